@@ -1,0 +1,18 @@
+# Compiler flags shared by every target of the project.
+add_compile_options(-Wall -Wextra -fno-exceptions -fno-rtti)
+if(GEOMBATCH_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(GEOMBATCH_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  set(GEOMBATCH_STATIC OFF)
+endif()
+
+# Links a shipped program statically where the platform allows it.
+function(geombatch_program target)
+  target_link_libraries(${target} PRIVATE geombatch_common)
+  if(GEOMBATCH_STATIC AND NOT APPLE)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()

@@ -1,0 +1,145 @@
+// The number syntax of the input: integer tokens (decimal or hexadecimal)
+// and real tokens, each accepted only as a whole.
+#include "common/textfile.h"
+
+namespace {
+
+// Decimal accumulation stops before it could pass 2^31.
+constexpr uint32_t decimalStepLimit = 214748364;
+constexpr uint32_t hexStepLimit = 0x0FFFFFFF;
+constexpr uint32_t largestMagnitude = 2147483647;
+constexpr uint32_t largestNegativeMagnitude = 2147483648u;
+// Exponents beyond this are all the same to the scaling, which saturates.
+constexpr int32_t exponentSaturation = 1000000;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexDigitValue(char c) {
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Strips an optional sign; returns whether it was "-".
+bool takeSign(std::string_view& text) {
+    if (text.empty() || (text[0] != '+' && text[0] != '-'))
+        return false;
+    bool negative = text[0] == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
+// Strips a hexadecimal prefix: "$", "x", "X", "0x" or "0X".
+bool takeHexPrefix(std::string_view& text) {
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        return true;
+    }
+    if (!text.empty() && (text[0] == '$' || text[0] == 'x' || text[0] == 'X')) {
+        text.remove_prefix(1);
+        return true;
+    }
+    return false;
+}
+
+bool parseHexDigits(std::string_view digits, uint32_t& value) {
+    if (digits.empty())
+        return false;
+    value = 0;
+    for (char c : digits) {
+        int digit = hexDigitValue(c);
+        if (digit < 0 || value > hexStepLimit)
+            return false;
+        value = value * 16 + static_cast<uint32_t>(digit);
+    }
+    return true;
+}
+
+bool parseDecimalDigits(std::string_view digits, uint32_t& value) {
+    if (digits.empty())
+        return false;
+    value = 0;
+    for (char c : digits) {
+        if (!isDigit(c) || value > decimalStepLimit)
+            return false;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return true;
+}
+
+// Accumulates mantissa digits into m (m := m * 10 + d, each step rounded);
+// returns how many digits were taken.
+int32_t takeMantissaDigits(std::string_view& text, Extended& m) {
+    const Extended ten = extFromInteger(10);
+    int32_t count = 0;
+    while (!text.empty() && isDigit(text[0])) {
+        m = extAdd(extMul(m, ten), extFromInteger(text[0] - '0'));
+        text.remove_prefix(1);
+        ++count;
+    }
+    return count;
+}
+
+// An exponent: "E" or "e", an optional sign, one or more digits, counted at
+// their full value (saturating far beyond any useful scale).
+bool takeExponent(std::string_view& text, int32_t& exponent) {
+    exponent = 0;
+    if (text.empty() || (text[0] != 'E' && text[0] != 'e'))
+        return true;
+    text.remove_prefix(1);
+    bool negative = takeSign(text);
+    if (text.empty() || !isDigit(text[0]))
+        return false;
+    while (!text.empty() && isDigit(text[0])) {
+        if (exponent < exponentSaturation)
+            exponent = exponent * 10 + (text[0] - '0');
+        text.remove_prefix(1);
+    }
+    if (negative)
+        exponent = -exponent;
+    return true;
+}
+
+} // namespace
+
+bool parseInteger(std::string_view token, int32_t& value) {
+    bool negative = takeSign(token);
+    uint32_t magnitude;
+    if (takeHexPrefix(token)) {
+        if (!parseHexDigits(token, magnitude))
+            return false;
+    } else {
+        if (!parseDecimalDigits(token, magnitude))
+            return false;
+        if (magnitude > (negative ? largestNegativeMagnitude : largestMagnitude))
+            return false;
+    }
+    // Two's complement, negated with wrap-around.
+    uint32_t pattern = negative ? 0u - magnitude : magnitude;
+    value = static_cast<int32_t>(pattern);
+    return true;
+}
+
+bool parseReal(std::string_view token, Extended& value) {
+    bool negative = takeSign(token);
+    // A sign must be followed by at least one more character.
+    if (token.empty())
+        return false;
+    Extended m = extFromInteger(0);
+    takeMantissaDigits(token, m);
+    int32_t fractionDigits = 0;
+    if (!token.empty() && token[0] == '.') {
+        token.remove_prefix(1);
+        fractionDigits = takeMantissaDigits(token, m);
+    }
+    int32_t exponent;
+    if (!takeExponent(token, exponent) || !token.empty())
+        return false;
+    m = scaleByPowerOfTen(m, exponent - fractionDigits);
+    value = negative ? extNeg(m) : m;
+    return true;
+}

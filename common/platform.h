@@ -1,0 +1,62 @@
+// The operating-system calls of the shared conventions. Every call goes
+// through the one table `platform`, so that a test can replace a slot (fail
+// the n-th read, put an in-memory file behind a handle, catch the exit). One
+// source file per operating system fills the table.
+//
+// Failures follow one convention on every system: a call returns false (or
+// `invalidHandle`) and `lastError` then gives a code in the numbering the
+// programs report (2 file not found, 5 access denied, 32 sharing violation,
+// 112 disk full, ...).
+#pragma once
+
+#include <cstdint>
+
+using PlatformHandle = uint32_t;
+
+constexpr PlatformHandle invalidHandle = 0xFFFFFFFFu;
+
+enum FileType : uint32_t {
+    fileTypeUnknown = 0,
+    fileTypeDisk = 1,
+    fileTypeChar = 2,
+    fileTypePipe = 3,
+};
+
+enum StandardStream : int32_t {
+    standardInput = -10,
+    standardOutput = -11,
+};
+
+struct PlatformCalls {
+    // Opens an existing file for reading; others may still read it.
+    PlatformHandle (*openForReading)(const char* name);
+    // Creates a file, or empties an existing one, for writing; others may
+    // still read it.
+    PlatformHandle (*createForWriting)(const char* name);
+    // Reads up to `size` bytes; a count of 0 is the end of the file.
+    bool (*readBytes)(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count);
+    bool (*writeBytes)(PlatformHandle handle, const uint8_t* bytes, uint32_t count);
+    bool (*closeHandle)(PlatformHandle handle);
+    FileType (*fileType)(PlatformHandle handle);
+    PlatformHandle (*standardHandle)(StandardStream stream);
+    uint32_t (*lastError)();
+
+    // Shows the run-time error report; returns once it has been shown.
+    void (*showReport)(const char* caption, const char* text);
+    // Ends the process. A test may replace it with one that jumps back into
+    // the harness; the real one never returns.
+    void (*exitProcess)(int32_t code);
+    // Installs and removes the handler that turns processor faults into
+    // run-time stops.
+    void (*installFaultHandler)();
+    void (*removeFaultHandler)();
+    // The code address of a spot in the program as the report shows it:
+    // reduced to 32 bits and independent of where the image was loaded.
+    uint32_t (*reportAddress)(const void* codeAddress);
+};
+
+extern PlatformCalls platform;
+
+// The table as this system's source file fills it, for restoring after a
+// test replaced slots.
+extern const PlatformCalls nativePlatform;

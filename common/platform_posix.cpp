@@ -1,0 +1,366 @@
+// The platform layer on POSIX systems. Failures are reported in the error
+// numbering the programs document (the one their exit codes carry), so the
+// same fault gives the same exit code on every system. Sharing among
+// processes is emulated with advisory locks: a reader takes a shared lock, a
+// writer an exclusive one, neither waits.
+#include "common/platform.h"
+
+#include "common/runtime.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+extern "C" char __executable_start;
+
+namespace {
+
+uint32_t lastErrorCode = 0;
+
+constexpr uint32_t codeFileNotFound = 2;
+constexpr uint32_t codePathNotFound = 3;
+constexpr uint32_t codeTooManyOpenFiles = 4;
+constexpr uint32_t codeAccessDenied = 5;
+constexpr uint32_t codeInvalidHandle = 6;
+constexpr uint32_t codeNotEnoughMemory = 8;
+constexpr uint32_t codeWriteProtect = 19;
+constexpr uint32_t codeGeneralFailure = 31;
+constexpr uint32_t codeSharingViolation = 32;
+constexpr uint32_t codeInvalidParameter = 87;
+constexpr uint32_t codeDiskFull = 112;
+constexpr uint32_t codeNameTooLong = 206;
+constexpr uint32_t codeFileTooLarge = 223;
+constexpr uint32_t codeNoDataInPipe = 232;
+
+uint32_t codeForErrno(int error) {
+    switch (error) {
+    case ENOENT:
+        return codeFileNotFound;
+    case ENOTDIR:
+        return codePathNotFound;
+    case EMFILE:
+    case ENFILE:
+        return codeTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+        return codeAccessDenied;
+    case EBADF:
+        return codeInvalidHandle;
+    case ENOMEM:
+        return codeNotEnoughMemory;
+    case EROFS:
+        return codeWriteProtect;
+    case EWOULDBLOCK:
+        return codeSharingViolation;
+    case EINVAL:
+        return codeInvalidParameter;
+    case ENOSPC:
+    case EDQUOT:
+        return codeDiskFull;
+    case ENAMETOOLONG:
+        return codeNameTooLong;
+    case EFBIG:
+        return codeFileTooLarge;
+    case EPIPE:
+        return codeNoDataInPipe;
+    default:
+        return codeGeneralFailure;
+    }
+}
+
+bool fail(uint32_t code) {
+    lastErrorCode = code;
+    return false;
+}
+
+bool failWithErrno() { return fail(codeForErrno(errno)); }
+
+int openRetrying(const char* name, int flags) {
+    int fd;
+    do {
+        fd = open(name, flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool lockRetrying(int fd, int operation) {
+    int result;
+    do {
+        result = flock(fd, operation | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+PlatformHandle closeAndFail(int fd, uint32_t code) {
+    close(fd);
+    fail(code);
+    return invalidHandle;
+}
+
+// Opens `name`, refuses a directory and takes the lock that stands for the
+// sharing mode; only a regular file is locked.
+PlatformHandle openLocked(const char* name, int flags, int lockOperation, struct stat& info) {
+    int fd = openRetrying(name, flags);
+    if (fd < 0) {
+        failWithErrno();
+        return invalidHandle;
+    }
+    if (fstat(fd, &info) != 0)
+        return closeAndFail(fd, codeForErrno(errno));
+    if (S_ISDIR(info.st_mode))
+        return closeAndFail(fd, codeAccessDenied);
+    if (S_ISREG(info.st_mode) && !lockRetrying(fd, lockOperation))
+        return closeAndFail(fd, codeForErrno(errno));
+    return static_cast<PlatformHandle>(fd);
+}
+
+PlatformHandle posixOpenForReading(const char* name) {
+    struct stat info;
+    return openLocked(name, O_RDONLY, LOCK_SH, info);
+}
+
+PlatformHandle posixCreateForWriting(const char* name) {
+    // Not O_TRUNC: the file is emptied only once the lock is held, so a
+    // refused writer leaves it intact; a device or pipe is never emptied.
+    struct stat info;
+    PlatformHandle handle = openLocked(name, O_WRONLY | O_CREAT, LOCK_EX, info);
+    if (handle == invalidHandle || !S_ISREG(info.st_mode))
+        return handle;
+    int fd = static_cast<int>(handle);
+    int result;
+    do {
+        result = ftruncate(fd, 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        return closeAndFail(fd, codeForErrno(errno));
+    return handle;
+}
+
+bool posixReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count) {
+    ssize_t got;
+    do {
+        got = read(static_cast<int>(handle), buffer, size);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        *count = 0;
+        return failWithErrno();
+    }
+    *count = static_cast<uint32_t>(got);
+    return true;
+}
+
+// Writes every byte: a short write of the system goes on with the rest.
+bool posixWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count) {
+    while (count > 0) {
+        ssize_t put = write(static_cast<int>(handle), bytes, count);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return failWithErrno();
+        }
+        bytes += put;
+        count -= static_cast<uint32_t>(put);
+    }
+    return true;
+}
+
+bool posixCloseHandle(PlatformHandle handle) {
+    // After EINTR the descriptor is closed all the same on this system.
+    if (close(static_cast<int>(handle)) != 0 && errno != EINTR)
+        return failWithErrno();
+    return true;
+}
+
+FileType posixFileType(PlatformHandle handle) {
+    struct stat info;
+    if (fstat(static_cast<int>(handle), &info) != 0)
+        return fileTypeUnknown;
+    if (S_ISCHR(info.st_mode))
+        return fileTypeChar;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return fileTypePipe;
+    return fileTypeDisk;
+}
+
+PlatformHandle posixStandardHandle(StandardStream stream) {
+    return stream == standardInput ? STDIN_FILENO : STDOUT_FILENO;
+}
+
+uint32_t posixLastError() { return lastErrorCode; }
+
+void writeAll(int fd, const char* text, size_t length) {
+    while (length > 0) {
+        ssize_t put = write(fd, text, length);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return;
+        text += put;
+        length -= static_cast<size_t>(put);
+    }
+}
+
+// There is no message box: the report goes to standard error as one line,
+// "Error: Runtime error 106 at 0000A1B2". Only write() is used, so this is
+// safe inside a signal handler.
+void posixShowReport(const char* caption, const char* text) {
+    char line[64];
+    size_t length = 0;
+    for (const char* p = caption; *p != '\0' && length < 32; ++p)
+        line[length++] = *p;
+    line[length++] = ':';
+    line[length++] = ' ';
+    writeAll(STDERR_FILENO, line, length);
+    writeAll(STDERR_FILENO, text, strlen(text));
+    writeAll(STDERR_FILENO, "\n", 1);
+}
+
+void posixExitProcess(int32_t code) { _exit(code); }
+
+uint32_t posixReportAddress(const void* codeAddress) {
+    // Offset from the start of the image, so that address randomisation
+    // does not change the report.
+    uintptr_t offset = reinterpret_cast<uintptr_t>(codeAddress) -
+                       reinterpret_cast<uintptr_t>(&__executable_start);
+    return static_cast<uint32_t>(offset);
+}
+
+// ---- processor faults -------------------------------------------------
+
+constexpr int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT};
+
+alignas(16) uint8_t alternateStack[64 * 1024];
+
+// A fault this close to the stack pointer is taken for a stack overflow.
+constexpr uintptr_t stackOverflowReach = 64 * 1024;
+
+uintptr_t instructionPointer(const ucontext_t* context) {
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(context->uc_mcontext.pc);
+#else
+    (void)context;
+    return 0;
+#endif
+}
+
+uintptr_t stackPointer(const ucontext_t* context) {
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(context->uc_mcontext.sp);
+#else
+    (void)context;
+    return 0;
+#endif
+}
+
+// An x87 fault is delivered at the next waiting instruction; the unit
+// itself keeps the address of the instruction that caused it.
+uintptr_t faultingInstruction(int signal, const ucontext_t* context) {
+#if defined(__x86_64__)
+    constexpr greg_t x87FloatingPointError = 16;
+    if (signal == SIGFPE && context->uc_mcontext.gregs[REG_TRAPNO] == x87FloatingPointError &&
+        context->uc_mcontext.fpregs != nullptr)
+        return static_cast<uintptr_t>(context->uc_mcontext.fpregs->rip);
+#endif
+    (void)signal;
+    return instructionPointer(context);
+}
+
+int32_t codeForFloatingPointSignal(int signalCode) {
+    switch (signalCode) {
+    case FPE_INTDIV:
+    case FPE_FLTDIV:
+        return errorDivisionByZero;
+    case FPE_INTOVF:
+        return errorIntegerOverflow;
+    case FPE_FLTOVF:
+        return errorFloatOverflow;
+    case FPE_FLTUND:
+        return errorFloatUnderflow;
+    case FPE_FLTRES:
+    case FPE_FLTINV:
+        return errorInvalidOperation;
+    case FPE_FLTSUB:
+        return errorRangeCheck;
+    default:
+        return errorOtherFault;
+    }
+}
+
+int32_t codeForSignal(int signal, const siginfo_t* info, const ucontext_t* context) {
+    switch (signal) {
+    case SIGFPE:
+        return codeForFloatingPointSignal(info->si_code);
+    case SIGSEGV: {
+        if (info->si_code == SI_KERNEL)
+            return errorPrivilegedInstruction; // a general protection fault
+        uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
+        uintptr_t stack = stackPointer(context);
+        uintptr_t distance = address > stack ? address - stack : stack - address;
+        return distance < stackOverflowReach ? errorStackOverflow : errorAccessViolation;
+    }
+    case SIGBUS:
+        return errorAccessViolation;
+    case SIGILL:
+        return info->si_code == ILL_PRVOPC ? errorPrivilegedInstruction : errorOtherFault;
+    case SIGINT:
+        return errorControlC;
+    default:
+        return errorOtherFault;
+    }
+}
+
+void onFault(int signal, siginfo_t* info, void* rawContext) {
+    const ucontext_t* context = static_cast<const ucontext_t*>(rawContext);
+    int32_t code = codeForSignal(signal, info, context);
+    uintptr_t address = faultingInstruction(signal, context);
+    faultStop(code, posixReportAddress(reinterpret_cast<const void*>(address)));
+}
+
+void posixInstallFaultHandler() {
+    stack_t stack = {};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+
+    struct sigaction action = {};
+    action.sa_sigaction = onFault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigfillset(&action.sa_mask);
+    for (int signal : faultSignals)
+        sigaction(signal, &action, nullptr);
+
+    // A write to a closed pipe must fail with its code, not end the process.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void posixRemoveFaultHandler() {
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    for (int signal : faultSignals)
+        sigaction(signal, &fallback, nullptr);
+}
+
+} // namespace
+
+const PlatformCalls nativePlatform = {
+    posixOpenForReading,  posixCreateForWriting, posixReadBytes,
+    posixWriteBytes,      posixCloseHandle,      posixFileType,
+    posixStandardHandle,  posixLastError,        posixShowReport,
+    posixExitProcess,     posixInstallFaultHandler, posixRemoveFaultHandler,
+    posixReportAddress,
+};
+
+PlatformCalls platform = nativePlatform;

@@ -1,0 +1,75 @@
+// The run-time stop, the report and the exit.
+#include "common/runtime.h"
+
+#include "common/extended.h"
+#include "common/platform.h"
+
+int32_t exitCode = 0;
+uint32_t errorAddress = 0;
+
+namespace {
+
+// Filled in place by the one report of a run.
+char reportText[30] = "Runtime error     at 00000000";
+constexpr char reportCaption[] = "Error";
+constexpr char hexDigits[] = "0123456789ABCDEF";
+constexpr int codeFieldEnd = 16;
+constexpr int addressFieldEnd = 28;
+
+uint16_t controlWord = startupControlWord;
+
+} // namespace
+
+void buildReport(char (&text)[30]) {
+    uint32_t code = static_cast<uint32_t>(exitCode);
+    int pos = codeFieldEnd;
+    do {
+        text[pos--] = static_cast<char>('0' + code % 10);
+        code /= 10;
+    } while (code != 0 && pos >= 0);
+    uint32_t address = errorAddress;
+    pos = addressFieldEnd;
+    do {
+        text[pos--] = hexDigits[address % 16];
+        address /= 16;
+    } while (address != 0);
+}
+
+void initFloatingPoint() { extInitUnit(controlWord); }
+
+void startProgram() {
+    platform.installFaultHandler();
+    initFloatingPoint();
+}
+
+void haltProgram() {
+    if (errorAddress != 0) {
+        buildReport(reportText);
+        platform.showReport(reportCaption, reportText);
+        errorAddress = 0;
+    }
+    // No file is written, flushed or closed here: text still waiting in a
+    // buffer is lost, and the process end closes the handles.
+    platform.removeFaultHandler();
+    platform.exitProcess(exitCode);
+    __builtin_trap();
+}
+
+void runError(int32_t code, uint32_t address) {
+    errorAddress = address;
+    exitCode = code;
+    haltProgram();
+}
+
+__attribute__((noinline)) void runErrorAtCaller(int32_t code) {
+    runError(code, platform.reportAddress(__builtin_return_address(0)));
+}
+
+__attribute__((noinline)) void floatingPointStop(int32_t code) {
+    runError(code, platform.reportAddress(__builtin_return_address(0)));
+}
+
+void faultStop(int32_t code, uint32_t address) {
+    initFloatingPoint();
+    runError(code, address);
+}

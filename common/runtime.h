@@ -1,0 +1,48 @@
+// The run-time stop and the program exit. A stop records the error number
+// and the address of the failing spot, shows the one-line report and leaves
+// the process with the number as exit code; the normal end leaves with 0.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t exitCode;
+extern uint32_t errorAddress;
+
+// The start-up floating-point control word: 64-bit significand, round to
+// nearest; invalid operation, division by zero and overflow trap.
+constexpr uint16_t startupControlWord = 0x1332;
+
+// Run-time error numbers of processor faults.
+constexpr int32_t errorDivisionByZero = 200;
+constexpr int32_t errorRangeCheck = 201;
+constexpr int32_t errorStackOverflow = 202;
+constexpr int32_t errorFloatOverflow = 205;
+constexpr int32_t errorFloatUnderflow = 206;
+constexpr int32_t errorInvalidOperation = 207;
+constexpr int32_t errorIntegerOverflow = 215;
+constexpr int32_t errorAccessViolation = 216;
+constexpr int32_t errorControlC = 217;
+constexpr int32_t errorPrivilegedInstruction = 218;
+constexpr int32_t errorOtherFault = 255;
+
+// Start-up, before a main procedure's first statement: installs the fault
+// handler and sets the floating-point mode.
+void startProgram();
+void initFloatingPoint();
+
+[[noreturn]] void runError(int32_t code, uint32_t address);
+[[noreturn]] void haltProgram();
+
+// The 29-character report for `exitCode` and `errorAddress`, with a
+// terminating zero.
+void buildReport(char (&text)[30]);
+
+// A stop whose address is the spot just after this call in the caller: for
+// checks the programs make themselves.
+[[noreturn]] void runErrorAtCaller(int32_t code);
+// Stops the program for an arithmetic condition detected without a hardware
+// trap; the address is the caller's.
+[[noreturn]] void floatingPointStop(int32_t code);
+// The fault handler's way into the stop, once the platform has mapped the
+// fault to its number and found its address.
+[[noreturn]] void faultStop(int32_t code, uint32_t address);
