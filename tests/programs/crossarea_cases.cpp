@@ -1,0 +1,28 @@
+#include "tests/programs/program_cases.h"
+
+const std::vector<ProgramCase>& crossareaCases() {
+    static const std::vector<ProgramCase> cases = {
+        {"empty_input", "crossarea", "", 0, "0.00"},
+        {"only_whitespace", "crossarea", "  \n\t \r\n", 0, "0.00"},
+        {"single_number", "crossarea", "7", 0, "0.00"},
+        {"half_unit", "crossarea", "1 0 0 1 0 0\n", 0, "0.50"},
+        {"right_triangle", "crossarea", "0 0 4 0 0 3\n", 0, "6.00"},
+        {"four_products", "crossarea", "1 1 4 1 1 5\n", 0, "8.00"},
+        {"six_lines", "crossarea", "1\n1\n4\n1\n1\n5\n", 0, "8.00"},
+        {"extra_numbers_ignored", "crossarea", "1 1 4 1 1 5 99 3.5\nmore text\n", 0, "8.00"},
+        {"hexadecimal_tokens", "crossarea", "$1 x1 0x4 0X1 $01 5\n", 0, "8.00"},
+        {"product_wraps_to_zero", "crossarea", "65536 0 0 65536 0 0\n", 0, "0.00"},
+        {"most_negative_sum", "crossarea", "32768 0 0 -65536 0 0\n", 0, "-1073741824.00"},
+        {"most_negative_token", "crossarea", "-2147483648 0 0 1 0 0\n", 0, "-1073741824.00"},
+        {"largest_result", "crossarea", "2147483647 0 0 1 0 0\n", 0, "1073741823.50"},
+        {"sum_wraps", "crossarea", "2147483647 0 1 1 0 6\n", 0, "1073741821.50"},
+        {"point_not_integer", "crossarea", "3.5 0 0 0 0 0\n", 106, nullptr},
+        {"exponent_not_integer", "crossarea", "1e3 0 0 0 0 0\n", 106, nullptr},
+        {"beyond_integer_range", "crossarea", "2147483648 0 0 0 0 0\n", 106, nullptr},
+        {"comma_separated", "crossarea", "1,0,0,1,0,0\n", 106, nullptr},
+        {"bad_token_then_good_ones", "crossarea", "x 1 2 3 4 5\n", 106, nullptr},
+        {"missing_input", "crossarea", "", 2, nullptr, Setup::inputMissing},
+        {"missing_input_no_old_output", "crossarea", "", 2, nullptr, Setup::inputMissing, false},
+    };
+    return cases;
+}

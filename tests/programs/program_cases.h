@@ -1,0 +1,36 @@
+// The program-level cases: an input file, the state around it, and the exact
+// result expected of the run. The same table runs in every build
+// configuration.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Setup {
+    plain,
+    inputMissing,       // no input file at all
+    inputIsDirectory,   // a directory stands under the input name
+    inputLocked,        // another process holds the input for writing
+    outputIsDirectory,  // a directory stands under "output.sol"
+    outputOnFullDevice, // "output.sol" is a link to a device that is always full
+    outputLocked,       // another process reads "output.sol"
+};
+
+struct ProgramCase {
+    const char* name;
+    const char* program;
+    std::string input;
+    int exitCode;
+    // The bytes "output.sol" must hold afterwards; nullptr: exactly as before
+    // the run (the old content, or no file).
+    const char* output;
+    Setup setup = Setup::plain;
+    bool oldOutput = true; // an older, longer "output.sol" is there first
+};
+
+// What stands in "output.sol" before a run with `oldOutput`.
+extern const char* const oldResult;
+
+const std::vector<ProgramCase>& polyareaCases();
+const std::vector<ProgramCase>& crossareaCases();
+const std::vector<ProgramCase>& segcrossCases();

@@ -1,0 +1,182 @@
+// Runs every program-level case against the built program in a fresh
+// directory and checks the exit code, the report line and the exact bytes of
+// "output.sol".
+#include "tests/programs/program_cases.h"
+#include "tests/programs/run_program.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* const oldResult = "an older result, longer than any new one";
+
+namespace {
+
+std::string inputName(const ProgramCase& c) {
+    return std::string(c.program) == "segcross" ? "Input.dat" : "input.dat";
+}
+
+// Holds a lock on a file for as long as it lives, as another process would.
+struct HeldLock {
+    int fd = -1;
+    HeldLock(const std::string& path, int operation) {
+        fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0)
+            flock(fd, operation);
+    }
+    ~HeldLock() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+void prepare(const ProgramCase& c, const ScratchDir& dir) {
+    std::string input = dir.file(inputName(c));
+    std::string output = dir.file("output.sol");
+    if (c.setup == Setup::inputIsDirectory)
+        mkdir(input.c_str(), 0755);
+    else if (c.setup != Setup::inputMissing)
+        writeFileBytes(input, c.input);
+    if (c.setup == Setup::outputIsDirectory)
+        mkdir(output.c_str(), 0755);
+    else if (c.setup == Setup::outputOnFullDevice)
+        symlink("/dev/full", output.c_str());
+    else if (c.oldOutput)
+        writeFileBytes(output, oldResult);
+}
+
+// The one line a stop leaves on standard error.
+void expectReport(const std::string& standardError, int code) {
+    char head[64];
+    std::snprintf(head, sizeof head, "Error: Runtime error%4d at ", code);
+    EXPECT_TRUE(std::regex_match(standardError, std::regex(std::string(head) + "[0-9A-F]{8}\n")))
+        << "report: " << standardError;
+}
+
+ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
+    prepare(c, dir);
+    std::string input = dir.file(inputName(c));
+    std::string output = dir.file("output.sol");
+    if (c.setup == Setup::inputLocked) {
+        HeldLock lock(input, LOCK_EX);
+        return runProgram(programPath(c.program), {}, dir);
+    }
+    if (c.setup == Setup::outputLocked) {
+        HeldLock lock(output, LOCK_SH);
+        return runProgram(programPath(c.program), {}, dir);
+    }
+    return runProgram(programPath(c.program), {}, dir);
+}
+
+} // namespace
+
+// Cases print as their names in test listings.
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+namespace {
+
+class ProgramCaseTest : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramCaseTest, LeavesExactResult) {
+    const ProgramCase& c = GetParam();
+    ScratchDir dir;
+    ProgramRun run = runCase(c, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.standardOutput, "");
+    if (c.exitCode == 0)
+        EXPECT_EQ(run.standardError, "");
+    else
+        expectReport(run.standardError, c.exitCode);
+    std::optional<std::string> expected;
+    if (c.output != nullptr)
+        expected = c.output;
+    else if (c.oldOutput)
+        expected = oldResult;
+    EXPECT_EQ(run.resultFile, expected);
+}
+
+std::string caseName(const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(polyarea, ProgramCaseTest, testing::ValuesIn(polyareaCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(crossarea, ProgramCaseTest, testing::ValuesIn(crossareaCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(segcross, ProgramCaseTest, testing::ValuesIn(segcrossCases()), caseName);
+
+// The report names the same address for the same input on every run.
+TEST(ProgramReport, SameOnEveryRun) {
+    for (const char* input : {"1\n1,5 0\n", "1\n1e400 0\n", "2\n1e5120 0\n0 0\n"}) {
+        std::string reports[2];
+        for (std::string& report : reports) {
+            ScratchDir dir;
+            writeFileBytes(dir.file("input.dat"), input);
+            report = runProgram(programPath("polyarea"), {}, dir).standardError;
+        }
+        EXPECT_NE(reports[0], "");
+        EXPECT_EQ(reports[0], reports[1]);
+    }
+}
+
+} // namespace
+
+// A mode of the stop probe and how it must end.
+struct StopCase {
+    const char* mode;
+    int exitCode;
+    bool report;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.mode; }
+
+namespace {
+
+class StopProbeTest : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopProbeTest, ExitsWithItsNumber) {
+    const StopCase& c = GetParam();
+    ScratchDir dir;
+    ProgramRun run = runProgram(programPath("stop_probe"), {c.mode}, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.standardOutput, "");
+    if (c.report)
+        expectReport(run.standardError, c.exitCode);
+    else
+        EXPECT_EQ(run.standardError, "");
+}
+
+const StopCase stopCases[] = {
+    {"normal-end", 0, false},
+    {"code-256", 0, true},
+    {"code-267", 11, true},
+    {"divide-by-zero", 200, true},
+    {"zero-by-zero", 207, true},
+    {"overflow", 205, true},
+    {"store-overflow", 205, true},
+    {"integer-divide-by-zero", 200, true},
+    {"access-violation", 216, true},
+    {"stack-overflow", 202, true},
+    {"interrupt", 217, true},
+    {"underflow-passes", 0, false},
+};
+
+std::string stopName(const testing::TestParamInfo<StopCase>& info) {
+    std::string name = info.param.mode;
+    for (char& ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(stops, StopProbeTest, testing::ValuesIn(stopCases), stopName);
+
+// Text waiting in the buffer at a stop is never written out.
+TEST(StopProbe, LeavesBufferedTextUnwritten) {
+    ScratchDir dir;
+    ProgramRun run = runProgram(programPath("stop_probe"), {"stop-after-write"}, dir);
+    EXPECT_EQ(run.exitCode, 106);
+    EXPECT_EQ(run.resultFile, std::optional<std::string>(""));
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "tests/programs/run_program.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0)
+            text.append(chunk, static_cast<size_t>(got));
+    }
+    return text;
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+std::vector<std::string> emulatorPrefix() {
+    std::vector<std::string> words;
+    std::istringstream in(GEOMBATCH_EMULATOR);
+    std::string word;
+    while (std::getline(in, word, ';')) {
+        if (!word.empty())
+            words.push_back(word);
+    }
+    return words;
+}
+
+} // namespace
+
+ScratchDir::ScratchDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/geombatch-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr)
+        std::abort();
+    path = name.data();
+}
+
+ScratchDir::~ScratchDir() { nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::optional<std::string> readFileBytes(const std::string& path) {
+    // Only a regular file has content to compare; a device or directory in
+    // its place counts as no result file.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string bytes = readAll(fd);
+    close(fd);
+    return bytes;
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const ScratchDir& dir) {
+    std::vector<std::string> words = emulatorPrefix();
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    std::string outPath = dir.path + "/.stdout";
+    std::string errPath = dir.path + "/.stderr";
+    pid_t child = fork();
+    if (child == 0) {
+        int devNull = open("/dev/null", O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (devNull < 0 || out < 0 || err < 0 || chdir(dir.path.c_str()) != 0)
+            _exit(126);
+        dup2(devNull, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    run.standardOutput = readFileBytes(outPath).value_or("");
+    run.standardError = readFileBytes(errPath).value_or("");
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    run.resultFile = readFileBytes(dir.file("output.sol"));
+    return run;
+}
+
+std::string programPath(const std::string& name) {
+    if (name == "polyarea")
+        return POLYAREA_PATH;
+    if (name == "segcross")
+        return SEGCROSS_PATH;
+    if (name == "crossarea")
+        return CROSSAREA_PATH;
+    return STOP_PROBE_PATH;
+}

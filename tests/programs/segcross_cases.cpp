@@ -1,0 +1,58 @@
+#include "tests/programs/program_cases.h"
+
+namespace {
+
+constexpr const char* apart = "Vidrizki ne peretynayutsia";
+
+} // namespace
+
+const std::vector<ProgramCase>& segcrossCases() {
+    static const std::vector<ProgramCase> cases = {
+        {"crossing_diagonals", "segcross", "0 0\n2 2\n0 2\n2 0\n", 0,
+         "Tochka peretynu x=1.00 y=1.00"},
+        {"meeting_beyond_both", "segcross", "0 0\n1 1\n3 0\n2 1\n", 0, apart},
+        {"touching_ends", "segcross", "0 0\n1 1\n1 1\n2 0\n", 0, "Tochka peretynu x=1.00 y=1.00"},
+        {"vertical_top_first", "segcross", "0 2\n0 -2\n-1 0\n1 0\n", 0,
+         "Tochka peretynu x=0.00 y=0.00"},
+        {"vertical_bottom_first", "segcross", "0 -2\n0 2\n-1 0\n1 0\n", 0,
+         "Tochka peretynu x=0.00 y=0.00"},
+        {"on_first_segment_only", "segcross", "0 2\n0 -2\n1 0\n3 0\n", 0, apart},
+        {"negative_quadrant", "segcross", "-3 -1\n-1 -3\n-3 -3\n-1 -1\n", 0,
+         "Tochka peretynu x=-2.00 y=-2.00"},
+        {"thirds", "segcross", "0 0\n1 2\n0 1\n1 0\n", 0, "Tochka peretynu x=0.33 y=0.67"},
+        {"three_lines", "segcross", "0 0\n2 2\n2 0\n", 0, "Tochka peretynu x=0.00 y=0.00"},
+        {"comments_and_trailing_text", "segcross",
+         "0 0 first\n2 2 second\n0 2\n2 0 last\nanything 1,5 else\n", 0,
+         "Tochka peretynu x=1.00 y=1.00"},
+        {"large_coordinates", "segcross",
+         "87142016 50660645\n-71932951 68559267\n-71932951 68559267\n1 2\n", 0, apart},
+        {"parallel_horizontal", "segcross", "0 0\n2 0\n0 1\n2 1\n", 0, apart},
+        {"parallel_vertical", "segcross", "0 0\n0 2\n1 0\n1 2\n", 0, apart},
+        {"parallel_diagonal", "segcross", "0 0\n2 2\n1 0\n3 2\n", 0, apart},
+        {"collinear_disjoint", "segcross", "0 0\n1 1\n2 2\n3 3\n", 0, apart},
+        {"collinear_touching", "segcross", "0 0\n1 1\n1 1\n2 2\n", 0,
+         "Tochka peretynu x=1.00 y=1.00"},
+        {"collinear_touching_reversed", "segcross", "2 2\n1 1\n1 1\n0 0\n", 0,
+         "Tochka peretynu x=1.00 y=1.00"},
+        {"collinear_overlapping", "segcross", "0 0\n2 2\n1 1\n3 3\n", 0,
+         "Tochka peretynu x=1.00 y=1.00"},
+        {"collinear_vertical_overlapping", "segcross", "0 3\n0 1\n0 2\n0 0\n", 0,
+         "Tochka peretynu x=0.00 y=1.00"},
+        {"point_on_segment", "segcross", "1 1\n1 1\n0 0\n2 2\n", 0,
+         "Tochka peretynu x=1.00 y=1.00"},
+        {"point_off_segment", "segcross", "1 2\n1 2\n0 0\n2 2\n", 0, apart},
+        {"equal_points", "segcross", "3 4\n3 4\n3 4\n3 4\n", 0, "Tochka peretynu x=3.00 y=4.00"},
+        {"distinct_points", "segcross", "3 4\n3 4\n3 5\n3 5\n", 0, apart},
+        {"point_at_negative_zero", "segcross", "-0 0\n-0 0\n0 -1\n0 1\n", 0,
+         "Tochka peretynu x=0.00 y=0.00"},
+        {"missing_input", "segcross", "", 2, nullptr, Setup::inputMissing},
+        {"missing_input_no_old_output", "segcross", "", 2, nullptr, Setup::inputMissing, false},
+        {"malformed_number", "segcross", "0 0\n1,5 2\n0 2\n2 0\n", 106, nullptr},
+        {"coordinate_beyond_real", "segcross", "0 0\n1e400 2\n0 2\n2 0\n", 205, nullptr},
+        {"coefficient_beyond_real", "segcross", "1e300 0\n0 1e300\n0 0\n1 1\n", 205, ""},
+        {"infinite_coordinate", "segcross", "1e5120 0\n0 0\n0 1\n1 0\n", 207, ""},
+        {"disk_full", "segcross", "0 0\n2 2\n0 2\n2 0\n", 112, nullptr, Setup::outputOnFullDevice,
+         false},
+    };
+    return cases;
+}

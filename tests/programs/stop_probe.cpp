@@ -1,0 +1,78 @@
+// A small program on the shared library that stops in the way its argument
+// names, for testing the run-time stop of every kind of fault.
+#include "common/extended.h"
+#include "common/output.h"
+#include "common/runtime.h"
+#include "common/textfile.h"
+
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+TextFile file;
+volatile int32_t integerZero = 0;
+volatile int32_t integerSeven = 7;
+volatile double realZero = 0;
+
+Extended largest() { return extFromBits({0x7FFE, 0xFFFFFFFFFFFFFFFFu}); }
+
+void pendingCode(int32_t code) {
+    setIoResult(code);
+    checkIo();
+}
+
+// Writes a text to "output.sol" and stops before closing it.
+void stopAfterWrite(int32_t code) {
+    assignFile(file, "output.sol");
+    rewriteFile(file);
+    checkIo();
+    writeText(file, "buffered text", 0);
+    flushFile(file);
+    checkIo();
+    pendingCode(code);
+}
+
+volatile int recursionLimit = 1 << 30;
+
+__attribute__((noinline)) int recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= recursionLimit)
+        return frame[0];
+    return recurse(depth + 1) + frame[0];
+}
+
+bool is(const char* mode, const char* name) { return std::strcmp(mode, name) == 0; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    startProgram();
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (is(mode, "code-256"))
+        pendingCode(256);
+    else if (is(mode, "code-267"))
+        pendingCode(267);
+    else if (is(mode, "stop-after-write"))
+        stopAfterWrite(106);
+    else if (is(mode, "divide-by-zero"))
+        extDiv(extFromInteger(1), extFromReal(realZero));
+    else if (is(mode, "zero-by-zero"))
+        extDiv(extFromReal(realZero), extFromReal(realZero));
+    else if (is(mode, "overflow"))
+        extMul(largest(), largest());
+    else if (is(mode, "store-overflow"))
+        extToReal(scaleByPowerOfTen(extFromInteger(1), 400));
+    else if (is(mode, "integer-divide-by-zero"))
+        integerZero = integerSeven / integerZero;
+    else if (is(mode, "access-violation"))
+        *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(integerZero) + 16) = 1;
+    else if (is(mode, "stack-overflow"))
+        recurse(0);
+    else if (is(mode, "interrupt"))
+        raise(SIGINT);
+    else if (is(mode, "underflow-passes"))
+        extToReal(extMul(extFromReal(1e-300), extFromReal(1e-300)));
+    haltProgram();
+}
