@@ -43,6 +43,12 @@ __attribute__((noinline)) int recurse(int depth) {
     return recurse(depth + 1) + frame[0];
 }
 
+// The processor's own division fault is what is tested here, so the
+// sanitizer's check must not take it first.
+__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) void divideByZero() {
+    integerZero = integerSeven / integerZero;
+}
+
 bool is(const char* mode, const char* name) { return std::strcmp(mode, name) == 0; }
 
 } // namespace
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
     else if (is(mode, "store-overflow"))
         extToReal(scaleByPowerOfTen(extFromInteger(1), 400));
     else if (is(mode, "integer-divide-by-zero"))
-        integerZero = integerSeven / integerZero;
+        divideByZero();
     else if (is(mode, "access-violation"))
         *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(integerZero) + 16) = 1;
     else if (is(mode, "stack-overflow"))
