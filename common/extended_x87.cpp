@@ -14,7 +14,9 @@ inline long double settled(long double value) {
     return value;
 }
 
-inline Extended wrap(long double value) { return Extended{settled(value)}; }
+inline Extended wrap(long double value) {
+    return Extended{settled(value)};
+}
 
 } // namespace
 
@@ -36,11 +38,17 @@ ExtendedBits extToBits(Extended value) {
     return bits;
 }
 
-Extended extFromInteger(int32_t value) { return Extended{static_cast<long double>(value)}; }
+Extended extFromInteger(int32_t value) {
+    return Extended{static_cast<long double>(value)};
+}
 
-Extended extFromInt64(int64_t value) { return Extended{static_cast<long double>(value)}; }
+Extended extFromInt64(int64_t value) {
+    return Extended{static_cast<long double>(value)};
+}
 
-Extended extFromReal(double value) { return wrap(static_cast<long double>(value)); }
+Extended extFromReal(double value) {
+    return wrap(static_cast<long double>(value));
+}
 
 double extToReal(Extended value) {
     // The store to memory is what rounds (and may overflow); wait on it.
@@ -55,20 +63,42 @@ int64_t extRoundToInt64(Extended value) {
     return result;
 }
 
-Extended extAdd(Extended a, Extended b) { return wrap(a.value + b.value); }
-Extended extSub(Extended a, Extended b) { return wrap(a.value - b.value); }
-Extended extMul(Extended a, Extended b) { return wrap(a.value * b.value); }
-Extended extDiv(Extended a, Extended b) { return wrap(a.value / b.value); }
-Extended extNeg(Extended value) { return Extended{-value.value}; }
-Extended extAbs(Extended value) { return Extended{__builtin_fabsl(value.value)}; }
+Extended extAdd(Extended a, Extended b) {
+    return wrap(a.value + b.value);
+}
+Extended extSub(Extended a, Extended b) {
+    return wrap(a.value - b.value);
+}
+Extended extMul(Extended a, Extended b) {
+    return wrap(a.value * b.value);
+}
+Extended extDiv(Extended a, Extended b) {
+    return wrap(a.value / b.value);
+}
+Extended extNeg(Extended value) {
+    return Extended{-value.value};
+}
+Extended extAbs(Extended value) {
+    return Extended{__builtin_fabsl(value.value)};
+}
 
 // Quiet comparisons (fucomi): a NaN operand gives false without a fault.
-bool extEqual(Extended a, Extended b) { return a.value == b.value; }
-bool extLess(Extended a, Extended b) { return __builtin_isless(a.value, b.value); }
-bool extLessEqual(Extended a, Extended b) { return __builtin_islessequal(a.value, b.value); }
-bool extIsZero(Extended value) { return value.value == 0.0L; }
+bool extEqual(Extended a, Extended b) {
+    return a.value == b.value;
+}
+bool extLess(Extended a, Extended b) {
+    return __builtin_isless(a.value, b.value);
+}
+bool extLessEqual(Extended a, Extended b) {
+    return __builtin_islessequal(a.value, b.value);
+}
+bool extIsZero(Extended value) {
+    return value.value == 0.0L;
+}
 
-bool extSignBit(Extended value) { return (extToBits(value).signExponent & 0x8000) != 0; }
+bool extSignBit(Extended value) {
+    return (extToBits(value).signExponent & 0x8000) != 0;
+}
 
 bool extIsNan(Extended value) {
     ExtendedBits bits = extToBits(value);

@@ -12,7 +12,9 @@ constexpr uint32_t largestNegativeMagnitude = 2147483648u;
 // Exponents beyond this are all the same to the scaling, which saturates.
 constexpr int32_t exponentSaturation = 1000000;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hexDigitValue(char c) {
     if (isDigit(c))

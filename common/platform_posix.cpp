@@ -80,7 +80,9 @@ bool fail(uint32_t code) {
     return false;
 }
 
-bool failWithErrno() { return fail(codeForErrno(errno)); }
+bool failWithErrno() {
+    return fail(codeForErrno(errno));
+}
 
 int openRetrying(const char* name, int flags) {
     int fd;
@@ -193,7 +195,9 @@ PlatformHandle posixStandardHandle(StandardStream stream) {
     return stream == standardInput ? STDIN_FILENO : STDOUT_FILENO;
 }
 
-uint32_t posixLastError() { return lastErrorCode; }
+uint32_t posixLastError() {
+    return lastErrorCode;
+}
 
 void writeAll(int fd, const char* text, size_t length) {
     while (length > 0) {
@@ -222,13 +226,15 @@ void posixShowReport(const char* caption, const char* text) {
     writeAll(STDERR_FILENO, "\n", 1);
 }
 
-void posixExitProcess(int32_t code) { _exit(code); }
+void posixExitProcess(int32_t code) {
+    _exit(code);
+}
 
 uint32_t posixReportAddress(const void* codeAddress) {
     // Offset from the start of the image, so that address randomisation
     // does not change the report.
-    uintptr_t offset = reinterpret_cast<uintptr_t>(codeAddress) -
-                       reinterpret_cast<uintptr_t>(&__executable_start);
+    uintptr_t offset =
+        reinterpret_cast<uintptr_t>(codeAddress) - reinterpret_cast<uintptr_t>(&__executable_start);
     return static_cast<uint32_t>(offset);
 }
 
@@ -356,10 +362,9 @@ void posixRemoveFaultHandler() {
 } // namespace
 
 const PlatformCalls nativePlatform = {
-    posixOpenForReading,  posixCreateForWriting, posixReadBytes,
-    posixWriteBytes,      posixCloseHandle,      posixFileType,
-    posixStandardHandle,  posixLastError,        posixShowReport,
-    posixExitProcess,     posixInstallFaultHandler, posixRemoveFaultHandler,
+    posixOpenForReading, posixCreateForWriting, posixReadBytes,           posixWriteBytes,
+    posixCloseHandle,    posixFileType,         posixStandardHandle,      posixLastError,
+    posixShowReport,     posixExitProcess,      posixInstallFaultHandler, posixRemoveFaultHandler,
     posixReportAddress,
 };
 

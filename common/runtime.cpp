@@ -35,7 +35,9 @@ void buildReport(char (&text)[30]) {
     } while (address != 0);
 }
 
-void initFloatingPoint() { extInitUnit(controlWord); }
+void initFloatingPoint() {
+    extInitUnit(controlWord);
+}
 
 void startProgram() {
     platform.installFaultHandler();

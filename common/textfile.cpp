@@ -11,7 +11,9 @@
 const uint8_t defaultTextFlags = flagCtrlZEnds;
 int32_t IoResult = 0;
 
-void setIoResult(int32_t code) { IoResult = code; }
+void setIoResult(int32_t code) {
+    IoResult = code;
+}
 
 __attribute__((noinline)) void checkIo() {
     if (IoResult != 0)
@@ -20,9 +22,13 @@ __attribute__((noinline)) void checkIo() {
 
 namespace {
 
-bool isKnownMode(uint16_t mode) { return mode >= modeClosed && mode <= modeInOut; }
+bool isKnownMode(uint16_t mode) {
+    return mode >= modeClosed && mode <= modeInOut;
+}
 
-int32_t doNothing(TextFile&) { return 0; }
+int32_t doNothing(TextFile&) {
+    return 0;
+}
 
 int32_t closeStandard(TextFile& file) {
     file.mode = modeClosed;
@@ -40,7 +46,8 @@ int32_t openStandard(TextFile& file) {
     file.flushRoutine = doNothing;
     PlatformHandle handle;
     if (file.name[0] != '\0') {
-        handle = reading ? platform.openForReading(file.name) : platform.createForWriting(file.name);
+        handle =
+            reading ? platform.openForReading(file.name) : platform.createForWriting(file.name);
     } else {
         file.bufferSize = textBufferSize;
         file.bufferPtr = file.buffer;
@@ -103,9 +110,13 @@ void assignFile(TextFile& file, std::string_view name) {
     file.name[name.size()] = '\0';
 }
 
-void resetFile(TextFile& file) { openFile(file, modeInput); }
+void resetFile(TextFile& file) {
+    openFile(file, modeInput);
+}
 
-void rewriteFile(TextFile& file) { openFile(file, modeOutput); }
+void rewriteFile(TextFile& file) {
+    openFile(file, modeOutput);
+}
 
 void closeFile(TextFile& file) {
     if (file.mode != modeInput && file.mode != modeOutput && file.mode != modeInOut) {

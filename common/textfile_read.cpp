@@ -9,7 +9,9 @@ constexpr uint8_t lastSeparator = 32;
 constexpr uint32_t integerTokenCap = 32;
 constexpr uint32_t realTokenCap = 64;
 
-void putBack(TextFile& file) { --file.bufferPos; }
+void putBack(TextFile& file) {
+    --file.bufferPos;
+}
 
 // Collects the next token (at most `cap` bytes) into `token`; the byte that
 // ends it, a separator, is put back for a following `skipLine`.

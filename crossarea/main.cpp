@@ -13,7 +13,9 @@ TextFile file;
 
 // `Integer` arithmetic wraps modulo 2^32; it is done on unsigned values so
 // that the wrap is defined.
-int32_t wrapping(uint32_t value) { return static_cast<int32_t>(value); }
+int32_t wrapping(uint32_t value) {
+    return static_cast<int32_t>(value);
+}
 int32_t times(int32_t a, int32_t b) {
     return wrapping(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
@@ -24,7 +26,9 @@ int32_t minus(int32_t a, int32_t b) {
     return wrapping(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 // -2147483648 has no positive counterpart and stays as it is.
-int32_t magnitude(int32_t value) { return value >= 0 ? value : minus(0, value); }
+int32_t magnitude(int32_t value) {
+    return value >= 0 ? value : minus(0, value);
+}
 
 void readPoints() {
     assignFile(file, "input.dat");

@@ -20,7 +20,9 @@ constexpr char meetText[] = "Tochka peretynu x=";
 constexpr char meetSeparator[] = " y=";
 constexpr char apartText[] = "Vidrizki ne peretynayutsia";
 
-Extended ext(double value) { return extFromReal(value); }
+Extended ext(double value) {
+    return extFromReal(value);
+}
 
 void readPoints() {
     assignFile(file, "Input.dat");
@@ -36,6 +38,13 @@ void readPoints() {
     checkIo();
 }
 
+// The difference of two products, l1 * r1 - l2 * r2, formed left to right.
+Extended productDifference(double l1, double r1, double l2, double r2) {
+    Extended left = extMul(ext(l1), ext(r1));
+    Extended right = extMul(ext(l2), ext(r2));
+    return extSub(left, right);
+}
+
 // The line through points `from` and `to`, each coefficient stored as it is
 // computed; c uses the stored a and b.
 void storeLine(int k, int from, int to) {
@@ -48,26 +57,27 @@ void storeLine(int k, int from, int to) {
 
 // D = a1*b2 - a2*b1, formed afresh for each use.
 Extended denominator() {
-    return extSub(extMul(ext(lineA[1]), ext(lineB[2])), extMul(ext(lineA[2]), ext(lineB[1])));
+    return productDifference(lineA[1], lineB[2], lineA[2], lineB[1]);
 }
 
 // Cramer's rule; false (nothing stored) when the lines are parallel or
 // coincide, or a segment is a single point: D is zero.
 bool intersectLines() {
-    Extended numeratorX =
-        extSub(extMul(ext(lineB[1]), ext(lineC[2])), extMul(ext(lineB[2]), ext(lineC[1])));
+    Extended numeratorX = productDifference(lineB[1], lineC[2], lineB[2], lineC[1]);
     Extended d = denominator();
     if (extIsZero(d))
         return false;
     crossingX = extToReal(extDiv(numeratorX, d));
-    Extended numeratorY =
-        extNeg(extSub(extMul(ext(lineA[1]), ext(lineC[2])), extMul(ext(lineA[2]), ext(lineC[1]))));
-    crossingY = extToReal(extDiv(numeratorY, denominator()));
+    Extended numeratorY = extNeg(productDifference(lineA[1], lineC[2], lineA[2], lineC[1]));
+    d = denominator();
+    crossingY = extToReal(extDiv(numeratorY, d));
     return true;
 }
 
 // A negative zero is written "0.00", never "-0.00".
-double withoutNegativeZero(double value) { return value == 0 ? 0.0 : value; }
+double withoutNegativeZero(double value) {
+    return value == 0 ? 0.0 : value;
+}
 
 void countInBox(int32_t& counter, double ex1, double ey1, double ex2, double ey2, double qx,
                 double qy) {
@@ -93,8 +103,9 @@ bool liesOnSegment(int i, int k, int from, int to) {
     countInBox(inBox, pointX[from], pointY[from], pointX[to], pointY[to], pointX[i], pointY[i]);
     if (inBox == 0)
         return false;
-    Extended sum = extAdd(extMul(ext(lineA[k]), ext(pointX[i])), extMul(ext(lineB[k]), ext(pointY[i])));
-    return extIsZero(extAdd(sum, ext(lineC[k])));
+    Extended ax = extMul(ext(lineA[k]), ext(pointX[i]));
+    Extended by = extMul(ext(lineB[k]), ext(pointY[i]));
+    return extIsZero(extAdd(extAdd(ax, by), ext(lineC[k])));
 }
 
 // With D zero no single crossing exists: the segments meet where an end

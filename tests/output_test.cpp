@@ -8,7 +8,7 @@
 namespace {
 
 class OutputTest : public testing::Test {
-protected:
+  protected:
     MemoryPlatform memory;
     TextFile file{};
     void SetUp() override {
@@ -57,7 +57,9 @@ TEST_F(OutputTest, WidthPadsOnTheLeft) {
     writeText(file, "abc", 2);
     writeReal(file, 12.5, 300, 2);
     closeFile(file);
-    EXPECT_EQ(result(), "     ab" "abc" + std::string(295, ' ') + "12.50");
+    EXPECT_EQ(result(), "     ab"
+                        "abc" +
+                            std::string(295, ' ') + "12.50");
 }
 
 TEST_F(OutputTest, FullBufferGoesOutAtOnce) {

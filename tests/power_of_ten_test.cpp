@@ -25,9 +25,13 @@ BigNumber powerOfTen(int k) {
     return n;
 }
 
-int bitLength(const BigNumber& n) { return 32 * static_cast<int>(n.size() - 1) + (32 - __builtin_clz(n.back())); }
+int bitLength(const BigNumber& n) {
+    return 32 * static_cast<int>(n.size() - 1) + (32 - __builtin_clz(n.back()));
+}
 
-bool bit(const BigNumber& n, int i) { return i >= 0 && (n[i / 32] >> (i % 32) & 1) != 0; }
+bool bit(const BigNumber& n, int i) {
+    return i >= 0 && (n[i / 32] >> (i % 32) & 1) != 0;
+}
 
 bool anyBitBelow(const BigNumber& n, int i) {
     for (int j = 0; j < i; ++j)

@@ -25,8 +25,12 @@ void* operator new(size_t size) {
         std::abort();
     return p;
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -37,7 +41,7 @@ uint64_t bitsOf(double value) {
 }
 
 class TextFileTest : public testing::Test {
-protected:
+  protected:
     MemoryPlatform memory;
     TextFile file{};
     void SetUp() override {
@@ -66,7 +70,9 @@ struct ReadCase {
     int32_t ioResult;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadStatementTest : public TextFileTest, public testing::WithParamInterface<ReadCase> {};
 
@@ -95,10 +101,27 @@ const ReadCase readCases[] = {
     {"no_line_end_after_last", "12\n13", "ilil", {12, 13}, 0},
     {"lf_and_crlf", "1\r\n2\n3", "ililil", {1, 2, 3}, 0},
     {"lone_cr_is_no_line_end", "3\r4\n5", "ili", {3, 5}, 0},
-    {"control_bytes_separate", std::string("1\t2\0" "3\x01\x1f" "4", 8), "iiii", {1, 2, 3, 4}, 0},
+    {"control_bytes_separate",
+     std::string("1\t2\0"
+                 "3\x01\x1f"
+                 "4",
+                 8),
+     "iiii",
+     {1, 2, 3, 4},
+     0},
     {"ctrl_z_ends_input", "1 \x1a 2\n3", "iili", {1, 0, 0}, 0},
-    {"ctrl_z_ends_token", "12\x1a" "34", "ii", {12, 0}, 0},
-    {"byte_order_mark", "\xEF\xBB\xBF" "5 6", "ii", {0, 6}, 106},
+    {"ctrl_z_ends_token",
+     "12\x1a"
+     "34",
+     "ii",
+     {12, 0},
+     0},
+    {"byte_order_mark",
+     "\xEF\xBB\xBF"
+     "5 6",
+     "ii",
+     {0, 6},
+     106},
     {"integer_token_cap", std::string(32, '0') + "7", "ii", {0, 7}, 0},
     {"real_token_cap", std::string(64, '0') + "123456", "rr", {0, 123456}, 0},
     {"bad_token_then_next", "1,5 2\n3", "rrli", {0, 2, 3}, 106},
@@ -109,7 +132,9 @@ const ReadCase readCases[] = {
     {"missing_numbers_read_as_zero", "1.5", "rrr", {1.5, 0, 0}, 0},
 };
 
-std::string readName(const testing::TestParamInfo<ReadCase>& info) { return info.param.name; }
+std::string readName(const testing::TestParamInfo<ReadCase>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Reading, ReadStatementTest, testing::ValuesIn(readCases), readName);
 
@@ -121,22 +146,38 @@ TEST(ParseInteger, AcceptsExactlyTheSyntax) {
         int32_t value;
     };
     const Row rows[] = {
-        {"2147483647", true, 2147483647},  {"2147483648", false, 0},
-        {"-2147483648", true, INT32_MIN},  {"-2147483649", false, 0},
-        {"$7FFFFFFF", true, 2147483647},   {"$FFFFFFFF", true, -1},
-        {"$80000000", true, INT32_MIN},    {"-$10", true, -16},
-        {"0x1f", true, 31},                {"0X1F", true, 31},
-        {"x10", true, 16},                 {"X10", true, 16},
-        {"$000000001", true, 1},           {"007", true, 7},
-        {"+5", true, 5},                   {"-0", true, 0},
-        {"0", true, 0},                    {"-$80000000", true, INT32_MIN},
-        {"3.0", false, 0},                 {"1e3", false, 0},
-        {"$", false, 0},                   {"0x", false, 0},
-        {"--5", false, 0},                 {"+-5", false, 0},
-        {"$100000000", false, 0},          {"", false, 0},
-        {"+", false, 0},                   {"12a", false, 0},
-        {"$1G", false, 0},                 {"4294967296", false, 0},
-        {"99999999999", false, 0},         {"0x-1", false, 0},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},
+        {"-2147483648", true, INT32_MIN},
+        {"-2147483649", false, 0},
+        {"$7FFFFFFF", true, 2147483647},
+        {"$FFFFFFFF", true, -1},
+        {"$80000000", true, INT32_MIN},
+        {"-$10", true, -16},
+        {"0x1f", true, 31},
+        {"0X1F", true, 31},
+        {"x10", true, 16},
+        {"X10", true, 16},
+        {"$000000001", true, 1},
+        {"007", true, 7},
+        {"+5", true, 5},
+        {"-0", true, 0},
+        {"0", true, 0},
+        {"-$80000000", true, INT32_MIN},
+        {"3.0", false, 0},
+        {"1e3", false, 0},
+        {"$", false, 0},
+        {"0x", false, 0},
+        {"--5", false, 0},
+        {"+-5", false, 0},
+        {"$100000000", false, 0},
+        {"", false, 0},
+        {"+", false, 0},
+        {"12a", false, 0},
+        {"$1G", false, 0},
+        {"4294967296", false, 0},
+        {"99999999999", false, 0},
+        {"0x-1", false, 0},
     };
     for (const Row& row : rows) {
         int32_t value = 12345;
@@ -156,18 +197,23 @@ TEST(ParseReal, AcceptsExactlyTheSyntax) {
         double value;
     };
     const Row rows[] = {
-        {"1.5", true, 1.5},        {"-.5", true, -0.5},        {"5.", true, 5},
-        {".", true, 0},            {"e7", true, 0},            {"1E3", true, 1000},
-        {"2.5e-3", true, 0.0025},  {"-0", true, -0.0},         {"+7", true, 7},
-        {"0.1", true, 0.1},        {"1e+2", true, 100},        {"1e0000000000000000002", true, 100},
-        {"1e5120", true, inf},     {"0e9999", true, inf},      {"-1e5120", true, -inf},
-        {"1e-5120", true, 0},      {"1e-400", true, 0},        {"-1e-400", true, -0.0},
-        {"1e308", true, 1e308},    {"4.9e-324", true, 5e-324}, {"1,5", false, 0},
-        {"1e", false, 0},          {"1e+", false, 0},          {"+", false, 0},
-        {"-", false, 0},           {"--1", false, 0},          {"1.2.3", false, 0},
-        {"$10", false, 0},         {"0x10", false, 0},         {"inf", false, 0},
-        {"nan", false, 0},         {"1e3.5", false, 0},        {"1d3", false, 0},
-        {"", false, 0},
+        {"1.5", true, 1.5},       {"-.5", true, -0.5},
+        {"5.", true, 5},          {".", true, 0},
+        {"e7", true, 0},          {"1E3", true, 1000},
+        {"2.5e-3", true, 0.0025}, {"-0", true, -0.0},
+        {"+7", true, 7},          {"0.1", true, 0.1},
+        {"1e+2", true, 100},      {"1e0000000000000000002", true, 100},
+        {"1e5120", true, inf},    {"0e9999", true, inf},
+        {"-1e5120", true, -inf},  {"1e-5120", true, 0},
+        {"1e-400", true, 0},      {"-1e-400", true, -0.0},
+        {"1e308", true, 1e308},   {"4.9e-324", true, 5e-324},
+        {"1,5", false, 0},        {"1e", false, 0},
+        {"1e+", false, 0},        {"+", false, 0},
+        {"-", false, 0},          {"--1", false, 0},
+        {"1.2.3", false, 0},      {"$10", false, 0},
+        {"0x10", false, 0},       {"inf", false, 0},
+        {"nan", false, 0},        {"1e3.5", false, 0},
+        {"1d3", false, 0},        {"", false, 0},
     };
     for (const Row& row : rows) {
         Extended value = extFromInteger(99);

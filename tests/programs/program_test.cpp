@@ -75,7 +75,9 @@ ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
 } // namespace
 
 // Cases print as their names in test listings.
-void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 namespace {
 
@@ -99,7 +101,9 @@ TEST_P(ProgramCaseTest, LeavesExactResult) {
     EXPECT_EQ(run.resultFile, expected);
 }
 
-std::string caseName(const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; }
+std::string caseName(const testing::TestParamInfo<ProgramCase>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(polyarea, ProgramCaseTest, testing::ValuesIn(polyareaCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(crossarea, ProgramCaseTest, testing::ValuesIn(crossareaCases()), caseName);
@@ -128,7 +132,9 @@ struct StopCase {
     bool report;
 };
 
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.mode; }
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.mode;
+}
 
 namespace {
 
@@ -147,18 +153,12 @@ TEST_P(StopProbeTest, ExitsWithItsNumber) {
 }
 
 const StopCase stopCases[] = {
-    {"normal-end", 0, false},
-    {"code-256", 0, true},
-    {"code-267", 11, true},
-    {"divide-by-zero", 200, true},
-    {"zero-by-zero", 207, true},
-    {"overflow", 205, true},
-    {"store-overflow", 205, true},
-    {"integer-divide-by-zero", 200, true},
-    {"access-violation", 216, true},
-    {"stack-overflow", 202, true},
-    {"interrupt", 217, true},
-    {"underflow-passes", 0, false},
+    {"normal-end", 0, false},        {"code-256", 0, true},
+    {"code-267", 11, true},          {"divide-by-zero", 200, true},
+    {"zero-by-zero", 207, true},     {"overflow", 205, true},
+    {"store-overflow", 205, true},   {"integer-divide-by-zero", 200, true},
+    {"access-violation", 216, true}, {"stack-overflow", 202, true},
+    {"interrupt", 217, true},        {"underflow-passes", 0, false},
 };
 
 std::string stopName(const testing::TestParamInfo<StopCase>& info) {

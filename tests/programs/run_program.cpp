@@ -24,7 +24,9 @@ std::string readAll(int fd) {
     return text;
 }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return remove(path);
+}
 
 std::vector<std::string> emulatorPrefix() {
     std::vector<std::string> words;
@@ -49,7 +51,9 @@ ScratchDir::ScratchDir() {
     path = name.data();
 }
 
-ScratchDir::~ScratchDir() { nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+ScratchDir::~ScratchDir() {
+    nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 void writeFileBytes(const std::string& path, const std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -15,7 +15,9 @@ volatile int32_t integerZero = 0;
 volatile int32_t integerSeven = 7;
 volatile double realZero = 0;
 
-Extended largest() { return extFromBits({0x7FFE, 0xFFFFFFFFFFFFFFFFu}); }
+Extended largest() {
+    return extFromBits({0x7FFE, 0xFFFFFFFFFFFFFFFFu});
+}
 
 void pendingCode(int32_t code) {
     setIoResult(code);
@@ -49,7 +51,9 @@ __attribute__((noinline, no_sanitize("integer-divide-by-zero"))) void divideByZe
     integerZero = integerSeven / integerZero;
 }
 
-bool is(const char* mode, const char* name) { return std::strcmp(mode, name) == 0; }
+bool is(const char* mode, const char* name) {
+    return std::strcmp(mode, name) == 0;
+}
 
 } // namespace
 

@@ -72,8 +72,12 @@ bool memoryCloseHandle(PlatformHandle handle) {
     return true;
 }
 
-FileType memoryFileType(PlatformHandle) { return current->outputType; }
-uint32_t memoryLastError() { return lastCode; }
+FileType memoryFileType(PlatformHandle) {
+    return current->outputType;
+}
+uint32_t memoryLastError() {
+    return lastCode;
+}
 
 } // namespace
 
