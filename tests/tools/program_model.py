@@ -1,0 +1,599 @@
+#!/usr/bin/env python3
+"""Exact model of the three whole programs: polyarea, segcross, crossarea.
+
+Each program is modelled from its input bytes to its observable outcome: the
+exit code and the state of "output.sol" (None when the run never reached the
+rewrite, so an older file stays untouched; the bytes written otherwise, which
+are empty when the run stopped before the final close).
+
+The arithmetic is done with Python integers only. A finite extended value is
+(sign, significand, exponent) worth significand * 2**exponent; every
+operation is formed exactly and rounded once to a 64-bit significand, to
+nearest with ties to even, with the extended exponent range (gradual
+underflow down to 2**-16445, overflow stops the run with 205). Storing into
+a Real rounds the same way to 53 bits (subnormals down to 2**-1074, overflow
+205). Infinities follow the usual rules; an invalid operation stops with 207,
+a division of a non-zero finite value by zero with 200. The rendering of a
+stored Real is taken from render_model.py beside this file.
+
+Use it from Python:
+
+    import program_model
+    code, output = program_model.polyarea(b"4\\n0 0\\n4 0\\n4 3\\n0 3\\n")
+
+or run it on one input file to print the outcome:
+
+    python3 tests/tools/program_model.py polyarea|segcross|crossarea FILE
+"""
+
+import math
+import os
+import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import render_model  # noqa: E402
+
+# ------------------------------------------------------------------ stops
+
+
+class Stop(Exception):
+    """A run-time stop with its error number."""
+
+    def __init__(self, code):
+        super().__init__(code)
+        self.code = code
+
+
+CODE_DIVIDE_BY_ZERO = 200
+CODE_COUNT_OUT_OF_RANGE = 201
+CODE_OVERFLOW = 205
+CODE_INVALID = 207
+CODE_BAD_NUMBER = 106
+
+# ------------------------------------------------------ binary arithmetic
+# A value is (sign, m, e): sign 0 or 1; m >= 0 the integer significand, or
+# None for an infinity; the magnitude is m * 2**e. Zero is m == 0.
+
+EXTENDED = (64, -16445, 16383)  # significand bits, least quantum, greatest binary exponent
+DOUBLE = (53, -1074, 1023)
+
+PLUS_ZERO = (0, 0, 0)
+PLUS_INFINITY = (0, None, 0)
+
+
+def roundExact(sign, m, e, fmt):
+    """Rounds sign * m * 2**e (m >= 0) into fmt, ties to even."""
+    if m == 0:
+        return (sign, 0, 0)
+    bits, quantumMin, topMax = fmt
+    quantum = m.bit_length() + e - bits
+    if quantum < quantumMin:
+        quantum = quantumMin
+    shift = quantum - e
+    if shift > 0:
+        kept = m >> shift
+        rest = m & ((1 << shift) - 1)
+        half = 1 << (shift - 1)
+        if rest > half or (rest == half and kept & 1):
+            kept += 1
+        if kept == 0:
+            return (sign, 0, 0)
+        m, e = kept, quantum
+    if m.bit_length() - 1 + e > topMax:
+        raise Stop(CODE_OVERFLOW)
+    return (sign, m, e)
+
+
+def isInfinite(v):
+    return v[1] is None
+
+
+def isZero(v):
+    return v[1] == 0
+
+
+def neg(v):
+    return (1 - v[0], v[1], v[2])
+
+
+def absolute(v):
+    return (0, v[1], v[2])
+
+
+def add(a, b, fmt=EXTENDED):
+    sa, ma, ea = a
+    sb, mb, eb = b
+    if ma is None or mb is None:
+        if ma is None and mb is None and sa != sb:
+            raise Stop(CODE_INVALID)
+        return a if ma is None else b
+    if ma == 0 and mb == 0:
+        return (sa if sa == sb else 0, 0, 0)
+    if ma == 0:
+        return b
+    if mb == 0:
+        return a
+    e = min(ea, eb)
+    va = ma << (ea - e)
+    vb = mb << (eb - e)
+    total = (-va if sa else va) + (-vb if sb else vb)
+    if total == 0:
+        return PLUS_ZERO
+    if total < 0:
+        return roundExact(1, -total, e, fmt)
+    return roundExact(0, total, e, fmt)
+
+
+def sub(a, b, fmt=EXTENDED):
+    return add(a, neg(b), fmt)
+
+
+def mul(a, b, fmt=EXTENDED):
+    sign = a[0] ^ b[0]
+    if a[1] is None or b[1] is None:
+        if a[1] == 0 or b[1] == 0:
+            raise Stop(CODE_INVALID)
+        return (sign, None, 0)
+    return roundExact(sign, a[1] * b[1], a[2] + b[2], fmt)
+
+
+def div(a, b, fmt=EXTENDED):
+    sign = a[0] ^ b[0]
+    ma, mb = a[1], b[1]
+    if ma is None:
+        if mb is None:
+            raise Stop(CODE_INVALID)
+        return (sign, None, 0)
+    if mb is None:
+        return (sign, 0, 0)
+    if mb == 0:
+        raise Stop(CODE_INVALID if ma == 0 else CODE_DIVIDE_BY_ZERO)
+    if ma == 0:
+        return (sign, 0, 0)
+    # enough quotient bits that the last one only carries the sticky remainder
+    shift = max(fmt[0] + 4 + mb.bit_length() - ma.bit_length(), 0)
+    q, r = divmod(ma << shift, mb)
+    return roundExact(sign, (q << 1) | (1 if r else 0), a[2] - b[2] - shift - 1, fmt)
+
+
+def storeReal(v):
+    """The extended value stored into a Real: rounded to 53 bits, 205 beyond."""
+    if v[1] is None:
+        return v
+    return roundExact(v[0], v[1], v[2], DOUBLE)
+
+
+def fromInt(n):
+    return roundExact(1 if n < 0 else 0, abs(n), 0, EXTENDED)
+
+
+def compare(a, b):
+    """-1, 0 or 1 for a < b, a == b, a > b; both zeros are equal."""
+    ra = _rank(a)
+    rb = _rank(b)
+    if ra != rb:
+        return -1 if ra < rb else 1
+    if ra not in (-1, 1):
+        return 0
+    common = min(a[2], b[2])
+    x = a[1] << (a[2] - common)
+    y = b[1] << (b[2] - common)
+    c = (x > y) - (x < y)
+    return c if ra == 1 else -c
+
+
+def _rank(v):
+    # -2 minus infinity, -1 negative, 0 zero, 1 positive, 2 plus infinity
+    sign, m, _ = v
+    if m == 0:
+        return 0
+    r = 2 if m is None else 1
+    return -r if sign else r
+
+
+def lessEqual(a, b):
+    return compare(a, b) <= 0
+
+
+def realBits(v):
+    """The IEEE binary64 pattern of a stored Real."""
+    sign, m, e = v
+    if m is None:
+        x = math.inf
+    else:
+        while m.bit_length() > 53:  # a stored Real: only trailing zeros go
+            m >>= 1
+            e += 1
+        x = math.ldexp(float(m), e)  # representable, so exact
+    return struct.unpack("<Q", struct.pack("<d", x))[0] | (sign << 63)
+
+
+def renderReal(v):
+    """writeReal with width 0 and 2 decimals of a stored Real."""
+    return render_model.render(realBits(v), 0, 2).encode("ascii")
+
+
+# -------------------------------------------------------- power of ten
+
+TEN = fromInt(10)
+TWO = fromInt(2)
+T1 = [fromInt(10**k) for k in range(32)]
+T2 = [None] + [fromInt(10 ** (32 * k)) for k in range(1, 16)]
+T3 = [None] + [fromInt(10 ** (512 * k)) for k in range(1, 10)]
+SCALE_LIMIT = 5120
+
+
+def scaleByPowerOfTen(v, n):
+    if n == 0:
+        return v
+    if n >= SCALE_LIMIT:
+        return PLUS_INFINITY
+    if n <= -SCALE_LIMIT:
+        return PLUS_ZERO
+    step = mul if n > 0 else div
+    k = abs(n)
+    v = step(v, T1[k % 32])
+    if (k // 32) % 16:
+        v = step(v, T2[(k // 32) % 16])
+    if k // 512:
+        v = step(v, T3[k // 512])
+    return v
+
+
+# ------------------------------------------------------------ tokens
+
+DIGITS = b"0123456789"
+HEX_DIGITS = b"0123456789abcdefABCDEF"
+INTEGER_CAP = 32
+REAL_CAP = 64
+
+
+def parseInteger(token):
+    """The Integer of a token, or None when it is malformed."""
+    i = 0
+    negative = False
+    if token[:1] in (b"+", b"-"):
+        negative = token[:1] == b"-"
+        i = 1
+    rest = token[i:]
+    for prefix in (b"$", b"0x", b"0X", b"x", b"X"):
+        if rest.startswith(prefix):
+            return _parseHex(rest[len(prefix) :], negative)
+    if not rest or any(c not in DIGITS for c in rest):
+        return None
+    value = 0
+    for c in rest:
+        if value > 214748364:
+            return None
+        value = value * 10 + (c - 48)
+    if value > (2147483648 if negative else 2147483647):
+        return None
+    return -value if negative else value
+
+
+def _parseHex(digits, negative):
+    if not digits or any(c not in HEX_DIGITS for c in digits):
+        return None
+    value = 0
+    for c in digits:
+        if value > 0x0FFFFFFF:
+            return None
+        value = value * 16 + int(chr(c), 16)
+    if negative:
+        value = -value
+    return toInteger(value)
+
+
+def toInteger(n):
+    """n reduced into the 32-bit two's-complement range."""
+    n &= 0xFFFFFFFF
+    return n - (1 << 32) if n & 0x80000000 else n
+
+
+def _realSyntax(token):
+    """(negative, mantissa digits, digits after the point, exponent) or None."""
+    n = len(token)
+    i = 0
+    negative = False
+    if token[:1] in (b"+", b"-"):
+        if n == 1:
+            return None
+        negative = token[:1] == b"-"
+        i = 1
+    start = i
+    while i < n and token[i] in DIGITS:
+        i += 1
+    mantissa = token[start:i]
+    after = 0
+    if i < n and token[i] == 46:  # "."
+        i += 1
+        start = i
+        while i < n and token[i] in DIGITS:
+            i += 1
+        mantissa += token[start:i]
+        after = i - start
+    exponent = 0
+    if i < n and token[i] in b"eE":
+        i += 1
+        exponentNegative = False
+        if i < n and token[i] in b"+-":
+            exponentNegative = token[i] == 45
+            i += 1
+        start = i
+        while i < n and token[i] in DIGITS:
+            i += 1
+        if i == start:
+            return None
+        exponent = int(token[start:i])
+        if exponentNegative:
+            exponent = -exponent
+    if i != n:
+        return None
+    return negative, mantissa, after, exponent
+
+
+def parseReal(token):
+    """The extended value of a token, or None when it is malformed; may stop with 205."""
+    syntax = _realSyntax(token)
+    if syntax is None:
+        return None
+    negative, mantissa, after, exponent = syntax
+    m = PLUS_ZERO
+    for c in mantissa:
+        m = add(mul(m, TEN), fromInt(c - 48))
+    m = scaleByPowerOfTen(m, exponent - after)
+    return neg(m) if negative else m
+
+
+# ------------------------------------------------------------- reading
+
+END_MARK = 26
+LINE_FEED = 10
+
+
+class Reader:
+    """The input text as the reading operations see it, with the pending code."""
+
+    __slots__ = ("data", "pos", "ioResult")
+
+    def __init__(self, data):
+        self.data = data
+        self.pos = 0
+        self.ioResult = 0
+
+
+def nextChar(rd):
+    """The next byte, or None at the end of the input (which a byte 26 marks too)."""
+    if rd.pos >= len(rd.data) or rd.data[rd.pos] == END_MARK:
+        return None
+    c = rd.data[rd.pos]
+    rd.pos += 1
+    return c
+
+
+def skipSeparators(rd):
+    """True when a token follows."""
+    while True:
+        c = nextChar(rd)
+        if c is None:
+            return False
+        if c > 32:
+            rd.pos -= 1
+            return True
+
+
+def collectToken(rd, cap):
+    token = bytearray()
+    while len(token) < cap:
+        c = nextChar(rd)
+        if c is None:
+            break
+        if c <= 32:
+            rd.pos -= 1
+            break
+        token.append(c)
+    return bytes(token)
+
+
+def readInteger(rd):
+    if not skipSeparators(rd):
+        return 0
+    value = parseInteger(collectToken(rd, INTEGER_CAP))
+    if value is None:
+        rd.ioResult = CODE_BAD_NUMBER
+        return 0
+    return value
+
+
+def readReal(rd):
+    if not skipSeparators(rd):
+        return PLUS_ZERO
+    value = parseReal(collectToken(rd, REAL_CAP))
+    if value is None:
+        rd.ioResult = CODE_BAD_NUMBER
+        return PLUS_ZERO
+    return value
+
+
+def skipLine(rd):
+    while True:
+        c = nextChar(rd)
+        if c is None or c == LINE_FEED:
+            return
+
+
+def checkIo(rd):
+    if rd.ioResult:
+        raise Stop(rd.ioResult & 0xFF)
+
+
+# ------------------------------------------------------------ programs
+
+
+def runProgram(body, data):
+    """(exit code, output.sol bytes or None) of a program body."""
+    outcome = {"output": None}
+    try:
+        text = body(Reader(data), outcome)
+    except Stop as stop:
+        return stop.code, outcome["output"]
+    return 0, text
+
+
+def polyareaBody(rd, outcome):
+    count = readInteger(rd)
+    skipLine(rd)
+    checkIo(rd)
+    if count < 0 or count > 99:
+        raise Stop(CODE_COUNT_OUT_OF_RANGE)
+    xs = [PLUS_ZERO] * 101
+    ys = [PLUS_ZERO] * 101
+    for i in range(1, count + 1):
+        xs[i] = storeReal(readReal(rd))
+        ys[i] = storeReal(readReal(rd))
+        skipLine(rd)
+        checkIo(rd)
+    xs[count + 1] = xs[1]
+    ys[count + 1] = ys[1]
+    outcome["output"] = b""
+    area = PLUS_ZERO
+    for i in range(1, count + 1):
+        p = mul(xs[i], ys[i + 1])
+        q = mul(xs[i + 1], ys[i])
+        area = storeReal(add(sub(p, q), area))
+    area = storeReal(div(absolute(area), TWO))
+    return renderReal(area)
+
+
+def countInBox(ex1, ey1, ex2, ey2, qx, qy):
+    """1 when (qx, qy) lies in the closed bounding box of the segment, else 0."""
+    le = lessEqual
+    if le(ex2, ex1) and le(ey2, ey1):
+        hit = le(ex2, qx) and le(qx, ex1) and le(ey2, qy) and le(qy, ey1)
+    elif le(ex2, ex1):
+        hit = le(ex2, qx) and le(qx, ex1) and le(ey1, qy) and le(qy, ey2)
+    elif not le(ey2, ey1):
+        hit = le(ex1, qx) and le(qx, ex2) and le(ey1, qy) and le(qy, ey2)
+    else:
+        hit = le(ex1, qx) and le(qx, ex2) and le(ey2, qy) and le(qy, ey1)
+    return 1 if hit else 0
+
+
+def lineCoefficients(x1, y1, x2, y2):
+    a = storeReal(sub(y2, y1))
+    b = storeReal(sub(x1, x2))
+    c = storeReal(neg(add(mul(a, x1), mul(b, y1))))
+    return a, b, c
+
+
+def onLine(a, b, c, x, y):
+    return isZero(add(add(mul(a, x), mul(b, y)), c))
+
+
+def normalZero(v):
+    return PLUS_ZERO if isZero(v) else v
+
+
+def commonEndPoint(p, line1, line2):
+    """The common end point of two segments on parallel lines, or None."""
+    (x1, y1), (x2, y2), (x3, y3), (x4, y4) = p
+    found = []
+    for x, y in ((x1, y1), (x2, y2)):
+        if countInBox(x3, y3, x4, y4, x, y) and onLine(*line2, x, y):
+            found.append((normalZero(x), normalZero(y)))
+    for x, y in ((x3, y3), (x4, y4)):
+        if countInBox(x1, y1, x2, y2, x, y) and onLine(*line1, x, y):
+            found.append((normalZero(x), normalZero(y)))
+    best = None
+    for point in found:
+        if best is None:
+            best = point
+            continue
+        cx = compare(point[0], best[0])
+        if cx < 0 or (cx == 0 and compare(point[1], best[1]) < 0):
+            best = point
+    return best
+
+
+MESSAGE_POINT = b"Tochka peretynu x="
+MESSAGE_POINT_Y = b" y="
+MESSAGE_NONE = b"Vidrizki ne peretynayutsia"
+
+
+def segcrossBody(rd, outcome):
+    points = []
+    for _ in range(4):
+        x = storeReal(readReal(rd))
+        y = storeReal(readReal(rd))
+        skipLine(rd)
+        checkIo(rd)
+        points.append((x, y))
+    outcome["output"] = b""
+    (x1, y1), (x2, y2), (x3, y3), (x4, y4) = points
+    a1, b1, c1 = lineCoefficients(x1, y1, x2, y2)
+    a2, b2, c2 = lineCoefficients(x3, y3, x4, y4)
+    numeratorX = sub(mul(b1, c2), mul(b2, c1))
+    d = sub(mul(a1, b2), mul(a2, b1))
+    if isZero(d):
+        point = commonEndPoint(points, (a1, b1, c1), (a2, b2, c2))
+        if point is None:
+            return MESSAGE_NONE
+        px, py = point
+    else:
+        px = storeReal(div(numeratorX, d))
+        numeratorY = neg(sub(mul(a1, c2), mul(a2, c1)))
+        d = sub(mul(a1, b2), mul(a2, b1))
+        py = storeReal(div(numeratorY, d))
+        px = normalZero(px)
+        py = normalZero(py)
+        hits = countInBox(x1, y1, x2, y2, px, py) + countInBox(x3, y3, x4, y4, px, py)
+        if hits != 2:
+            return MESSAGE_NONE
+    return MESSAGE_POINT + renderReal(px) + MESSAGE_POINT_Y + renderReal(py)
+
+
+def crossareaBody(rd, outcome):
+    values = [readInteger(rd) for _ in range(6)]
+    skipLine(rd)
+    checkIo(rd)
+    outcome["output"] = b""
+    x1, y1, x2, y2, x3, y3 = values
+    d1 = toInteger(toInteger(x1 * y2) - toInteger(x2 * y1))
+    d2 = toInteger(toInteger(x2 * y3) - toInteger(x3 * y2))
+    s = toInteger(d1 + d2)
+    m = toInteger(-s) if s < 0 else s
+    return renderReal(storeReal(div(fromInt(m), TWO)))
+
+
+def polyarea(data):
+    """(exit code, output.sol bytes or None for untouched) of polyarea on input.dat bytes."""
+    return runProgram(polyareaBody, data)
+
+
+def segcross(data):
+    """(exit code, output.sol bytes or None for untouched) of segcross on Input.dat bytes."""
+    return runProgram(segcrossBody, data)
+
+
+def crossarea(data):
+    """(exit code, output.sol bytes or None for untouched) of crossarea on input.dat bytes."""
+    return runProgram(crossareaBody, data)
+
+
+PROGRAMS = {"polyarea": polyarea, "segcross": segcross, "crossarea": crossarea}
+INPUT_NAMES = {"polyarea": "input.dat", "segcross": "Input.dat", "crossarea": "input.dat"}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in PROGRAMS:
+        print(__doc__)
+        return 2
+    with open(sys.argv[2], "rb") as f:
+        code, output = PROGRAMS[sys.argv[1]](f.read())
+    print("exit %d, output.sol %s" % (code, "untouched" if output is None else repr(output)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
