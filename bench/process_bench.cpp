@@ -1,0 +1,115 @@
+// Whole-process runs: each built program (on the x87 and on the software
+// model of the extended format) started on its example input in a scratch
+// directory, waited for, and its exit code checked; the time is per run,
+// process creation included.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Program {
+    const char* name;
+    const char* input;
+};
+
+const Program programs[] = {
+    {"polyarea", "input.dat"},
+    {"segcross", "Input.dat"},
+    {"crossarea", "input.dat"},
+};
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr)
+        return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (out == nullptr) {
+        std::fclose(in);
+        return false;
+    }
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        std::fwrite(chunk, 1, n, out);
+    std::fclose(in);
+    std::fclose(out);
+    return true;
+}
+
+void runProgram(benchmark::State& state, std::string path, std::string example, std::string input) {
+    char pattern[] = "/tmp/geombatch-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    std::string dir = pattern;
+    if (!copyFile(example, dir + "/" + input)) {
+        state.SkipWithError("no example input");
+        return;
+    }
+    char* argv[] = {path.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+#else
+    if (chdir(dir.c_str()) != 0) {
+        state.SkipWithError("chdir failed");
+        return;
+    }
+#endif
+    for (auto _ : state) {
+        pid_t pid;
+        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("spawn failed");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program did not end normally");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::remove((dir + "/" + input).c_str());
+    std::remove((dir + "/output.sol").c_str());
+    rmdir(dir.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const char* variant : {"x87", "soft"}) {
+        for (const Program& p : programs) {
+            std::string path = std::string(GEOMBATCH_BENCH_BIN_DIR) + "/" + p.name + "_" + variant;
+            if (!exists(path))
+                continue;
+            std::string example =
+                std::string(GEOMBATCH_EXAMPLES_DIR) + "/" + p.name + "/" + p.input;
+            benchmark::RegisterBenchmark((std::string("process/") + p.name + "/" + variant).c_str(),
+                                         runProgram, path, example, std::string(p.input))
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
