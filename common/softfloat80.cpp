@@ -1,4 +1,4 @@
-// The software model of the x87 extended format, in the manner of SoftFloat:
+// The software model of the x87 extended format:
 // each operation unpacks its operands, settles the special cases (NaNs,
 // infinities, zeros) and forms the exact result, or an exact significand with
 // a sticky tail, and hands it to the one rounding routine `roundPack`, which

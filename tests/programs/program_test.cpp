@@ -152,13 +152,23 @@ TEST_P(StopProbeTest, ExitsWithItsNumber) {
         EXPECT_EQ(run.standardError, "");
 }
 
+// Integer division by zero is a processor fault on x86; elsewhere (aarch64)
+// it gives 0 and the probe ends normally.
+constexpr bool integerDivisionTraps = GEOMBATCH_INTEGER_DIVISION_TRAPS;
+
 const StopCase stopCases[] = {
-    {"normal-end", 0, false},        {"code-256", 0, true},
-    {"code-267", 11, true},          {"divide-by-zero", 200, true},
-    {"zero-by-zero", 207, true},     {"overflow", 205, true},
-    {"store-overflow", 205, true},   {"integer-divide-by-zero", 200, true},
-    {"access-violation", 216, true}, {"stack-overflow", 202, true},
-    {"interrupt", 217, true},        {"underflow-passes", 0, false},
+    {"normal-end", 0, false},
+    {"code-256", 0, true},
+    {"code-267", 11, true},
+    {"divide-by-zero", 200, true},
+    {"zero-by-zero", 207, true},
+    {"overflow", 205, true},
+    {"store-overflow", 205, true},
+    {"integer-divide-by-zero", integerDivisionTraps ? 200 : 0, integerDivisionTraps},
+    {"access-violation", 216, true},
+    {"stack-overflow", 202, true},
+    {"interrupt", 217, true},
+    {"underflow-passes", 0, false},
 };
 
 std::string stopName(const testing::TestParamInfo<StopCase>& info) {
