@@ -1,5 +1,6 @@
 // Whole-process runs: each built program (on the x87 and on the software
-// model of the extended format) started on its example input in a scratch
+// model of the extended format, linked statically as shipped and
+// dynamically for comparison) started on its example input in a scratch
 // directory, waited for, and its exit code checked; the time is per run,
 // process creation included.
 #include <benchmark/benchmark.h>
@@ -94,7 +95,7 @@ void runProgram(benchmark::State& state, std::string path, std::string example, 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const char* variant : {"x87", "soft"}) {
+    for (const char* variant : {"x87", "soft", "x87_dynamic", "soft_dynamic"}) {
         for (const Program& p : programs) {
             std::string path = std::string(GEOMBATCH_BENCH_BIN_DIR) + "/" + p.name + "_" + variant;
             if (!exists(path))
