@@ -40,6 +40,17 @@ inline Extended extendedOf(ExtendedBits bits) {
     return order;
 }
 
+using Sf80Binary = ExtendedBits (*)(ExtendedBits, ExtendedBits, uint8_t&);
+
+// One arithmetic operation and its stop, inlined into each operation.
+template <Sf80Binary operation>
+[[gnu::always_inline]] inline Extended binary(Extended a, Extended b) {
+    uint8_t flags = 0;
+    ExtendedBits result = operation(bitsOf(a), bitsOf(b), flags);
+    settle(flags);
+    return extendedOf(result);
+}
+
 } // namespace
 
 Extended extFromBits(ExtendedBits bits) {
@@ -80,31 +91,16 @@ int64_t extRoundToInt64(Extended value) {
 }
 
 Extended extAdd(Extended a, Extended b) {
-    uint8_t flags = 0;
-    ExtendedBits result = sf80Add(bitsOf(a), bitsOf(b), flags);
-    settle(flags);
-    return extendedOf(result);
+    return binary<sf80Add>(a, b);
 }
-
 Extended extSub(Extended a, Extended b) {
-    uint8_t flags = 0;
-    ExtendedBits result = sf80Sub(bitsOf(a), bitsOf(b), flags);
-    settle(flags);
-    return extendedOf(result);
+    return binary<sf80Sub>(a, b);
 }
-
 Extended extMul(Extended a, Extended b) {
-    uint8_t flags = 0;
-    ExtendedBits result = sf80Mul(bitsOf(a), bitsOf(b), flags);
-    settle(flags);
-    return extendedOf(result);
+    return binary<sf80Mul>(a, b);
 }
-
 Extended extDiv(Extended a, Extended b) {
-    uint8_t flags = 0;
-    ExtendedBits result = sf80Div(bitsOf(a), bitsOf(b), flags);
-    settle(flags);
-    return extendedOf(result);
+    return binary<sf80Div>(a, b);
 }
 
 Extended extNeg(Extended value) {

@@ -1,24 +1,14 @@
 // Output through a `TextFile` with an in-memory file behind the platform
 // table: buffering, hand-over to the system, and the error codes.
 #include "common/output.h"
-#include "tests/support/memory_platform.h"
+#include "tests/support/memory_file_test.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class OutputTest : public testing::Test {
+class OutputTest : public MemoryFileTest {
   protected:
-    MemoryPlatform memory;
-    TextFile file{};
-    void SetUp() override {
-        installMemoryPlatform(memory);
-        IoResult = 0;
-    }
-    void TearDown() override {
-        restorePlatform();
-        IoResult = 0;
-    }
     void openOutput() {
         assignFile(file, "output.sol");
         rewriteFile(file);

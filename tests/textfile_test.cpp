@@ -2,7 +2,7 @@
 // table: the token syntax, separators, line ends, the end of the input, the
 // file life cycle and the error codes.
 #include "common/textfile.h"
-#include "tests/support/memory_platform.h"
+#include "tests/support/memory_file_test.h"
 
 #include <cmath>
 #include <cstring>
@@ -40,18 +40,8 @@ uint64_t bitsOf(double value) {
     return bits;
 }
 
-class TextFileTest : public testing::Test {
+class TextFileTest : public MemoryFileTest {
   protected:
-    MemoryPlatform memory;
-    TextFile file{};
-    void SetUp() override {
-        installMemoryPlatform(memory);
-        IoResult = 0;
-    }
-    void TearDown() override {
-        restorePlatform();
-        IoResult = 0;
-    }
     void openInput(const std::string& bytes) {
         memory.files["input.dat"] = bytes;
         assignFile(file, "input.dat");

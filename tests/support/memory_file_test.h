@@ -1,0 +1,22 @@
+// A test fixture with an in-memory platform behind the table, a zero-filled
+// `TextFile` and no pending error code.
+#pragma once
+
+#include "common/textfile.h"
+#include "tests/support/memory_platform.h"
+
+#include <gtest/gtest.h>
+
+class MemoryFileTest : public testing::Test {
+  protected:
+    MemoryPlatform memory;
+    TextFile file{};
+    void SetUp() override {
+        installMemoryPlatform(memory);
+        IoResult = 0;
+    }
+    void TearDown() override {
+        restorePlatform();
+        IoResult = 0;
+    }
+};
