@@ -9,12 +9,27 @@
 #pragma once
 
 #include "common/extended.h"
+#include "common/softfloat80.h"
 
 #include <cstdint>
 
 namespace sfcases {
 
 enum BinaryOp { opAdd, opSub, opMul, opDiv };
+
+// The software model's operation `op` on a and b.
+inline ExtendedBits softBinary(BinaryOp op, ExtendedBits a, ExtendedBits b, uint8_t& flags) {
+    switch (op) {
+    case opAdd:
+        return sf80Add(a, b, flags);
+    case opSub:
+        return sf80Sub(a, b, flags);
+    case opMul:
+        return sf80Mul(a, b, flags);
+    default:
+        return sf80Div(a, b, flags);
+    }
+}
 
 inline uint64_t splitMix(uint64_t& state) {
     uint64_t z = (state += 0x9E3779B97F4A7C15u);

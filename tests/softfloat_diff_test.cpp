@@ -352,21 +352,7 @@ template <BinaryOp Op> std::string binaryCase(Rng& rng) {
     static const char* names[] = {"add", "sub", "mul", "div"};
     Pair p = operandsFor(Op, rng);
     uint8_t flags = 0;
-    ExtendedBits soft;
-    switch (Op) {
-    case opAdd:
-        soft = sf80Add(p.a, p.b, flags);
-        break;
-    case opSub:
-        soft = sf80Sub(p.a, p.b, flags);
-        break;
-    case opMul:
-        soft = sf80Mul(p.a, p.b, flags);
-        break;
-    default:
-        soft = sf80Div(p.a, p.b, flags);
-        break;
-    }
+    ExtendedBits soft = softBinary(Op, p.a, p.b, flags);
     return compareValues(
         names[Op], [&] { return hex(p.a) + " " + hex(p.b); }, soft, flags, x87Binary(Op, p.a, p.b));
 }

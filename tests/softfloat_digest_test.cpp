@@ -42,21 +42,7 @@ using CaseFn = void (*)(Rng& rng, Digest& digest);
 template <BinaryOp Op> void binaryCase(Rng& rng, Digest& digest) {
     Pair p = operandsFor(Op, rng);
     uint8_t flags = 0;
-    ExtendedBits r;
-    switch (Op) {
-    case opAdd:
-        r = sf80Add(p.a, p.b, flags);
-        break;
-    case opSub:
-        r = sf80Sub(p.a, p.b, flags);
-        break;
-    case opMul:
-        r = sf80Mul(p.a, p.b, flags);
-        break;
-    default:
-        r = sf80Div(p.a, p.b, flags);
-        break;
-    }
+    ExtendedBits r = softBinary(Op, p.a, p.b, flags);
     digest.add(r, flags);
 }
 
