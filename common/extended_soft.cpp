@@ -27,10 +27,10 @@ inline Extended extendedOf(ExtendedBits bits) {
     if ((flags & (sf80FlagInvalid | sf80FlagDivideByZero | sf80FlagOverflow)) == 0)
         return;
     if ((flags & sf80FlagInvalid) != 0)
-        floatingPointStop(errorInvalidOperation);
+        runErrorAtCaller(errorInvalidOperation);
     if ((flags & sf80FlagDivideByZero) != 0)
-        floatingPointStop(errorDivisionByZero);
-    floatingPointStop(errorFloatOverflow);
+        runErrorAtCaller(errorDivisionByZero);
+    runErrorAtCaller(errorFloatOverflow);
 }
 
 [[gnu::always_inline]] inline Sf80Order compare(Extended a, Extended b) {

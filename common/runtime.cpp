@@ -67,10 +67,6 @@ __attribute__((noinline)) void runErrorAtCaller(int32_t code) {
     runError(code, platform.reportAddress(__builtin_return_address(0)));
 }
 
-__attribute__((noinline)) void floatingPointStop(int32_t code) {
-    runError(code, platform.reportAddress(__builtin_return_address(0)));
-}
-
 void faultStop(int32_t code, uint32_t address) {
     initFloatingPoint();
     runError(code, address);

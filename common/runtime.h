@@ -38,11 +38,9 @@ void initFloatingPoint();
 void buildReport(char (&text)[30]);
 
 // A stop whose address is the spot just after this call in the caller: for
-// checks the programs make themselves.
+// checks the programs make themselves, and for arithmetic conditions that the
+// software model of the extended format detects without a hardware trap.
 [[noreturn]] void runErrorAtCaller(int32_t code);
-// Stops the program for an arithmetic condition detected without a hardware
-// trap; the address is the caller's.
-[[noreturn]] void floatingPointStop(int32_t code);
 // The fault handler's way into the stop, once the platform has mapped the
 // fault to its number and found its address.
 [[noreturn]] void faultStop(int32_t code, uint32_t address);
