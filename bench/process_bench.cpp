@@ -3,6 +3,8 @@
 // dynamically for comparison) started on its example input in a scratch
 // directory, waited for, and its exit code checked; the time is per run,
 // process creation included.
+#include "built_programs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,17 +18,6 @@
 extern char** environ;
 
 namespace {
-
-struct Program {
-    const char* name;
-    const char* input;
-};
-
-const Program programs[] = {
-    {"polyarea", "input.dat"},
-    {"segcross", "Input.dat"},
-    {"crossarea", "input.dat"},
-};
 
 bool exists(const std::string& path) {
     struct stat info;
@@ -88,7 +79,7 @@ void runProgram(benchmark::State& state, std::string path, std::string example, 
     }
     posix_spawn_file_actions_destroy(&actions);
     std::remove((dir + "/" + input).c_str());
-    std::remove((dir + "/output.sol").c_str());
+    std::remove((dir + "/" + resultFileName).c_str());
     rmdir(dir.c_str());
 }
 
@@ -96,14 +87,14 @@ void runProgram(benchmark::State& state, std::string path, std::string example, 
 
 int main(int argc, char** argv) {
     for (const char* variant : {"x87", "soft", "x87_dynamic", "soft_dynamic"}) {
-        for (const Program& p : programs) {
+        for (const BuiltProgram& p : builtPrograms) {
             std::string path = std::string(GEOMBATCH_BENCH_BIN_DIR) + "/" + p.name + "_" + variant;
             if (!exists(path))
                 continue;
             std::string example =
-                std::string(GEOMBATCH_EXAMPLES_DIR) + "/" + p.name + "/" + p.input;
+                std::string(GEOMBATCH_EXAMPLES_DIR) + "/" + p.name + "/" + p.inputFile;
             benchmark::RegisterBenchmark((std::string("process/") + p.name + "/" + variant).c_str(),
-                                         runProgram, path, example, std::string(p.input))
+                                         runProgram, path, example, std::string(p.inputFile))
                 ->Unit(benchmark::kMicrosecond);
         }
     }

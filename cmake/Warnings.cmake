@@ -9,8 +9,9 @@ if(GEOMBATCH_SANITIZE)
   set(GEOMBATCH_STATIC OFF)
 endif()
 
-# Links a shipped program statically where the platform allows it.
-function(geombatch_program target)
+# Links a program to the shared library, statically where the platform
+# allows it.
+function(geombatch_link_program target)
   target_link_libraries(${target} PRIVATE geombatch_common)
   if(GEOMBATCH_STATIC AND NOT APPLE)
     target_link_options(${target} PRIVATE -static)

@@ -2,6 +2,7 @@
 // P2 x P3 of three integer points from "input.dat", written with two
 // decimals to "output.sol".
 #include "common/output.h"
+#include "common/program_files.h"
 #include "common/runtime.h"
 #include "common/textfile.h"
 
@@ -31,7 +32,7 @@ int32_t magnitude(int32_t value) {
 }
 
 void readPoints() {
-    assignFile(file, "input.dat");
+    assignFile(file, inputFileName);
     resetFile(file);
     checkIo();
     x1 = readInteger(file);
@@ -59,7 +60,7 @@ void computeArea() {
 }
 
 void writeArea() {
-    assignFile(file, "output.sol");
+    assignFile(file, resultFileName);
     rewriteFile(file);
     checkIo();
     computeArea();

@@ -1,6 +1,7 @@
 // polyarea: the area of a polygon from "input.dat" by the shoelace formula,
 // written with two decimals to "output.sol".
 #include "common/output.h"
+#include "common/program_files.h"
 #include "common/runtime.h"
 #include "common/textfile.h"
 
@@ -17,7 +18,7 @@ double areaSum;
 TextFile file;
 
 void readPolygon() {
-    assignFile(file, "input.dat");
+    assignFile(file, inputFileName);
     resetFile(file);
     checkIo();
     vertexCount = readInteger(file);
@@ -51,7 +52,7 @@ void sumArea() {
 }
 
 void writeArea() {
-    assignFile(file, "output.sol");
+    assignFile(file, resultFileName);
     rewriteFile(file);
     checkIo();
     sumArea();

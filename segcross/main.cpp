@@ -2,6 +2,7 @@
 // with two decimals per coordinate, or the message that they do not meet,
 // written to "output.sol".
 #include "common/output.h"
+#include "common/program_files.h"
 #include "common/runtime.h"
 #include "common/textfile.h"
 
@@ -25,7 +26,7 @@ Extended ext(double value) {
 }
 
 void readPoints() {
-    assignFile(file, "Input.dat");
+    assignFile(file, inputFileName);
     resetFile(file);
     checkIo();
     for (int i = 1; i <= 4; ++i) {
@@ -144,7 +145,7 @@ bool segmentsMeet() {
 }
 
 void writeResult() {
-    assignFile(file, "output.sol");
+    assignFile(file, resultFileName);
     rewriteFile(file);
     checkIo();
     if (segmentsMeet()) {

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Builds and runs every test in every configuration: the hardware extended
 # format, the software model, the sanitizers, and Linux aarch64 under
-# user-mode emulation. Each configuration runs the same program-level table.
+# user-mode emulation. Each configuration runs the same program-level table,
+# and then the three programs against their exact model on a few thousand
+# random inputs (GEOMBATCH_MODEL_COUNT per program, seed GEOMBATCH_MODEL_SEED).
 set -eu
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
 presets=${GEOMBATCH_PRESETS:-"default soft sanitize aarch64"}
+model_count=${GEOMBATCH_MODEL_COUNT:-2000}
+model_seed=${GEOMBATCH_MODEL_SEED:-1}
 for preset in $presets; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  echo "=== $preset: exact model, $model_count inputs per program"
+  log="build/$preset/exact-model.log"
+  if ! python3 tests/tools/program_fuzz.py "build/$preset" --count "$model_count" \
+    --seed "$model_seed" >"$log"; then
+    cat "$log"
+    exit 1
+  fi
+  tail -n 1 "$log"
 done

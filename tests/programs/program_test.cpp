@@ -16,10 +16,6 @@ const char* const oldResult = "an older result, longer than any new one";
 
 namespace {
 
-std::string inputName(const ProgramCase& c) {
-    return std::string(c.program) == "segcross" ? "Input.dat" : "input.dat";
-}
-
 // Holds a lock on a file for as long as it lives, as another process would.
 struct HeldLock {
     int fd = -1;
@@ -35,8 +31,8 @@ struct HeldLock {
 };
 
 void prepare(const ProgramCase& c, const ScratchDir& dir) {
-    std::string input = dir.file(inputName(c));
-    std::string output = dir.file("output.sol");
+    std::string input = dir.file(programInputFile(c.program));
+    std::string output = resultFile(dir);
     if (c.setup == Setup::inputIsDirectory)
         mkdir(input.c_str(), 0755);
     else if (c.setup != Setup::inputMissing)
@@ -59,8 +55,8 @@ void expectReport(const std::string& standardError, int code) {
 
 ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
     prepare(c, dir);
-    std::string input = dir.file(inputName(c));
-    std::string output = dir.file("output.sol");
+    std::string input = dir.file(programInputFile(c.program));
+    std::string output = resultFile(dir);
     if (c.setup == Setup::inputLocked) {
         HeldLock lock(input, LOCK_EX);
         return runProgram(programPath(c.program), {}, dir);
@@ -115,7 +111,7 @@ TEST(ProgramReport, SameOnEveryRun) {
         std::string reports[2];
         for (std::string& report : reports) {
             ScratchDir dir;
-            writeFileBytes(dir.file("input.dat"), input);
+            writeFileBytes(dir.file(programInputFile("polyarea")), input);
             report = runProgram(programPath("polyarea"), {}, dir).standardError;
         }
         EXPECT_NE(reports[0], "");

@@ -1,5 +1,7 @@
 #include "tests/programs/run_program.h"
 
+#include "built_programs.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +32,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 
 std::vector<std::string> emulatorPrefix() {
     std::vector<std::string> words;
-    std::istringstream in(GEOMBATCH_EMULATOR);
+    std::istringstream in(programEmulator);
     std::string word;
     while (std::getline(in, word, ';')) {
         if (!word.empty())
@@ -113,16 +115,29 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     run.standardError = readFileBytes(errPath).value_or("");
     unlink(outPath.c_str());
     unlink(errPath.c_str());
-    run.resultFile = readFileBytes(dir.file("output.sol"));
+    run.resultFile = readFileBytes(dir.file(resultFileName));
     return run;
 }
 
+const BuiltProgram& builtProgram(const std::string& name) {
+    for (const BuiltProgram& program : builtPrograms) {
+        if (name == program.name)
+            return program;
+    }
+    std::fprintf(stderr, "no program named '%s' in the build\n", name.c_str());
+    std::abort();
+}
+
 std::string programPath(const std::string& name) {
-    if (name == "polyarea")
-        return POLYAREA_PATH;
-    if (name == "segcross")
-        return SEGCROSS_PATH;
-    if (name == "crossarea")
-        return CROSSAREA_PATH;
-    return STOP_PROBE_PATH;
+    if (name == "stop_probe")
+        return STOP_PROBE_PATH;
+    return builtProgram(name).path;
+}
+
+std::string programInputFile(const std::string& name) {
+    return builtProgram(name).inputFile;
+}
+
+std::string resultFile(const ScratchDir& dir) {
+    return dir.file(resultFileName);
 }

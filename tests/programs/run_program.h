@@ -32,6 +32,10 @@ std::optional<std::string> readFileBytes(const std::string& path);
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ScratchDir& dir);
 
-// The path of a built program by its name (polyarea, segcross, crossarea,
-// stop_probe).
+// The path of a built program by its name (one of the build's programs, or
+// stop_probe); an unknown name ends the test run.
 std::string programPath(const std::string& name);
+// The name of a program's input file.
+std::string programInputFile(const std::string& name);
+// The path of the result file in `dir`.
+std::string resultFile(const ScratchDir& dir);

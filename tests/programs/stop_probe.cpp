@@ -2,6 +2,7 @@
 // names, for testing the run-time stop of every kind of fault.
 #include "common/extended.h"
 #include "common/output.h"
+#include "common/program_files.h"
 #include "common/runtime.h"
 #include "common/textfile.h"
 
@@ -26,7 +27,7 @@ void pendingCode(int32_t code) {
 
 // Writes a text to "output.sol" and stops before closing it.
 void stopAfterWrite(int32_t code) {
-    assignFile(file, "output.sol");
+    assignFile(file, resultFileName);
     rewriteFile(file);
     checkIo();
     writeText(file, "buffered text", 0);

@@ -13,7 +13,10 @@ worked examples below are checked against the model and run as well.
     python3 tests/tools/program_fuzz.py build/model-dev --count 100000 --seed 1
 
 The same run works on a build with -DGEOMBATCH_SOFT_EXTENDED=ON, which uses
-the software model of the extended format. --count is per program;
+the software model of the extended format, and on a cross build: the
+programs, their paths, the result file's name and the emulator that runs a
+cross build's programs are read from the build's manifest, programs.txt
+(--emulator "WORDS" overrides the emulator). --count is per program;
 --programs picks some of them; --jobs sets the number of worker processes
 (default: all cores); --minimize shrinks the first mismatches to small
 inputs. Every mismatch is printed with its input as a Python bytes literal.
@@ -36,7 +39,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import program_model  # noqa: E402
 
 OLD_OUTPUT = b"old result, longer than any result the programs write: " + b"#" * 120
-PROGRAMS = ("polyarea", "segcross", "crossarea")
 
 # ------------------------------------------------------ worked examples
 # (program, input bytes, exit code, output.sol bytes or None for untouched)
@@ -1015,24 +1017,50 @@ def expectedOutcome(program, name, data):
     return program_model.PROGRAMS[program](data)
 
 
-def runBinary(binary, name, data):
+class Build:
+    """What the manifest programs.txt of a build directory says."""
+
+    def __init__(self, directory, emulator=None):
+        self.paths = {}
+        self.result = "output.sol"
+        self.emulator = []
+        with open(os.path.join(directory, "programs.txt")) as manifest:
+            for line in manifest:
+                words = line.split()
+                if words[:1] == ["result"]:
+                    self.result = words[1]
+                elif words[:1] == ["emulator"]:
+                    self.emulator = words[1:]
+                elif words[:1] == ["program"]:
+                    program, inputName, path = words[1:4]
+                    if program_model.INPUT_NAMES.get(program) != inputName:
+                        raise SystemExit("the model has no program %s reading %s" % (program, inputName))
+                    self.paths[program] = path
+        if emulator is not None:
+            self.emulator = emulator.split()
+
+    def command(self, program):
+        return self.emulator + [self.paths[program]]
+
+
+def runBinary(build, program, name, data):
     """(exit code, output.sol bytes or None when untouched, standard error)."""
     workdir = tempfile.mkdtemp(prefix="fuzz-")
     try:
-        with open(os.path.join(workdir, "output.sol"), "wb") as f:
+        result = os.path.join(workdir, build.result)
+        with open(result, "wb") as f:
             f.write(OLD_OUTPUT)
         if data is not None:
             with open(os.path.join(workdir, name), "wb") as f:
                 f.write(data)
         try:
-            run = subprocess.run([binary], cwd=workdir, capture_output=True, timeout=30)
+            run = subprocess.run(build.command(program), cwd=workdir, capture_output=True, timeout=60)
             code, stderr = run.returncode, run.stderr
         except subprocess.TimeoutExpired:
             return "timeout", None, b""
-        path = os.path.join(workdir, "output.sol")
-        if not os.path.exists(path):
+        if not os.path.exists(result):
             return code, "output.sol removed", stderr
-        with open(path, "rb") as f:
+        with open(result, "rb") as f:
             output = f.read()
         return code, (None if output == OLD_OUTPUT else output), stderr
     finally:
@@ -1049,17 +1077,13 @@ def reportProblem(code, stderr):
     return None
 
 
-def compareCase(binary, program, name, data, expected):
+def compareCase(build, program, name, data, expected):
     """None when the binary agrees with the model, otherwise (got, note)."""
-    code, output, stderr = runBinary(binary, name, data)
+    code, output, stderr = runBinary(build, program, name, data)
     note = reportProblem(code, stderr) if isinstance(code, int) else None
     if (code, output) != expected or note:
         return (code, output), note
     return None
-
-
-def binaryPath(build, program):
-    return os.path.join(build, program, program)
 
 
 def runTask(task):
@@ -1069,7 +1093,7 @@ def runTask(task):
         expected = expectedOutcome(program, name, data)
     except Exception as error:  # a fault of the model itself, reported with its input
         return program, kind, (name, data, "model failed: %r" % error, None, None)
-    diff = compareCase(binaryPath(build, program), program, name, data, expected)
+    diff = compareCase(build, program, name, data, expected)
     if diff is None:
         return program, kind, None
     return program, kind, (name, data, expected, diff[0], diff[1])
@@ -1078,7 +1102,7 @@ def runTask(task):
 def runExample(task):
     build, program, data, code, output = task
     name = program_model.INPUT_NAMES[program]
-    diff = compareCase(binaryPath(build, program), program, name, data, (code, output))
+    diff = compareCase(build, program, name, data, (code, output))
     if diff is None:
         return program, "worked example", None
     return program, "worked example", (name, data, (code, output), diff[0], diff[1])
@@ -1092,8 +1116,7 @@ def minimize(build, program, name, data, budget=400):
             expected = expectedOutcome(program, name, candidate)
         except Exception:
             return False
-        binary = binaryPath(build, program)
-        return compareCase(binary, program, name, candidate, expected) is not None
+        return compareCase(build, program, name, candidate, expected) is not None
 
     chunk = max(len(data) // 2, 1)
     while chunk >= 1 and budget > 0:
@@ -1119,14 +1142,15 @@ def describe(outcome):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build", help="build directory holding polyarea/, segcross/, crossarea/")
+    parser.add_argument("build", help="build directory (its programs.txt names the programs)")
     parser.add_argument("--count", type=int, default=100_000, help="inputs per program")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--programs", default=",".join(PROGRAMS))
+    parser.add_argument("--programs", help="some of the programs, separated by commas")
+    parser.add_argument("--emulator", help="the words that run a program, instead of the manifest's")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--minimize", type=int, default=0, help="mismatches to shrink")
     args = parser.parse_args()
-    args.build = os.path.abspath(args.build)
+    args.build = Build(os.path.abspath(args.build), args.emulator)
 
     wrong = checkWorkedExamples()
     for line in wrong:
@@ -1134,7 +1158,12 @@ def main():
     if wrong:
         return 1
 
-    programs = [p for p in args.programs.split(",") if p]
+    programs = list(args.build.paths)
+    if args.programs:
+        programs = [p for p in args.programs.split(",") if p]
+        unknown = [p for p in programs if p not in args.build.paths]
+        if unknown:
+            raise SystemExit("no program named %s in the build" % ", ".join(unknown))
     examples = [(args.build, p, d, c, o) for p, d, c, o in WORKED_EXAMPLES if p in programs]
     tasks = [(args.build, p, args.seed, i) for p in programs for i in range(args.count)]
     counts = {}
@@ -1164,7 +1193,7 @@ def main():
             small = minimize(args.build, program, name, data)
             print("MINIMAL %s %r: model %s, program %s" % (
                 program, small, describe(expectedOutcome(program, name, small)),
-                describe(runBinary(binaryPath(args.build, program), name, small)[:2])))
+                describe(runBinary(args.build, program, name, small)[:2])))
 
     total = 0
     for program in programs:
