@@ -10,9 +10,11 @@
 // iteration handles that value `repeat` times: the time columns are per
 // iteration, the counter per_value gives the seconds per value.
 #include "common/extended.h"
-#include "common/output.h"
+#include "common/format_real.h"
+#include "common/number_syntax.h"
 #include "common/platform.h"
 #include "common/textfile.h"
+#include "common/textfile_read.h"
 
 #include <benchmark/benchmark.h>
 

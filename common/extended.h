@@ -10,6 +10,8 @@
 // underflow, denormal operands and inexact results pass silently.
 #pragma once
 
+#include "common/types.h"
+
 #include <cstdint>
 
 #if defined(GEOMBATCH_SOFT_EXTENDED)
@@ -37,13 +39,13 @@ struct ExtendedBits {
 Extended extFromBits(ExtendedBits bits);
 ExtendedBits extToBits(Extended value);
 
-Extended extFromInteger(int32_t value);
+Extended extFromInteger(Integer value);
 Extended extFromInt64(int64_t value);
-Extended extFromReal(double value);
+Extended extFromReal(Real value);
 // Rounds to the nearest `Real`; a finite value beyond the largest `Real`
 // stops the program with 205. Results below the `Real` range become
 // subnormal or zero.
-double extToReal(Extended value);
+Real extToReal(Extended value);
 // Rounds to an integer, ties to even; for magnitudes below 2^63.
 int64_t extRoundToInt64(Extended value);
 

@@ -61,7 +61,7 @@ ExtendedBits extToBits(Extended value) {
     return bitsOf(value);
 }
 
-Extended extFromInteger(int32_t value) {
+Extended extFromInteger(Integer value) {
     return extendedOf(sf80FromInt32(value));
 }
 
@@ -69,14 +69,14 @@ Extended extFromInt64(int64_t value) {
     return extendedOf(sf80FromInt64(value));
 }
 
-Extended extFromReal(double value) {
+Extended extFromReal(Real value) {
     uint8_t flags = 0;
     ExtendedBits result = sf80FromDoubleBits(std::bit_cast<uint64_t>(value), flags);
     settle(flags);
     return extendedOf(result);
 }
 
-double extToReal(Extended value) {
+Real extToReal(Extended value) {
     uint8_t flags = 0;
     uint64_t result = sf80ToDoubleBits(bitsOf(value), flags);
     settle(flags);

@@ -38,7 +38,7 @@ ExtendedBits extToBits(Extended value) {
     return bits;
 }
 
-Extended extFromInteger(int32_t value) {
+Extended extFromInteger(Integer value) {
     return Extended{static_cast<long double>(value)};
 }
 
@@ -46,11 +46,11 @@ Extended extFromInt64(int64_t value) {
     return Extended{static_cast<long double>(value)};
 }
 
-Extended extFromReal(double value) {
+Extended extFromReal(Real value) {
     return wrap(static_cast<long double>(value));
 }
 
-double extToReal(Extended value) {
+Real extToReal(Extended value) {
     // The store to memory is what rounds (and may overflow); wait on it.
     volatile double stored = static_cast<double>(value.value);
     asm volatile("fwait" ::: "memory");

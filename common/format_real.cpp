@@ -4,7 +4,11 @@
 // 18 digits; that string is then rounded half up at the last digit shown.
 // Every product and quotient goes through the extended layer, so the digits
 // are the same wherever the format is provided in software.
-#include "common/output.h"
+#include "common/format_real.h"
+
+#include "common/extended.h"
+#include "common/power_of_ten.h"
+#include "common/types.h"
 
 #include <cstring>
 
@@ -151,7 +155,7 @@ void formatExponent(bool negative, int32_t e, Extended scaled, int32_t width, Re
 
 } // namespace
 
-void formatReal(Extended value, int32_t width, int32_t decimals, RealText& text) {
+void formatReal(Extended value, Integer width, Integer decimals, RealText& text) {
     text.length = 0;
     width = clampInt(width, 0, maxFieldWidth);
     if (extIsNan(value) || extIsInfinite(value)) {
@@ -179,7 +183,7 @@ void formatReal(Extended value, int32_t width, int32_t decimals, RealText& text)
         formatFixed(negative, e, scaled, width, decimals, text);
 }
 
-int32_t decimalScale(Extended m, Extended& scaled) {
+Integer decimalScale(Extended m, Extended& scaled) {
     int32_t e = 0;
     while (!extIsZero(m)) {
         // The product is signed and the shift rounds towards minus infinity.

@@ -1,6 +1,10 @@
 // The number syntax of the input: integer tokens (decimal or hexadecimal)
 // and real tokens, each accepted only as a whole.
-#include "common/textfile.h"
+#include "common/number_syntax.h"
+
+#include "common/extended.h"
+#include "common/power_of_ten.h"
+#include "common/types.h"
 
 namespace {
 
@@ -108,7 +112,7 @@ bool takeExponent(std::string_view& text, int32_t& exponent) {
 
 } // namespace
 
-bool parseInteger(std::string_view token, int32_t& value) {
+bool parseInteger(std::string_view token, Integer& value) {
     bool negative = takeSign(token);
     uint32_t magnitude;
     if (takeHexPrefix(token)) {

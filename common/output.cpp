@@ -3,6 +3,13 @@
 // at `closeFile`.
 #include "common/output.h"
 
+#include "common/extended.h"
+#include "common/format_real.h"
+#include "common/platform.h"
+#include "common/textfile.h"
+#include "common/textfile_internal.h"
+#include "common/types.h"
+
 #include <cstring>
 
 namespace {
@@ -42,7 +49,7 @@ void appendBytes(TextFile& file, const uint8_t* bytes, uint32_t count) {
     }
 }
 
-void appendSpaces(TextFile& file, int32_t count) {
+void appendSpaces(TextFile& file, Integer count) {
     if (count <= 0)
         return;
     while (count > spaceBlockSize) {
@@ -54,19 +61,19 @@ void appendSpaces(TextFile& file, int32_t count) {
     appendBytes(file, spaceBlock, static_cast<uint32_t>(count));
 }
 
-void writeText(TextFile& file, std::string_view text, int32_t width) {
+void writeText(TextFile& file, std::string_view text, Integer width) {
     appendSpaces(file, width - static_cast<int32_t>(text.size()));
     appendBytes(file, reinterpret_cast<const uint8_t*>(text.data()),
                 static_cast<uint32_t>(text.size()));
 }
 
-void writeReal(TextFile& file, double value, int32_t width, int32_t decimals) {
+void writeReal(TextFile& file, Real value, Integer width, Integer decimals) {
     RealText text;
     formatReal(extFromReal(value), width, decimals, text);
     writeText(file, std::string_view(text.chars, text.length), width);
 }
 
-int32_t writeBuffer(TextFile& file) {
+Integer writeBuffer(TextFile& file) {
     if (file.bufferPos == 0)
         return 0;
     bool written = platform.writeBytes(file.handle, file.bufferPtr, file.bufferPos);

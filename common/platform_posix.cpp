@@ -362,10 +362,19 @@ void posixRemoveFaultHandler() {
 } // namespace
 
 const PlatformCalls nativePlatform = {
-    posixOpenForReading, posixCreateForWriting, posixReadBytes,           posixWriteBytes,
-    posixCloseHandle,    posixFileType,         posixStandardHandle,      posixLastError,
-    posixShowReport,     posixExitProcess,      posixInstallFaultHandler, posixRemoveFaultHandler,
-    posixReportAddress,
+    .openForReading = posixOpenForReading,
+    .createForWriting = posixCreateForWriting,
+    .readBytes = posixReadBytes,
+    .writeBytes = posixWriteBytes,
+    .closeHandle = posixCloseHandle,
+    .fileType = posixFileType,
+    .standardHandle = posixStandardHandle,
+    .lastError = posixLastError,
+    .showReport = posixShowReport,
+    .exitProcess = posixExitProcess,
+    .installFaultHandler = posixInstallFaultHandler,
+    .removeFaultHandler = posixRemoveFaultHandler,
+    .reportAddress = posixReportAddress,
 };
 
 PlatformCalls platform = nativePlatform;

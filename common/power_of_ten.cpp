@@ -2,7 +2,10 @@
 // 10^k rounded once to the extended format, to nearest with ties to even,
 // stored as its bit pattern so that no compiler's literal parsing is
 // involved. At most three products (or quotients) are formed, each rounded.
-#include "common/textfile.h"
+#include "common/power_of_ten.h"
+
+#include "common/extended.h"
+#include "common/types.h"
 
 namespace {
 
@@ -92,7 +95,7 @@ ExtendedBits powerOfTenTableEntry(int table, int index) {
     }
 }
 
-Extended scaleByPowerOfTen(Extended value, int32_t n) {
+Extended scaleByPowerOfTen(Extended value, Integer n) {
     if (n == 0)
         return value;
     if (n >= scaleLimit)

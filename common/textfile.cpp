@@ -2,16 +2,18 @@
 // writing through the routine slots, closing; and the pending error code.
 #include "common/textfile.h"
 
-#include "common/output.h"
+#include "common/platform.h"
 #include "common/runtime.h"
+#include "common/textfile_internal.h"
+#include "common/types.h"
 
 #include <cstddef>
 #include <cstring>
 
 const uint8_t defaultTextFlags = flagCtrlZEnds;
-int32_t IoResult = 0;
+Integer IoResult = 0;
 
-void setIoResult(int32_t code) {
+void setIoResult(Integer code) {
     IoResult = code;
 }
 
@@ -26,18 +28,18 @@ bool isKnownMode(uint16_t mode) {
     return mode >= modeClosed && mode <= modeInOut;
 }
 
-int32_t doNothing(TextFile&) {
+Integer doNothing(TextFile&) {
     return 0;
 }
 
-int32_t closeStandard(TextFile& file) {
+Integer closeStandard(TextFile& file) {
     file.mode = modeClosed;
     if (!platform.closeHandle(file.handle))
         return static_cast<int32_t>(platform.lastError());
     return 0;
 }
 
-int32_t openStandard(TextFile& file) {
+Integer openStandard(TextFile& file) {
     bool reading = file.mode == modeInput;
     file.bufferPos = 0;
     file.bufferEnd = 0;
@@ -74,7 +76,7 @@ int32_t openStandard(TextFile& file) {
 
 // Installed instead of `openStandard` for a name that `name` has no room
 // for: such a file is never opened.
-int32_t refuseLongName(TextFile& file) {
+Integer refuseLongName(TextFile& file) {
     file.mode = modeClosed;
     return errorNameTooLong;
 }

@@ -1,5 +1,12 @@
 // Reading: the input buffer, bytes, separators, number tokens and lines.
+#include "common/textfile_read.h"
+
+#include "common/extended.h"
+#include "common/number_syntax.h"
+#include "common/platform.h"
 #include "common/textfile.h"
+#include "common/textfile_internal.h"
+#include "common/types.h"
 
 namespace {
 
@@ -31,7 +38,7 @@ uint32_t collectToken(TextFile& file, char* token, uint32_t cap) {
 
 } // namespace
 
-int32_t fillBuffer(TextFile& file) {
+Integer fillBuffer(TextFile& file) {
     file.bufferEnd = 0;
     file.bufferPos = 0;
     uint32_t count = 0;
@@ -83,7 +90,7 @@ bool skipSeparators(TextFile& file) {
     return false;
 }
 
-int32_t readInteger(TextFile& file) {
+Integer readInteger(TextFile& file) {
     if (!skipSeparators(file))
         return 0;
     char token[integerTokenCap + 1];

@@ -1,20 +1,23 @@
 // polyarea: the area of a polygon from "input.dat" by the shoelace formula,
 // written with two decimals to "output.sol".
+#include "common/extended.h"
 #include "common/output.h"
 #include "common/program_files.h"
 #include "common/runtime.h"
 #include "common/textfile.h"
+#include "common/textfile_read.h"
+#include "common/types.h"
 
 namespace {
 
 // Slots 1 to 99 hold the vertices, the slot after the last one a copy of
 // vertex 1; slot 0 is unused.
-constexpr int32_t maxVertices = 99;
+constexpr Integer maxVertices = 99;
 
-int32_t vertexCount;
-double vertexX[maxVertices + 2];
-double vertexY[maxVertices + 2];
-double areaSum;
+Integer vertexCount;
+Real vertexX[maxVertices + 2];
+Real vertexY[maxVertices + 2];
+Real areaSum;
 TextFile file;
 
 void readPolygon() {
@@ -27,7 +30,7 @@ void readPolygon() {
     // The arrays have no room for more vertices (or for fewer than none).
     if (vertexCount < 0 || vertexCount > maxVertices)
         runErrorAtCaller(errorRangeCheck);
-    for (int32_t i = 1; i <= vertexCount; ++i) {
+    for (Integer i = 1; i <= vertexCount; ++i) {
         vertexX[i] = extToReal(readReal(file));
         vertexY[i] = extToReal(readReal(file));
         skipLine(file);
@@ -42,7 +45,7 @@ void readPolygon() {
 // Each term is formed in the extended format; only the running sum is
 // rounded to a `Real`, once per vertex.
 void sumArea() {
-    for (int32_t i = 1; i <= vertexCount; ++i) {
+    for (Integer i = 1; i <= vertexCount; ++i) {
         Extended p = extMul(extFromReal(vertexX[i]), extFromReal(vertexY[i + 1]));
         Extended q = extMul(extFromReal(vertexX[i + 1]), extFromReal(vertexY[i]));
         Extended t = extSub(p, q);

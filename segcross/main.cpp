@@ -1,27 +1,30 @@
 // segcross: whether two segments from "Input.dat" meet, and where; the point
 // with two decimals per coordinate, or the message that they do not meet,
 // written to "output.sol".
+#include "common/extended.h"
 #include "common/output.h"
 #include "common/program_files.h"
 #include "common/runtime.h"
 #include "common/textfile.h"
+#include "common/textfile_read.h"
+#include "common/types.h"
 
 namespace {
 
 // Entries 1 to 4 hold the end points: P1, P2 bound the first segment, P3,
 // P4 the second. Entry k of the line arrays holds a, b, c of the line
 // a*x + b*y + c = 0 through segment k.
-double pointX[100], pointY[100];
-double lineA[100], lineB[100], lineC[100];
-double crossingX, crossingY;
-int32_t hitCount;
+Real pointX[100], pointY[100];
+Real lineA[100], lineB[100], lineC[100];
+Real crossingX, crossingY;
+Integer hitCount;
 TextFile file;
 
 constexpr char meetText[] = "Tochka peretynu x=";
 constexpr char meetSeparator[] = " y=";
 constexpr char apartText[] = "Vidrizki ne peretynayutsia";
 
-Extended ext(double value) {
+Extended ext(Real value) {
     return extFromReal(value);
 }
 
@@ -40,7 +43,7 @@ void readPoints() {
 }
 
 // The difference of two products, l1 * r1 - l2 * r2, formed left to right.
-Extended productDifference(double l1, double r1, double l2, double r2) {
+Extended productDifference(Real l1, Real r1, Real l2, Real r2) {
     Extended left = extMul(ext(l1), ext(r1));
     Extended right = extMul(ext(l2), ext(r2));
     return extSub(left, right);
@@ -76,12 +79,11 @@ bool intersectLines() {
 }
 
 // A negative zero is written "0.00", never "-0.00".
-double withoutNegativeZero(double value) {
+Real withoutNegativeZero(Real value) {
     return value == 0 ? 0.0 : value;
 }
 
-void countInBox(int32_t& counter, double ex1, double ey1, double ex2, double ey2, double qx,
-                double qy) {
+void countInBox(Integer& counter, Real ex1, Real ey1, Real ex2, Real ey2, Real qx, Real qy) {
     if (ex1 >= ex2 && ey1 >= ey2) {
         if (ex2 <= qx && qx <= ex1 && ey2 <= qy && qy <= ey1)
             ++counter;
@@ -100,7 +102,7 @@ void countInBox(int32_t& counter, double ex1, double ey1, double ex2, double ey2
 // Whether point i lies on segment k (end points `from`, `to`): in its closed
 // bounding box and exactly on its line.
 bool liesOnSegment(int i, int k, int from, int to) {
-    int32_t inBox = 0;
+    Integer inBox = 0;
     countInBox(inBox, pointX[from], pointY[from], pointX[to], pointY[to], pointX[i], pointY[i]);
     if (inBox == 0)
         return false;
@@ -121,8 +123,8 @@ bool commonEndPoint() {
     for (const Candidate& c : candidates) {
         if (!liesOnSegment(c.point, c.segment, c.from, c.to))
             continue;
-        double x = withoutNegativeZero(pointX[c.point]);
-        double y = withoutNegativeZero(pointY[c.point]);
+        Real x = withoutNegativeZero(pointX[c.point]);
+        Real y = withoutNegativeZero(pointY[c.point]);
         if (!found || x < crossingX || (x == crossingX && y < crossingY)) {
             crossingX = x;
             crossingY = y;

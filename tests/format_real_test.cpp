@@ -1,6 +1,7 @@
 // The rendering of reals: every digit, sign, point and space of a result
 // comes from formatReal, so the cases pin down each path through it.
-#include "common/output.h"
+#include "common/extended.h"
+#include "common/format_real.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // Output through a `TextFile` with an in-memory file behind the platform
 // table: buffering, hand-over to the system, and the error codes.
 #include "common/output.h"
+#include "common/textfile.h"
+#include "common/textfile_internal.h"
 #include "tests/support/memory_file_test.h"
 
 #include <gtest/gtest.h>

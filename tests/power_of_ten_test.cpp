@@ -1,6 +1,7 @@
 // The power-of-ten tables against exact integer arithmetic: every entry must
 // be 10^k rounded once to a 64-bit significand, to nearest with ties to even.
-#include "common/textfile.h"
+#include "common/extended.h"
+#include "common/power_of_ten.h"
 
 #include <gtest/gtest.h>
 #include <vector>

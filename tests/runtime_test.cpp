@@ -2,6 +2,7 @@
 // process.
 #include "common/runtime.h"
 #include "common/textfile.h"
+#include "common/textfile_internal.h"
 
 #include <csetjmp>
 #include <gtest/gtest.h>

@@ -1,7 +1,12 @@
 // Reading through a `TextFile` with an in-memory file behind the platform
 // table: the token syntax, separators, line ends, the end of the input, the
 // file life cycle and the error codes.
+#include "common/extended.h"
+#include "common/number_syntax.h"
+#include "common/power_of_ten.h"
 #include "common/textfile.h"
+#include "common/textfile_internal.h"
+#include "common/textfile_read.h"
 #include "tests/support/memory_file_test.h"
 
 #include <cmath>

@@ -2,9 +2,11 @@
 // names, for testing the run-time stop of every kind of fault.
 #include "common/extended.h"
 #include "common/output.h"
+#include "common/power_of_ten.h"
 #include "common/program_files.h"
 #include "common/runtime.h"
 #include "common/textfile.h"
+#include "common/textfile_internal.h"
 
 #include <csignal>
 #include <cstring>

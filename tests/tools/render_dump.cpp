@@ -2,7 +2,8 @@
 // render_model.py): reads lines "BITS WIDTH DECIMALS", BITS being the 16 hex
 // digits of a Real, and writes for each the text of formatReal between two
 // "|", one per line. Not a test of its own.
-#include "common/output.h"
+#include "common/extended.h"
+#include "common/format_real.h"
 
 #include <bit>
 #include <cinttypes>
