@@ -2,72 +2,32 @@
 // significand with an explicit integer bit. Every floating-point operation of
 // the system goes through the functions below, each rounded to nearest, ties
 // to even. Where the processor has the format (x87) the type wraps the
-// hardware `long double`; elsewhere a software model stands behind the same
-// interface.
+// hardware `long double` and the functions are inline, so that a trapping
+// instruction lies in the code that asked for the operation; elsewhere a
+// software model stands behind the same interface and its stops are
+// reported at the call.
 //
 // Invalid operation, division by zero and overflow (also the overflow of a
 // store into a `Real`) stop the program with run-time errors 207, 200 and 205;
 // underflow, denormal operands and inexact results pass silently.
+//
+// The interface, in either form:
+//   Extended extFromBits(ExtendedBits bits);      ExtendedBits extToBits(Extended value);
+//   Extended extFromInteger(Integer value);       Extended extFromReal(Real value);
+//   Real extToReal(Extended value);  // rounds to the nearest `Real`; beyond the
+//                                    // largest `Real` stops with 205
+//   int64_t extRoundToInt64(Extended value);      // ties to even, |value| < 2^63
+//   Extended extAdd, extSub, extMul, extDiv(Extended a, Extended b);
+//   Extended extNeg, extAbs(Extended value);
+//   bool extEqual, extLess(Extended a, Extended b); // IEEE: +0 == -0, NaN unordered
+//   bool extIsZero, extSignBit, extIsNan, extIsInfinite(Extended value);
+//   int32_t extBinaryExponent(Extended value);    // finite non-zero: 2^b <= |v| < 2^(b+1)
+//   void extInitUnit(uint16_t controlWord);       // reset, then precision, rounding
+//                                                 // and which conditions stop
 #pragma once
 
-#include "common/types.h"
-
-#include <cstdint>
-
 #if defined(GEOMBATCH_SOFT_EXTENDED)
-struct Extended {
-    uint64_t significand;
-    uint16_t signExponent;
-};
-#elif defined(__x86_64__) || defined(__i386__)
-static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
-              "the hardware extended type needs the x87 80-bit long double");
-struct Extended {
-    long double value;
-};
+#include "common/extended_soft.h"
 #else
-#error "no hardware extended format on this platform: configure with GEOMBATCH_SOFT_EXTENDED=ON"
+#include "common/extended_x87.h"
 #endif
-
-// The stored form of a value: bit 15 of signExponent is the sign, bits 0-14
-// the biased exponent (bias 16383); bit 63 of significand is the integer bit.
-struct ExtendedBits {
-    uint16_t signExponent;
-    uint64_t significand;
-};
-
-Extended extFromBits(ExtendedBits bits);
-ExtendedBits extToBits(Extended value);
-
-Extended extFromInteger(Integer value);
-Extended extFromInt64(int64_t value);
-Extended extFromReal(Real value);
-// Rounds to the nearest `Real`; a finite value beyond the largest `Real`
-// stops the program with 205. Results below the `Real` range become
-// subnormal or zero.
-Real extToReal(Extended value);
-// Rounds to an integer, ties to even; for magnitudes below 2^63.
-int64_t extRoundToInt64(Extended value);
-
-Extended extAdd(Extended a, Extended b);
-Extended extSub(Extended a, Extended b);
-Extended extMul(Extended a, Extended b);
-Extended extDiv(Extended a, Extended b);
-Extended extNeg(Extended value);
-Extended extAbs(Extended value);
-
-// IEEE comparisons: +0 equals -0, NaN is unordered (all false).
-bool extEqual(Extended a, Extended b);
-bool extLess(Extended a, Extended b);
-bool extLessEqual(Extended a, Extended b);
-bool extIsZero(Extended value);
-
-bool extSignBit(Extended value);
-bool extIsNan(Extended value);
-bool extIsInfinite(Extended value);
-// For a finite non-zero value: b with 2^b <= |value| < 2^(b+1).
-int32_t extBinaryExponent(Extended value);
-
-// Resets the arithmetic unit (no pending condition) and sets the control
-// word: precision, rounding and which conditions stop the program.
-void extInitUnit(uint16_t controlWord);

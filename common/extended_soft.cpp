@@ -2,10 +2,14 @@
 // when GEOMBATCH_SOFT_EXTENDED is set): every operation is the softfloat80
 // model, which computes what the x87 computes with every exception masked,
 // and the conditions that the start-up control word 0x1332 leaves unmasked
-// stop the program right here, as the hardware trap would: invalid operation
-// (207) first, then division by zero (200), then overflow (205), also on the
-// store into a `Real`. Underflow, denormal operands and inexact results pass.
-#include "common/extended.h"
+// stop the program, as the hardware trap would: invalid operation (207)
+// first, then division by zero (200), then overflow (205), also on the store
+// into a `Real`. Underflow, denormal operands and inexact results pass. A
+// stop is reported at the spot just after the operation's call, so each
+// failing statement of a program has an address of its own.
+#include "common/extended_soft.h"
+
+#include "common/extended_bits.h"
 
 #include "common/runtime.h"
 #include "common/softfloat80.h"
@@ -22,21 +26,27 @@ inline Extended extendedOf(ExtendedBits bits) {
     return {bits.significand, bits.signExponent};
 }
 
-// Inlined into each operation, so that the stop's address lies in it.
-[[gnu::always_inline]] inline void settle(uint8_t flags) {
+// The spot just after the call of the operation that is running; taken in
+// the operation itself, which is never inlined.
+#define CALL_SITE __builtin_return_address(0)
+#define OPERATION [[gnu::noinline]]
+
+// Stops the program when `flags` hold a condition that the control word
+// unmasks; `callSite` is where the operation was called.
+[[gnu::always_inline]] inline void settle(uint8_t flags, const void* callSite) {
     if ((flags & (sf80FlagInvalid | sf80FlagDivideByZero | sf80FlagOverflow)) == 0)
         return;
     if ((flags & sf80FlagInvalid) != 0)
-        runErrorAtCaller(errorInvalidOperation);
+        runErrorAt(errorInvalidOperation, callSite);
     if ((flags & sf80FlagDivideByZero) != 0)
-        runErrorAtCaller(errorDivisionByZero);
-    runErrorAtCaller(errorFloatOverflow);
+        runErrorAt(errorDivisionByZero, callSite);
+    runErrorAt(errorFloatOverflow, callSite);
 }
 
-[[gnu::always_inline]] inline Sf80Order compare(Extended a, Extended b) {
+[[gnu::always_inline]] inline Sf80Order compare(Extended a, Extended b, const void* callSite) {
     uint8_t flags = 0;
     Sf80Order order = sf80Compare(bitsOf(a), bitsOf(b), flags);
-    settle(flags);
+    settle(flags, callSite);
     return order;
 }
 
@@ -44,10 +54,10 @@ using Sf80Binary = ExtendedBits (*)(ExtendedBits, ExtendedBits, uint8_t&);
 
 // One arithmetic operation and its stop, inlined into each operation.
 template <Sf80Binary operation>
-[[gnu::always_inline]] inline Extended binary(Extended a, Extended b) {
+[[gnu::always_inline]] inline Extended binary(Extended a, Extended b, const void* callSite) {
     uint8_t flags = 0;
     ExtendedBits result = operation(bitsOf(a), bitsOf(b), flags);
-    settle(flags);
+    settle(flags, callSite);
     return extendedOf(result);
 }
 
@@ -65,42 +75,38 @@ Extended extFromInteger(Integer value) {
     return extendedOf(sf80FromInt32(value));
 }
 
-Extended extFromInt64(int64_t value) {
-    return extendedOf(sf80FromInt64(value));
-}
-
-Extended extFromReal(Real value) {
+OPERATION Extended extFromReal(Real value) {
     uint8_t flags = 0;
     ExtendedBits result = sf80FromDoubleBits(std::bit_cast<uint64_t>(value), flags);
-    settle(flags);
+    settle(flags, CALL_SITE);
     return extendedOf(result);
 }
 
-Real extToReal(Extended value) {
+OPERATION Real extToReal(Extended value) {
     uint8_t flags = 0;
     uint64_t result = sf80ToDoubleBits(bitsOf(value), flags);
-    settle(flags);
+    settle(flags, CALL_SITE);
     return std::bit_cast<double>(result);
 }
 
-int64_t extRoundToInt64(Extended value) {
+OPERATION int64_t extRoundToInt64(Extended value) {
     uint8_t flags = 0;
     int64_t result = sf80RoundToInt64(bitsOf(value), flags);
-    settle(flags);
+    settle(flags, CALL_SITE);
     return result;
 }
 
-Extended extAdd(Extended a, Extended b) {
-    return binary<sf80Add>(a, b);
+OPERATION Extended extAdd(Extended a, Extended b) {
+    return binary<sf80Add>(a, b, CALL_SITE);
 }
-Extended extSub(Extended a, Extended b) {
-    return binary<sf80Sub>(a, b);
+OPERATION Extended extSub(Extended a, Extended b) {
+    return binary<sf80Sub>(a, b, CALL_SITE);
 }
-Extended extMul(Extended a, Extended b) {
-    return binary<sf80Mul>(a, b);
+OPERATION Extended extMul(Extended a, Extended b) {
+    return binary<sf80Mul>(a, b, CALL_SITE);
 }
-Extended extDiv(Extended a, Extended b) {
-    return binary<sf80Div>(a, b);
+OPERATION Extended extDiv(Extended a, Extended b) {
+    return binary<sf80Div>(a, b, CALL_SITE);
 }
 
 Extended extNeg(Extended value) {
@@ -112,22 +118,17 @@ Extended extAbs(Extended value) {
 }
 
 // Quiet comparisons, as fucomi: only a signalling NaN stops (207).
-bool extEqual(Extended a, Extended b) {
-    return compare(a, b) == sf80Equal;
+OPERATION bool extEqual(Extended a, Extended b) {
+    return compare(a, b, CALL_SITE) == sf80Equal;
 }
 
-bool extLess(Extended a, Extended b) {
-    return compare(a, b) == sf80Less;
-}
-
-bool extLessEqual(Extended a, Extended b) {
-    Sf80Order order = compare(a, b);
-    return order == sf80Less || order == sf80Equal;
+OPERATION bool extLess(Extended a, Extended b) {
+    return compare(a, b, CALL_SITE) == sf80Less;
 }
 
 // A comparison with zero, as the hardware version makes it.
-bool extIsZero(Extended value) {
-    return compare(value, Extended{0, 0}) == sf80Equal;
+OPERATION bool extIsZero(Extended value) {
+    return compare(value, Extended{0, 0}, CALL_SITE) == sf80Equal;
 }
 
 bool extSignBit(Extended value) {

@@ -63,8 +63,12 @@ void runError(int32_t code, uint32_t address) {
     haltProgram();
 }
 
+void runErrorAt(int32_t code, const void* codeAddress) {
+    runError(code, platform.reportAddress(codeAddress));
+}
+
 __attribute__((noinline)) void runErrorAtCaller(int32_t code) {
-    runError(code, platform.reportAddress(__builtin_return_address(0)));
+    runErrorAt(code, __builtin_return_address(0));
 }
 
 void faultStop(int32_t code, uint32_t address) {

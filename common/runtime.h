@@ -38,9 +38,12 @@ void initFloatingPoint();
 void buildReport(char (&text)[30]);
 
 // A stop whose address is the spot just after this call in the caller: for
-// checks the programs make themselves, and for arithmetic conditions that the
-// software model of the extended format detects without a hardware trap.
+// checks the programs make themselves.
 [[noreturn]] void runErrorAtCaller(int32_t code);
+// A stop at `codeAddress` in the program, reported as the platform shows
+// code addresses: for arithmetic conditions that the software model of the
+// extended format detects at the call of an operation.
+[[noreturn]] void runErrorAt(int32_t code, const void* codeAddress);
 // The fault handler's way into the stop, once the platform has mapped the
 // fault to its number and found its address.
 [[noreturn]] void faultStop(int32_t code, uint32_t address);

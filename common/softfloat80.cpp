@@ -559,19 +559,3 @@ int64_t sf80RoundToInt64(ExtendedBits aBits, uint8_t& flags) {
         flags |= sf80FlagInexact;
     return a.sign ? static_cast<int64_t>(0 - q) : static_cast<int64_t>(q);
 }
-
-bool sf80IsNan(ExtendedBits a) {
-    return isNanBits(a);
-}
-
-bool sf80IsSignalingNan(ExtendedBits a) {
-    return isSignalingBits(a);
-}
-
-bool sf80IsInfinite(ExtendedBits a) {
-    return (a.signExponent & exponentMask) == exponentMask && a.significand == integerBit;
-}
-
-bool sf80IsZero(ExtendedBits a) {
-    return (a.signExponent & exponentMask) == 0 && a.significand == 0;
-}

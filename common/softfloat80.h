@@ -21,7 +21,7 @@
 // targets).
 #pragma once
 
-#include "common/extended.h"
+#include "common/extended_bits.h"
 
 #include <cstdint>
 
@@ -65,8 +65,3 @@ uint64_t sf80ToDoubleBits(ExtendedBits a, uint8_t& flags);
 // NaN, an infinity or a value out of range raises invalid and gives the
 // integer indefinite 0x8000000000000000.
 int64_t sf80RoundToInt64(ExtendedBits a, uint8_t& flags);
-
-bool sf80IsNan(ExtendedBits a);
-bool sf80IsSignalingNan(ExtendedBits a);
-bool sf80IsInfinite(ExtendedBits a);
-bool sf80IsZero(ExtendedBits a);

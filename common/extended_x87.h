@@ -1,0 +1,132 @@
+// The extended format on the x87 unit (see common/extended.h for the
+// interface). The start-up control word makes invalid operation, division
+// by zero and overflow trap; an x87 trap only surfaces at the next waiting
+// instruction, so every operation ends with fwait on its own result: the
+// fault is raised at the operation that caused it, whatever the optimiser
+// does with the code around it. The operations are always inlined, so the
+// faulting instruction, which the report names, lies in the caller's code.
+#pragma once
+
+#include "common/extended_bits.h"
+#include "common/types.h"
+
+#include <cstdint>
+#include <cstring>
+
+static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
+              "the hardware extended type needs the x87 80-bit long double");
+
+struct Extended {
+    long double value;
+};
+
+#define GEOMBATCH_X87_INLINE [[gnu::always_inline]] inline
+
+namespace x87 {
+
+GEOMBATCH_X87_INLINE long double settled(long double value) {
+    asm volatile("fwait" : "+t"(value));
+    return value;
+}
+
+GEOMBATCH_X87_INLINE Extended wrap(long double value) {
+    return Extended{settled(value)};
+}
+
+} // namespace x87
+
+GEOMBATCH_X87_INLINE Extended extFromBits(ExtendedBits bits) {
+    unsigned char raw[sizeof(long double)] = {};
+    std::memcpy(raw, &bits.significand, 8);
+    std::memcpy(raw + 8, &bits.signExponent, 2);
+    Extended result;
+    std::memcpy(&result.value, raw, sizeof(long double));
+    return result;
+}
+
+GEOMBATCH_X87_INLINE ExtendedBits extToBits(Extended value) {
+    unsigned char raw[sizeof(long double)];
+    std::memcpy(raw, &value.value, sizeof(long double));
+    ExtendedBits bits;
+    std::memcpy(&bits.significand, raw, 8);
+    std::memcpy(&bits.signExponent, raw + 8, 2);
+    return bits;
+}
+
+GEOMBATCH_X87_INLINE Extended extFromInteger(Integer value) {
+    return Extended{static_cast<long double>(value)};
+}
+
+GEOMBATCH_X87_INLINE Extended extFromReal(Real value) {
+    return x87::wrap(static_cast<long double>(value));
+}
+
+GEOMBATCH_X87_INLINE Real extToReal(Extended value) {
+    // The store to memory is what rounds (and may overflow); wait on it.
+    volatile Real stored = static_cast<Real>(value.value);
+    asm volatile("fwait" ::: "memory");
+    return stored;
+}
+
+GEOMBATCH_X87_INLINE int64_t extRoundToInt64(Extended value) {
+    int64_t result;
+    asm volatile("fistpll %0\n\tfwait" : "=m"(result) : "t"(value.value) : "st");
+    return result;
+}
+
+GEOMBATCH_X87_INLINE Extended extAdd(Extended a, Extended b) {
+    return x87::wrap(a.value + b.value);
+}
+GEOMBATCH_X87_INLINE Extended extSub(Extended a, Extended b) {
+    return x87::wrap(a.value - b.value);
+}
+GEOMBATCH_X87_INLINE Extended extMul(Extended a, Extended b) {
+    return x87::wrap(a.value * b.value);
+}
+GEOMBATCH_X87_INLINE Extended extDiv(Extended a, Extended b) {
+    return x87::wrap(a.value / b.value);
+}
+GEOMBATCH_X87_INLINE Extended extNeg(Extended value) {
+    return Extended{-value.value};
+}
+GEOMBATCH_X87_INLINE Extended extAbs(Extended value) {
+    return Extended{__builtin_fabsl(value.value)};
+}
+
+// Quiet comparisons (fucomi): a NaN operand gives false without a fault.
+GEOMBATCH_X87_INLINE bool extEqual(Extended a, Extended b) {
+    return a.value == b.value;
+}
+GEOMBATCH_X87_INLINE bool extLess(Extended a, Extended b) {
+    return __builtin_isless(a.value, b.value);
+}
+GEOMBATCH_X87_INLINE bool extIsZero(Extended value) {
+    return value.value == 0.0L;
+}
+
+GEOMBATCH_X87_INLINE bool extSignBit(Extended value) {
+    return (extToBits(value).signExponent & 0x8000) != 0;
+}
+
+GEOMBATCH_X87_INLINE bool extIsNan(Extended value) {
+    ExtendedBits bits = extToBits(value);
+    return (bits.signExponent & 0x7FFF) == 0x7FFF && (bits.significand << 1) != 0;
+}
+
+GEOMBATCH_X87_INLINE bool extIsInfinite(Extended value) {
+    ExtendedBits bits = extToBits(value);
+    return (bits.signExponent & 0x7FFF) == 0x7FFF && (bits.significand << 1) == 0;
+}
+
+GEOMBATCH_X87_INLINE int32_t extBinaryExponent(Extended value) {
+    ExtendedBits bits = extToBits(value);
+    int32_t biased = bits.signExponent & 0x7FFF;
+    if (biased == 0)
+        return -16382 - __builtin_clzll(bits.significand);
+    return biased - 16383;
+}
+
+#undef GEOMBATCH_X87_INLINE
+
+// Resets the unit (no pending condition) and loads the control word.
+void extInitUnit(uint16_t controlWord);
