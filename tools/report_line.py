@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Turns a run-time error report and the program that printed it into the
+source line of the failing statement.
+
+    tools/report_line.py build/default/polyarea/polyarea "Error: Runtime error 205 at 00001578"
+
+The report's address is the failing spot in the program image: on Linux
+(and 64-bit Windows) the offset from the image's start, on 32-bit Windows
+the absolute address in an image linked at its fixed base. It is one of
+two kinds:
+  - the return address of a call that stops the program (checkIo after a
+    failed file statement, the programs' own checks, and the operations of
+    the software model of the extended format): the statement is the call
+    just before it, so the line is looked up one byte back;
+  - a faulting instruction (an x87 trap, a memory fault): its own line.
+The script tells them apart by disassembling the function around the
+address. It prints the chain of inlined calls and, first, the line of the
+innermost frame outside the shared library (common/): the program's
+statement. Needs binutils for the program's target (objdump, nm, addr2line;
+the cross binutils for a cross build).
+"""
+
+import argparse
+import os
+import re
+import struct
+import subprocess
+import sys
+
+# ELF machine numbers and the binutils prefix for their programs.
+ELF_TOOLS = {62: "", 3: "", 183: "aarch64-linux-gnu-", 40: "arm-linux-gnueabihf-",
+             22: "s390x-linux-gnu-"}
+# PE machine numbers: prefix, and whether the report shows absolute addresses.
+PE_TOOLS = {0x8664: ("x86_64-w64-mingw32-", False), 0x14C: ("i686-w64-mingw32-", True)}
+
+# Calls whose return address a stop reports.
+STOP_CALL = re.compile(r"<(checkIo|runErrorAtCaller|ext[A-Za-z0-9]+)\(")
+CALL_MNEMONIC = re.compile(r"^(call|callq|bl|blx|brasl|basr|bras)\b")
+
+
+def binaryKind(path):
+    """(tool prefix, image base or None for ELF, report is absolute)."""
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    if head[:4] == b"\x7fELF":
+        big = head[5] == 2
+        machine = struct.unpack(">H" if big else "<H", head[18:20])[0]
+        if machine not in ELF_TOOLS:
+            raise SystemExit("unknown ELF machine %d" % machine)
+        return ELF_TOOLS[machine], None, False
+    if head[:2] == b"MZ":
+        pe = struct.unpack("<I", head[0x3C:0x40])[0]
+        machine = struct.unpack("<H", head[pe + 4:pe + 6])[0]
+        optional = pe + 24
+        magic = struct.unpack("<H", head[optional:optional + 2])[0]
+        if magic == 0x20B:
+            base = struct.unpack("<Q", head[optional + 24:optional + 32])[0]
+        else:
+            base = struct.unpack("<I", head[optional + 28:optional + 32])[0]
+        prefix, absolute = PE_TOOLS[machine]
+        return prefix, base, absolute
+    raise SystemExit("%s is neither an ELF nor a PE program" % path)
+
+
+def run(tool, *args):
+    return subprocess.run([tool, *args], check=True, capture_output=True, text=True).stdout
+
+
+def imageStart(prefix, path):
+    for line in run(prefix + "nm", path).splitlines():
+        words = line.split()
+        if len(words) == 3 and words[2] == "__executable_start":
+            return int(words[0], 16)
+    raise SystemExit("no __executable_start in %s" % path)
+
+
+def enclosingSymbol(prefix, path, address):
+    best = None
+    for line in run(prefix + "nm", "-n", path).splitlines():
+        words = line.split()
+        # Mapping symbols ($x, $d, $a, $t) mark code and data inside a
+        # function on ARM targets; they start no function.
+        if len(words) == 3 and words[1] in "tTwW" and not words[2].startswith("$"):
+            start = int(words[0], 16)
+            if start <= address:
+                best = start
+            else:
+                break
+    return best if best is not None else address
+
+
+def isReturnAddress(prefix, path, address):
+    """Whether the instruction before `address` is a call that stops."""
+    # A call to a stop that never returns may end its function: its return
+    # address is then the start of the next one.
+    start = enclosingSymbol(prefix, path, address - 1)
+    listing = run(prefix + "objdump", "-d", "-C", "--no-show-raw-insn",
+                  "--start-address=0x%x" % start, "--stop-address=0x%x" % (address + 16), path)
+    previous = None
+    for line in listing.splitlines():
+        match = re.match(r"^\s*([0-9a-f]+):\s+(.*)$", line)
+        if not match:
+            continue
+        at, text = int(match.group(1), 16), match.group(2).strip()
+        if at == address:
+            return previous is not None and bool(CALL_MNEMONIC.match(previous)) and bool(
+                STOP_CALL.search(previous))
+        previous = text
+    return False
+
+
+def sourceFrames(prefix, path, address):
+    """[(function, file, line)] from the innermost inlined frame outwards."""
+    out = run(prefix + "addr2line", "-f", "-C", "-i", "-e", path, "0x%x" % address).splitlines()
+    frames = []
+    for function, place in zip(out[0::2], out[1::2]):
+        file, _, line = place.rpartition(":")
+        line = line.split()[0] if line else "?"
+        frames.append((function, file, line))
+    return frames
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program", help="the program binary that printed the report")
+    parser.add_argument("report", help='the report line, or just its eight hexadecimal digits')
+    args = parser.parse_args()
+
+    match = re.search(r"([0-9A-Fa-f]{8})\s*$", args.report.strip())
+    if not match:
+        raise SystemExit("no address in %r" % args.report)
+    reported = int(match.group(1), 16)
+    prefix, peBase, absolute = binaryKind(args.program)
+    if peBase is None:
+        address = imageStart(prefix, args.program) + reported
+    else:
+        address = reported if absolute else peBase + reported
+    returnAddress = isReturnAddress(prefix, args.program, address)
+    lookup = address - 1 if returnAddress else address
+    frames = sourceFrames(prefix, args.program, lookup)
+    statement = next((f for f in frames if "/common/" not in f[1]), frames[-1])
+    kind = "return address of a stopping call" if returnAddress else "faulting instruction"
+    print("%s:%s  (address 0x%x, %s)" % (statement[1], statement[2], address, kind))
+    for function, file, line in frames:
+        print("    %s:%s  %s" % (file, line, function))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
