@@ -141,6 +141,11 @@ def main():
     statement = next((f for f in frames if "/common/" not in f[1]), frames[-1])
     kind = "return address of a stopping call" if returnAddress else "faulting instruction"
     print("%s:%s  (address 0x%x, %s)" % (statement[1], statement[2], address, kind))
+    if os.path.exists(statement[1]) and statement[2].isdigit():
+        with open(statement[1], errors="replace") as f:
+            text = f.read().splitlines()[int(statement[2]) - 1]
+        print("    | " + text.strip())
+    print("  inlined calls, innermost first:")
     for function, file, line in frames:
         print("    %s:%s  %s" % (file, line, function))
     return 0
