@@ -13,13 +13,15 @@
 set(GEOMBATCH_RESULT_FILE output.sol)
 set_property(GLOBAL PROPERTY geombatch_program_names)
 
-# Builds the program `name` from name/main.cpp; it reads `input`.
+# Builds the program `name` from name/main.cpp; it reads `input`. It is
+# installed with its manual page (cmake/Install.cmake).
 function(geombatch_add_program name input)
   add_executable(${name} ${PROJECT_SOURCE_DIR}/${name}/main.cpp)
   # Built into a folder of its own name, as the source is.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${name})
   geombatch_link_program(${name})
   geombatch_program_files(${name} ${input})
+  geombatch_install_program(${name})
   set_property(GLOBAL APPEND PROPERTY geombatch_program_names ${name})
   set_property(GLOBAL PROPERTY geombatch_input_${name} ${input})
 endfunction()

@@ -1,0 +1,67 @@
+# What `cmake --install` puts where. On Unix: the programs in bin/, a manual
+# page for each in share/man/man1/ (compressed where gzip is found, as Debian
+# wants it), and the README, the example inputs, the copyright notice and the
+# changelog in share/doc/geombatch/. On Windows, where there are no manual
+# pages, the programs, the README and the examples sit side by side at the
+# top of the tree, as a user unpacking the archive expects them.
+include(GNUInstallDirs)
+if(WIN32)
+  set(GEOMBATCH_PROGRAM_DESTINATION .)
+  set(GEOMBATCH_DOC_DESTINATION .)
+else()
+  set(GEOMBATCH_PROGRAM_DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(GEOMBATCH_DOC_DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+find_program(GEOMBATCH_GZIP gzip)
+mark_as_advanced(GEOMBATCH_GZIP)
+
+# Installs `file` (in the build tree) into `destination`, compressed with
+# `gzip -9n` (no name, no time stamp: the same bytes on every build) where
+# gzip is there. `target` is the build step that makes it.
+function(geombatch_install_compressed target file destination)
+  if(NOT GEOMBATCH_GZIP)
+    install(FILES ${file} DESTINATION ${destination})
+    return()
+  endif()
+  add_custom_command(OUTPUT ${file}.gz
+    COMMAND ${GEOMBATCH_GZIP} -9nkf ${file}
+    DEPENDS ${file}
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${file}.gz)
+  install(FILES ${file}.gz DESTINATION ${destination})
+endfunction()
+
+# Installs the program `name` and, outside Windows, its manual page, which
+# lives beside its source as name/name.1.in; the version is filled in.
+function(geombatch_install_program name)
+  install(TARGETS ${name} RUNTIME DESTINATION ${GEOMBATCH_PROGRAM_DESTINATION})
+  if(WIN32)
+    return()
+  endif()
+  set(page ${CMAKE_BINARY_DIR}/man/${name}.1)
+  configure_file(${PROJECT_SOURCE_DIR}/${name}/${name}.1.in ${page} @ONLY)
+  geombatch_install_compressed(${name}_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# The documents common to the whole system.
+function(geombatch_install_documents)
+  install(FILES README.md packaging/copyright DESTINATION ${GEOMBATCH_DOC_DESTINATION})
+  install(DIRECTORY examples/ DESTINATION ${GEOMBATCH_DOC_DESTINATION}/examples
+    PATTERN run.sh EXCLUDE)
+  if(NOT WIN32)
+    # Debian looks for the changelog of a package of its own making under
+    # this name; the first entry carries the project's version.
+    file(STRINGS packaging/changelog heading LIMIT_COUNT 1)
+    if(NOT heading MATCHES "^geombatch \\(${PROJECT_VERSION}\\) ")
+      message(FATAL_ERROR "packaging/changelog: the first entry is not version ${PROJECT_VERSION}")
+    endif()
+    configure_file(packaging/changelog ${CMAKE_BINARY_DIR}/packaging/changelog COPYONLY)
+    geombatch_install_compressed(changelog ${CMAKE_BINARY_DIR}/packaging/changelog
+      ${GEOMBATCH_DOC_DESTINATION})
+  endif()
+  if(NOT WIN32 AND GEOMBATCH_STATIC)
+    # Tells the Debian package checker that the static programs are meant so.
+    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+      RENAME ${PROJECT_NAME})
+  endif()
+endfunction()
