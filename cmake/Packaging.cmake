@@ -1,0 +1,32 @@
+# Packages made by `cpack` in a build directory, into its package/ folder:
+# a Debian package on Linux, a zip archive on Windows. Both hold what
+# `cmake --install` installs (cmake/Install.cmake).
+set(CPACK_PACKAGE_NAME geombatch)
+set(CPACK_PACKAGE_VENDOR "geombatch developers")
+set(CPACK_PACKAGE_CONTACT "geombatch developers <dev@geombatch.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch programs for plane-geometry exercises")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Three batch programs, each started without arguments in a directory that\n"
+  "holds its input file: polyarea (the area of a polygon), segcross (where\n"
+  "two segments meet) and crossarea (the area from three integer points).\n"
+  "Each writes one line to output.sol and exits with 0, or stops with a\n"
+  "numbered run-time error that is also its exit code. The results are the\n"
+  "same bytes on every platform.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_IGNORE_FILES "/build.*/" "/\\\\.git")
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION math)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The dependency line is computed from the programs: none for the static
+  # programs, the C and C++ run-time libraries for a dynamic build.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)
