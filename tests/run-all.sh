@@ -4,6 +4,7 @@
 # user-mode emulation. Each configuration runs the same program-level table,
 # and then the three programs against their exact model on a few thousand
 # random inputs (GEOMBATCH_MODEL_COUNT per program, seed GEOMBATCH_MODEL_SEED).
+# On the default build it then checks the installation and the Debian package.
 set -eu
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
@@ -24,3 +25,9 @@ for preset in $presets; do
   fi
   tail -n 1 "$log"
 done
+case " $presets " in
+*" default "*)
+  echo "=== default: installation and Debian package"
+  bash tests/package-check.sh build/default
+  ;;
+esac
