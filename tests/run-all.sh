@@ -4,7 +4,8 @@
 # user-mode emulation. Each configuration runs the same program-level table,
 # and then the three programs against their exact model on a few thousand
 # random inputs (GEOMBATCH_MODEL_COUNT per program, seed GEOMBATCH_MODEL_SEED).
-# On the default build it then checks the installation and the Debian package.
+# On the default build it then checks the installation and the Debian package,
+# and runs clang-tidy (on the soft build too, for the software model).
 set -eu
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
@@ -29,5 +30,9 @@ case " $presets " in
 *" default "*)
   echo "=== default: installation and Debian package"
   bash tests/package-check.sh build/default
+  echo "=== default: clang-tidy"
+  tidy_builds=build/default
+  case " $presets " in *" soft "*) tidy_builds="$tidy_builds build/soft" ;; esac
+  bash tests/tidy-check.sh $tidy_builds
   ;;
 esac

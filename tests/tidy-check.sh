@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs clang-tidy with the checks of .clang-tidy over the shared library and
+# the programs, as each given build compiles them (its compile_commands.json);
+# a source that two builds compile is checked in the first only, so a second
+# build adds what only it compiles (the software model's arithmetic, another
+# platform layer). Any finding fails. GEOMBATCH_TIDY_JOBS runs that many at
+# once (default: every core).
+set -eu
+[ $# -ge 1 ] || { echo "usage: tests/tidy-check.sh BUILD_DIR..." >&2; exit 2; }
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${GEOMBATCH_TIDY_JOBS:-$(nproc)}
+programs=$(awk '$1 == "program" { print $2 }' "$1/programs.txt" | paste -sd '|')
+pattern="^$source_dir/(common|$programs)/[^/]*\\.cpp\$"
+checked=$(mktemp)
+log=$(mktemp)
+trap 'rm -f "$checked" "$log"' EXIT
+status=0
+for build in "$@"; do
+  build=$(cd "$build" && pwd)
+  files=$(python3 -c '
+import json, re, sys
+for entry in json.load(open(sys.argv[1])):
+    if re.search(sys.argv[2], entry["file"]):
+        print(entry["file"])
+' "$build/compile_commands.json" "$pattern" | sort -u | grep -vxF -f "$checked" || true)
+  [ -n "$files" ] || continue
+  echo "$files" >>"$checked"
+  echo "clang-tidy on $(echo "$files" | wc -l) sources of $build"
+  echo "$files" | xargs -P "$jobs" -n 1 clang-tidy-14 --quiet -p "$build" >"$log" 2>&1 || status=1
+  # Without the counts of warnings in system headers, which are not shown.
+  grep -v '^[0-9]* warnings\? \(and [0-9]* errors\? \)\?generated\.$' "$log" || true
+done
+[ "$status" -eq 0 ] && echo "clang-tidy: no findings"
+exit "$status"
