@@ -98,7 +98,7 @@ GEOMBATCH_X87_INLINE bool extEqual(Extended a, Extended b) {
     return a.value == b.value;
 }
 GEOMBATCH_X87_INLINE bool extLess(Extended a, Extended b) {
-    return __builtin_isless(a.value, b.value);
+    return __builtin_isless(a.value, b.value) != 0;
 }
 GEOMBATCH_X87_INLINE bool extIsZero(Extended value) {
     return value.value == 0.0L;

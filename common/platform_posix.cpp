@@ -245,7 +245,7 @@ constexpr int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT};
 alignas(16) uint8_t alternateStack[64 * 1024];
 
 // A fault this close to the stack pointer is taken for a stack overflow.
-constexpr uintptr_t stackOverflowReach = 64 * 1024;
+constexpr uintptr_t stackOverflowReach = uintptr_t{64} * 1024;
 
 uintptr_t instructionPointer(const ucontext_t* context) {
 #if defined(__x86_64__)

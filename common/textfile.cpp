@@ -28,7 +28,7 @@ bool isKnownMode(uint16_t mode) {
     return mode >= modeClosed && mode <= modeInOut;
 }
 
-Integer doNothing(TextFile&) {
+Integer doNothing(TextFile& /*file*/) {
     return 0;
 }
 
