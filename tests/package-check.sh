@@ -64,8 +64,10 @@ echo "Depends: ${depends:-(none)}"
 if [ -f "$work/usr/share/lintian/overrides/geombatch" ] && [ -n "$depends" ]; then
   fail "static programs, yet the package depends on: $depends"
 fi
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian finds errors or warnings"
+lintian_status=0
+lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings"
 echo "lintian: no errors or warnings"
 dpkg -x "$deb" "$work/root"
 (cd "$work/root" && find usr -type f | LC_ALL=C sort) >"$work/packaged.txt"
