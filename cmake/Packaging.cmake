@@ -14,8 +14,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "same bytes on every platform.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+# Stripped of symbols and debug information. lintian still notes (at its
+# info level, not a warning) the compiler's .comment section that strip keeps.
 set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_IGNORE_FILES "/build.*/" "/\\\\.git")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -25,7 +26,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The dependency line is computed from the programs: none for the static
-  # programs, the C and C++ run-time libraries for a dynamic build.
+  # programs, the shared libraries it links for a dynamic build.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
