@@ -14,8 +14,6 @@
 #include "common/runtime.h"
 #include "common/softfloat80.h"
 
-#include <bit>
-
 namespace {
 
 inline ExtendedBits bitsOf(Extended value) {
@@ -77,7 +75,9 @@ Extended extFromInteger(Integer value) {
 
 OPERATION Extended extFromReal(Real value) {
     uint8_t flags = 0;
-    ExtendedBits result = sf80FromDoubleBits(std::bit_cast<uint64_t>(value), flags);
+    // The compiler's own bit cast: not every standard library of the
+    // supported tool chains has std::bit_cast.
+    ExtendedBits result = sf80FromDoubleBits(__builtin_bit_cast(uint64_t, value), flags);
     settle(flags, CALL_SITE);
     return extendedOf(result);
 }
@@ -86,7 +86,7 @@ OPERATION Real extToReal(Extended value) {
     uint8_t flags = 0;
     uint64_t result = sf80ToDoubleBits(bitsOf(value), flags);
     settle(flags, CALL_SITE);
-    return std::bit_cast<double>(result);
+    return __builtin_bit_cast(double, result);
 }
 
 OPERATION int64_t extRoundToInt64(Extended value) {

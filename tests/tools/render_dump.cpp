@@ -5,7 +5,6 @@
 #include "common/extended.h"
 #include "common/format_real.h"
 
-#include <bit>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +20,7 @@ int main() {
             continue;
         }
         RealText text;
-        formatReal(extFromReal(std::bit_cast<double>(bits)), width, decimals, text);
+        formatReal(extFromReal(__builtin_bit_cast(double, bits)), width, decimals, text);
         std::fputc('|', stdout);
         std::fwrite(text.chars, 1, text.length, stdout);
         std::fputs("|\n", stdout);

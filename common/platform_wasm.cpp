@@ -1,0 +1,226 @@
+// The platform layer in WebAssembly (emscripten). Files are those of the
+// module's file system: under Node.js the real files of the working
+// directory, in the page an in-memory folder that the page fills before a
+// run and reads afterwards. Failures are reported in the error numbering the
+// programs document, so the same fault gives the same exit code as on every
+// other system.
+//
+// There are no signals: the software model of the extended format raises
+// every arithmetic stop itself, and a trap of the engine becomes a stop
+// through platform_wasm.js. Node.js has no locks between processes, so
+// files are opened without a sharing mode.
+//
+// The report's address is the byte offset of the spot in the module's code,
+// as the engine's stack trace gives it: fixed for a given build of a
+// program, whatever the run.
+#include "common/platform.h"
+
+#include "common/runtime.h"
+
+#include <cerrno>
+#include <cstring>
+#include <emscripten.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+uint32_t lastErrorCode = 0;
+
+constexpr uint32_t codeFileNotFound = 2;
+constexpr uint32_t codePathNotFound = 3;
+constexpr uint32_t codeTooManyOpenFiles = 4;
+constexpr uint32_t codeAccessDenied = 5;
+constexpr uint32_t codeInvalidHandle = 6;
+constexpr uint32_t codeNotEnoughMemory = 8;
+constexpr uint32_t codeWriteProtect = 19;
+constexpr uint32_t codeGeneralFailure = 31;
+constexpr uint32_t codeInvalidParameter = 87;
+constexpr uint32_t codeDiskFull = 112;
+constexpr uint32_t codeNameTooLong = 206;
+constexpr uint32_t codeFileTooLarge = 223;
+constexpr uint32_t codeNoDataInPipe = 232;
+
+uint32_t codeForErrno(int error) {
+    switch (error) {
+    case ENOENT:
+        return codeFileNotFound;
+    case ENOTDIR:
+        return codePathNotFound;
+    case EMFILE:
+    case ENFILE:
+        return codeTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return codeAccessDenied;
+    case EBADF:
+        return codeInvalidHandle;
+    case ENOMEM:
+        return codeNotEnoughMemory;
+    case EROFS:
+        return codeWriteProtect;
+    case EINVAL:
+        return codeInvalidParameter;
+    case ENOSPC:
+    case EDQUOT:
+        return codeDiskFull;
+    case ENAMETOOLONG:
+        return codeNameTooLong;
+    case EFBIG:
+        return codeFileTooLarge;
+    case EPIPE:
+        return codeNoDataInPipe;
+    default:
+        return codeGeneralFailure;
+    }
+}
+
+bool failWithErrno() {
+    lastErrorCode = codeForErrno(errno);
+    return false;
+}
+
+// Opens `name` and refuses a directory.
+PlatformHandle openChecked(const char* name, int flags, struct stat& info) {
+    int fd = open(name, flags, 0666);
+    if (fd < 0) {
+        failWithErrno();
+        return invalidHandle;
+    }
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        lastErrorCode = S_ISDIR(info.st_mode) ? codeAccessDenied : codeForErrno(errno);
+        close(fd);
+        return invalidHandle;
+    }
+    return static_cast<PlatformHandle>(fd);
+}
+
+PlatformHandle wasmOpenForReading(const char* name) {
+    struct stat info;
+    return openChecked(name, O_RDONLY, info);
+}
+
+PlatformHandle wasmCreateForWriting(const char* name) {
+    // Not O_TRUNC: a directory under the name is refused before anything is
+    // emptied, and a device is never emptied.
+    struct stat info;
+    PlatformHandle handle = openChecked(name, O_WRONLY | O_CREAT, info);
+    if (handle == invalidHandle || !S_ISREG(info.st_mode))
+        return handle;
+    if (ftruncate(static_cast<int>(handle), 0) != 0) {
+        failWithErrno();
+        close(static_cast<int>(handle));
+        return invalidHandle;
+    }
+    return handle;
+}
+
+bool wasmReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count) {
+    ssize_t got = read(static_cast<int>(handle), buffer, size);
+    if (got < 0) {
+        *count = 0;
+        return failWithErrno();
+    }
+    *count = static_cast<uint32_t>(got);
+    return true;
+}
+
+bool wasmWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count) {
+    while (count > 0) {
+        ssize_t put = write(static_cast<int>(handle), bytes, count);
+        if (put < 0)
+            return failWithErrno();
+        bytes += put;
+        count -= static_cast<uint32_t>(put);
+    }
+    return true;
+}
+
+bool wasmCloseHandle(PlatformHandle handle) {
+    if (close(static_cast<int>(handle)) != 0)
+        return failWithErrno();
+    return true;
+}
+
+FileType wasmFileType(PlatformHandle handle) {
+    struct stat info;
+    if (fstat(static_cast<int>(handle), &info) != 0)
+        return fileTypeUnknown;
+    if (S_ISCHR(info.st_mode))
+        return fileTypeChar;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return fileTypePipe;
+    return fileTypeDisk;
+}
+
+PlatformHandle wasmStandardHandle(StandardStream stream) {
+    return stream == standardInput ? STDIN_FILENO : STDOUT_FILENO;
+}
+
+uint32_t wasmLastError() {
+    return lastErrorCode;
+}
+
+// The page shows the report in its modal dialog; it sets Module.showReport.
+EM_JS(void, showReportInPage, (const char* caption, const char* text), {
+    if (Module["showReport"])
+        Module["showReport"](UTF8ToString(caption), UTF8ToString(text));
+});
+
+// The report also goes to standard error as one line,
+// "Error: Runtime error 106 at 00000A1B", as on every system without
+// message boxes.
+void wasmShowReport(const char* caption, const char* text) {
+    char line[64];
+    size_t length = 0;
+    for (const char* p = caption; *p != '\0' && length < 32; ++p)
+        line[length++] = *p;
+    line[length++] = ':';
+    line[length++] = ' ';
+    for (const char* p = text; *p != '\0' && length < sizeof line - 1; ++p)
+        line[length++] = *p;
+    line[length++] = '\n';
+    ssize_t written = write(STDERR_FILENO, line, length);
+    (void)written; // nothing to be done when standard error is gone
+    showReportInPage(caption, text);
+}
+
+void wasmExitProcess(int32_t code) {
+    _exit(code);
+}
+
+// The stack pointer of the main procedure, to which a trap unwinds.
+EM_JS(void, wasmInstallFaultHandler, (), { Module["faultStack"] = stackSave(); });
+
+EM_JS(void, wasmRemoveFaultHandler, (), { delete Module["faultStack"]; });
+
+uint32_t wasmReportAddress(const void* codeAddress) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(codeAddress));
+}
+
+} // namespace
+
+// The way into the stop for a trap, called by platform_wasm.js.
+extern "C" EMSCRIPTEN_KEEPALIVE void geombatchTrapStop(int32_t code, uint32_t address) {
+    faultStop(code, address);
+}
+
+const PlatformCalls nativePlatform = {
+    .openForReading = wasmOpenForReading,
+    .createForWriting = wasmCreateForWriting,
+    .readBytes = wasmReadBytes,
+    .writeBytes = wasmWriteBytes,
+    .closeHandle = wasmCloseHandle,
+    .fileType = wasmFileType,
+    .standardHandle = wasmStandardHandle,
+    .lastError = wasmLastError,
+    .showReport = wasmShowReport,
+    .exitProcess = wasmExitProcess,
+    .installFaultHandler = wasmInstallFaultHandler,
+    .removeFaultHandler = wasmRemoveFaultHandler,
+    .reportAddress = wasmReportAddress,
+};
+
+PlatformCalls platform = nativePlatform;
