@@ -53,6 +53,14 @@ void expectReport(const std::string& standardError, int code) {
         << "report: " << standardError;
 }
 
+// Whether another process can hold a lock on a file that the program then
+// meets; not under Node.js.
+constexpr bool fileLocks = GEOMBATCH_FILE_LOCKS;
+
+bool needsLocks(const ProgramCase& c) {
+    return c.setup == Setup::inputLocked || c.setup == Setup::outputLocked;
+}
+
 ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
     prepare(c, dir);
     std::string input = dir.file(programInputFile(c.program));
@@ -81,6 +89,8 @@ class ProgramCaseTest : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgramCaseTest, LeavesExactResult) {
     const ProgramCase& c = GetParam();
+    if (needsLocks(c) && !fileLocks)
+        GTEST_SKIP() << "no locks between processes on this system";
     ScratchDir dir;
     ProgramRun run = runCase(c, dir);
     EXPECT_EQ(run.exitCode, c.exitCode);
@@ -136,8 +146,17 @@ namespace {
 
 class StopProbeTest : public testing::TestWithParam<StopCase> {};
 
+// Whether a write to a low address faults, and whether a raised signal
+// reaches the fault handler; neither in WebAssembly.
+constexpr bool memoryProtection = GEOMBATCH_MEMORY_PROTECTION;
+constexpr bool signalsExist = GEOMBATCH_SIGNALS;
+
 TEST_P(StopProbeTest, ExitsWithItsNumber) {
     const StopCase& c = GetParam();
+    if (std::string(c.mode) == "access-violation" && !memoryProtection)
+        GTEST_SKIP() << "no protected memory pages: a write to a low address succeeds";
+    if (std::string(c.mode) == "interrupt" && !signalsExist)
+        GTEST_SKIP() << "no signals: raising one does nothing";
     ScratchDir dir;
     ProgramRun run = runProgram(programPath("stop_probe"), {c.mode}, dir);
     EXPECT_EQ(run.exitCode, c.exitCode);
@@ -148,8 +167,8 @@ TEST_P(StopProbeTest, ExitsWithItsNumber) {
         EXPECT_EQ(run.standardError, "");
 }
 
-// Integer division by zero is a processor fault on x86; elsewhere (aarch64)
-// it gives 0 and the probe ends normally.
+// Integer division by zero is a processor fault on x86 and a trap in
+// WebAssembly; elsewhere (aarch64) it gives 0 and the probe ends normally.
 constexpr bool integerDivisionTraps = GEOMBATCH_INTEGER_DIVISION_TRAPS;
 
 const StopCase stopCases[] = {

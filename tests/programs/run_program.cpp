@@ -1,5 +1,7 @@
 #include "tests/programs/run_program.h"
 
+#include "tests/programs/run_command.h"
+
 #include "built_programs.h"
 
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <ftw.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -86,31 +87,10 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     std::vector<std::string> words = emulatorPrefix();
     words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-
     std::string outPath = dir.path + "/.stdout";
     std::string errPath = dir.path + "/.stderr";
-    pid_t child = fork();
-    if (child == 0) {
-        int devNull = open("/dev/null", O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (devNull < 0 || out < 0 || err < 0 || chdir(dir.path.c_str()) != 0)
-            _exit(126);
-        dup2(devNull, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
     ProgramRun run;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    run.exitCode = runCommand(words, dir.path, outPath, errPath);
     run.standardOutput = readFileBytes(outPath).value_or("");
     run.standardError = readFileBytes(errPath).value_or("");
     unlink(outPath.c_str());
