@@ -8,20 +8,24 @@
 namespace {
 
 // `words` separated by byte 31, which no path or argument of the tests has.
+// clang-format off
 EM_JS(int, spawnAndWait,
       (const char* words, const char* dir, const char* outPath, const char* errPath), {
-          const childProcess = require("child_process");
-          const fs = require("fs");
-          const argv = UTF8ToString(words).split(String.fromCharCode(31));
-          const result = childProcess.spawnSync(
-              argv[0], argv.slice(1),
-              {cwd : UTF8ToString(dir), stdio : [ "ignore", "pipe", "pipe" ], timeout : 120000});
-          fs.writeFileSync(UTF8ToString(outPath), result.stdout || "");
-          fs.writeFileSync(UTF8ToString(errPath), result.stderr || "");
-          if (result.status != = null)
-              return result.status;
-          return 1000 + (require("os").constants.signals[result.signal] || 0);
-      });
+    const childProcess = require("child_process");
+    const fs = require("fs");
+    const argv = UTF8ToString(words).split(String.fromCharCode(31));
+    const result = childProcess.spawnSync(argv[0], argv.slice(1), {
+        cwd: UTF8ToString(dir),
+        stdio: ["ignore", "pipe", "pipe"],
+        timeout: 120000,
+    });
+    fs.writeFileSync(UTF8ToString(outPath), result.stdout || "");
+    fs.writeFileSync(UTF8ToString(errPath), result.stderr || "");
+    if (result.status !== null)
+        return result.status;
+    return 1000 + (require("os").constants.signals[result.signal] || 0);
+});
+// clang-format on
 
 } // namespace
 
