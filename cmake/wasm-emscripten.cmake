@@ -21,6 +21,10 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # One self-contained .js file per program (the module embedded); the real
 # file system of the working directory; the exit code passed to the shell;
-# the offset converter gives code addresses for the run-time report.
+# the offset converter gives code addresses for the run-time report. The
+# report's address is read from the engine's stack: the link optimizes at
+# -O1 (the module optimizer inlines functions at -O2 and above whatever the
+# source says) and keeps the functions' names, without which the stack
+# came out one frame short (seen with this emscripten).
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "-sSINGLE_FILE=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sUSE_OFFSET_CONVERTER=1 -sENVIRONMENT=node")
+  "-O1 --profiling-funcs -sSINGLE_FILE=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sUSE_OFFSET_CONVERTER=1 -sENVIRONMENT=node")

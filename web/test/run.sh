@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The browser test of the page: installs its one npm package (pinned by
+# package-lock.json) into the build directory and drives the built page in
+# the installed Chromium, headless. Screenshots go to BUILD_DIR/page-test/.
+#   web/test/run.sh build/wasm
+set -eu
+build=$(cd "${1:?usage: web/test/run.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+work=$build/page-test
+mkdir -p "$work"
+cp "$here/package.json" "$here/package-lock.json" "$work/"
+if ! cmp -s "$here/package-lock.json" "$work/node_modules/.package-lock.json"; then
+  (cd "$work" && timeout 300 npm ci --no-audit --no-fund --loglevel=error)
+fi
+cp "$here/page_test.js" "$work/"
+timeout 300 node "$work/page_test.js" "$build" "$work/screenshots"
