@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
 # Builds and runs every test in every configuration: the hardware extended
-# format, the software model, the sanitizers, and Linux aarch64 under
-# user-mode emulation. Each configuration runs the same program-level table,
-# and then the three programs against their exact model on a few thousand
-# random inputs (GEOMBATCH_MODEL_COUNT per program, seed GEOMBATCH_MODEL_SEED).
+# format, the software model, the sanitizers, Linux aarch64 under user-mode
+# emulation, and WebAssembly under Node.js. Each configuration runs the same
+# program-level table, and then the three programs against their exact model
+# on a few thousand random inputs (GEOMBATCH_MODEL_COUNT per program, seed
+# GEOMBATCH_MODEL_SEED; GEOMBATCH_WASM_MODEL_COUNT for WebAssembly, where
+# every run starts Node.js). The WebAssembly build's page is then driven in
+# headless Chromium (web/test/run.sh).
 # On the default build it then checks the installation and the Debian package,
 # and runs clang-tidy (on the soft build too, for the software model).
 set -eu
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
-presets=${GEOMBATCH_PRESETS:-"default soft sanitize aarch64"}
+presets=${GEOMBATCH_PRESETS:-"default soft sanitize aarch64 wasm"}
 model_count=${GEOMBATCH_MODEL_COUNT:-2000}
+wasm_model_count=${GEOMBATCH_WASM_MODEL_COUNT:-700}
 model_seed=${GEOMBATCH_MODEL_SEED:-1}
 for preset in $presets; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
-  echo "=== $preset: exact model, $model_count inputs per program"
+  count=$model_count
+  [ "$preset" != wasm ] || count=$wasm_model_count
+  echo "=== $preset: exact model, $count inputs per program"
   log="build/$preset/exact-model.log"
-  if ! python3 tests/tools/program_fuzz.py "build/$preset" --count "$model_count" \
+  if ! python3 tests/tools/program_fuzz.py "build/$preset" --count "$count" \
     --seed "$model_seed" >"$log"; then
     cat "$log"
     exit 1
   fi
   tail -n 1 "$log"
+  if [ "$preset" = wasm ]; then
+    echo "=== $preset: the page in headless Chromium"
+    web/test/run.sh "build/$preset"
+  fi
 done
 case " $presets " in
 *" default "*)

@@ -20,6 +20,7 @@ const moreInputs = {
         ["a malformed number", "3\n0 0\n4,5 0\n0 3\n"],
         ["a vertex count of 100", vertexLines(100)],
         ["a vertex count of 99", vertexLines(99)],
+        ["an area too large for a Real", "3\n0 0\n1e200 0\n0 1e200\n"],
     ],
     segcross: [
         ["a malformed number", "0 0\n1 2\n0 1\n1 0x\n"],

@@ -26,11 +26,13 @@ if (!buildDir || !outDir) {
 
 const reportPattern = /^Runtime error[ 0-9]{3}[0-9] at [0-9A-F]{8}$/;
 
-// The cases: the example (its known result) and a malformed number.
+// The cases: each example (with its known result), a malformed number, and
+// a few more of the page's inputs.
 const cases = [
     { program: "polyarea", choice: "the example", expect: "12.00" },
     { program: "polyarea", choice: "a malformed number" },
     { program: "polyarea", choice: "a vertex count of 100" },
+    { program: "polyarea", choice: "an area too large for a Real" },
     { program: "segcross", choice: "the example", expect: "Tochka peretynu x=0.33 y=0.67" },
     { program: "segcross", choice: "a malformed number" },
     { program: "segcross", choice: "parallel segments" },

@@ -9,8 +9,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$build/page-test
 mkdir -p "$work"
 cp "$here/package.json" "$here/package-lock.json" "$work/"
-if ! cmp -s "$here/package-lock.json" "$work/node_modules/.package-lock.json"; then
+# npm ci again only when the lock file changed since the last install.
+if ! cmp -s "$here/package-lock.json" "$work/node_modules/.installed-lock.json"; then
   (cd "$work" && timeout 300 npm ci --no-audit --no-fund --loglevel=error)
+  cp "$here/package-lock.json" "$work/node_modules/.installed-lock.json"
 fi
 cp "$here/page_test.js" "$work/"
 timeout 300 node "$work/page_test.js" "$build" "$work/screenshots"
