@@ -26,7 +26,7 @@ Module["quit"] = function (status, toThrow) {
         stackRestore(Module["faultStack"]);
         Module["_geombatchTrapStop"](number, spot ? parseInt(spot[1], 16) : 0);
     }
-    if (typeof process == "object" && typeof process.exit == "function" && !Module["inPage"]) {
+    if (typeof process == "object" && typeof process.exit == "function") {
         if (!(toThrow instanceof ExitStatus))
             err("exiting due to exception: " + toThrow);
         process.exit(status);

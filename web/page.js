@@ -87,7 +87,16 @@ async function runProgram(program, bytes) {
         },
     });
     module.FS.writeFile(program.inputFile, bytes);
-    const exitCode = module.callMain([]);
+    let exitCode;
+    try {
+        exitCode = module.callMain([]);
+    } catch (e) {
+        // The exit of a stop that a trap of the engine started arrives
+        // thrown.
+        if (e === null || typeof e !== "object" || e.name !== "ExitStatus")
+            throw e;
+        exitCode = e.status;
+    }
     const path = module.FS.analyzePath(resultFileName);
     const output = path.exists ? module.FS.readFile(resultFileName) : null;
     return { exitCode, output, report };
