@@ -26,17 +26,22 @@ if (!buildDir || !outDir) {
 
 const reportPattern = /^Runtime error[ 0-9]{3}[0-9] at [0-9A-F]{8}$/;
 
-// The cases: each example (with its known result), a malformed number, and
-// a few more of the page's inputs.
+// The cases: each example (with its known result and the labels of its
+// drawing), a malformed number, and a few more of the page's inputs.
 const cases = [
-    { program: "polyarea", choice: "the example", expect: "12.00" },
+    { program: "polyarea", choice: "the example", expect: "12.00",
+      figure: ["1", "2", "3", "4", "area 12.00"] },
     { program: "polyarea", choice: "a malformed number" },
-    { program: "polyarea", choice: "a vertex count of 100" },
+    { program: "polyarea", choice: "a vertex count of 100", note: /vertex count 100 is outside/ },
     { program: "polyarea", choice: "an area too large for a Real" },
-    { program: "segcross", choice: "the example", expect: "Tochka peretynu x=0.33 y=0.67" },
+    { program: "segcross", choice: "the example", expect: "Tochka peretynu x=0.33 y=0.67",
+      figure: ["P1", "P2", "P3", "P4", "they meet at x=0.33 y=0.67"] },
     { program: "segcross", choice: "a malformed number" },
-    { program: "segcross", choice: "parallel segments" },
-    { program: "crossarea", choice: "the example", expect: "8.00" },
+    { program: "segcross", choice: "parallel segments",
+      figure: ["P1", "P2", "P3", "P4", "the segments do not meet"] },
+    { program: "crossarea", choice: "the example", expect: "8.00",
+      figure: ["P1 \u00d7 P2 (\u2212)", "P2 \u00d7 P3 (+)", "O", "P1", "P2", "P3",
+               "half the absolute sum: 8.00"] },
     { program: "crossarea", choice: "a malformed number" },
 ];
 
@@ -116,6 +121,13 @@ async function runCase(page, built, c) {
     }
     if (c.expect !== undefined)
         check(`${label}: result`, shown.bytes, c.expect);
+    if (c.figure !== undefined) {
+        const texts = await page.$$eval("#figure svg text", (ts) => ts.map((t) => t.textContent));
+        check(`${label}: drawing's labels`, JSON.stringify(texts.sort()),
+              JSON.stringify(c.figure.slice().sort()));
+    }
+    if (c.note !== undefined)
+        check(`${label}: figure note`, c.note.test(await page.textContent("#figure-note")), true);
     if (expected.report === null) {
         check(`${label}: dialog`, report, null);
     } else {
