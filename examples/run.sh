@@ -4,13 +4,15 @@
 # the result file and the exit code. An example's directory is named after its
 # program, optionally followed by "-" and what it shows; its file "about" says
 # that in words. The programs, their paths and input files and the result
-# file's name come from the build's manifest.
+# file's name come from the build's manifest, and so does the emulator that
+# runs a cross build's programs (Node.js for the WebAssembly build).
 set -eu
 build=$(cd "${1:?usage: examples/run.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 result=$(awk '$1 == "result" { print $2 }' "$build/programs.txt")
+emulator=$(awk '$1 == "emulator" { $1 = ""; print }' "$build/programs.txt")
 
 # Runs `program` (reading `input`, built at `path`) on the example `example`.
 run_example() {
@@ -24,7 +26,8 @@ run_example() {
     printf '%s: (none)\n' "$input"
   fi
   printf '$ %s\n' "$program"
-  (cd "$work/$example" && "$path" 2>&1) || status=$?
+  # shellcheck disable=SC2086 # the emulator is words
+  (cd "$work/$example" && $emulator "$path" 2>&1) || status=$?
   if [ -f "$work/$example/$result" ]; then
     printf '%s: %s\n' "$result" "$(cat "$work/$example/$result")"
   else
