@@ -5,7 +5,7 @@
 // leaves in a fresh folder under Node.js: the bytes of "output.sol" (or that
 // it was not created or left empty), the exit code and the report, here in
 // the page's dialog with the caption "Error". Saves a screenshot of each
-// program's view.
+// program's view. Then opens the page once more from a local HTTP server.
 //
 //   node page_test.js BUILD_DIR OUT_DIR
 //
@@ -15,6 +15,7 @@
 const { chromium } = require("playwright-core");
 const childProcess = require("child_process");
 const fs = require("fs");
+const http = require("http");
 const os = require("os");
 const path = require("path");
 
@@ -139,6 +140,40 @@ async function runCase(page, built, c) {
                 (report ? `report "${report.text}"` : `"${shown.bytes}"${shown.note ? " (" + shown.note + ")" : ""}`));
 }
 
+// Serves the page's folder on a free local port, as any static server would.
+function servePage(dir) {
+    const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+    const server = http.createServer((request, response) => {
+        const name = path.basename(new URL(request.url, "http://localhost").pathname) || "index.html";
+        const file = path.join(dir, name);
+        if (!fs.existsSync(file)) {
+            response.writeHead(404);
+            response.end();
+            return;
+        }
+        response.writeHead(200, { "Content-Type": types[path.extname(name)] || "application/octet-stream" });
+        response.end(fs.readFileSync(file));
+    });
+    return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// The page served over HTTP shows its first result too.
+async function checkServed(browser) {
+    const server = await servePage(path.resolve(buildDir, "page"));
+    try {
+        const page = await browser.newPage();
+        await page.goto(`http://127.0.0.1:${server.address().port}/`);
+        await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined,
+                                   null, { timeout: 20000 });
+        const shown = await page.textContent("#output-bytes");
+        check("served over HTTP: first result", shown, cases[0].expect);
+        console.log(`ran the page served over HTTP: "${shown}"`);
+        await page.close();
+    } finally {
+        server.close();
+    }
+}
+
 function browserPath() {
     if (process.env.GEOMBATCH_CHROMIUM)
         return process.env.GEOMBATCH_CHROMIUM;
@@ -166,6 +201,7 @@ async function main() {
         const errors = [];
         page.on("pageerror", (e) => errors.push(String(e)));
         page.on("request", (r) => {
+            // Opened from disk, the page asks for nothing but its own files.
             if (!r.url().startsWith("file:") && !r.url().startsWith("data:"))
                 errors.push("request outside the folder: " + r.url());
         });
@@ -180,6 +216,7 @@ async function main() {
         }
         for (const e of errors)
             failures.push("page: " + e);
+        await checkServed(browser);
     } finally {
         await browser.close();
     }
