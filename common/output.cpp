@@ -73,13 +73,20 @@ void writeReal(TextFile& file, Real value, Integer width, Integer decimals) {
     writeText(file, std::string_view(text.chars, text.length), width);
 }
 
+// A result file is never left holding part of a result: when a write-out
+// fails, or happens while a failure is pending (the stop comes at the end of
+// the statement), the file is emptied again. The program still holds it, so
+// nothing else can have written to it since.
 Integer writeBuffer(TextFile& file) {
     if (file.bufferPos == 0)
         return 0;
     bool written = platform.writeBytes(file.handle, file.bufferPtr, file.bufferPos);
     // The bytes are gone either way: a failed write loses them.
     file.bufferPos = 0;
-    return written ? 0 : static_cast<int32_t>(platform.lastError());
+    Integer code = written ? 0 : static_cast<Integer>(platform.lastError());
+    if (code != 0 || IoResult != 0)
+        platform.truncateFile(file.handle);
+    return code;
 }
 
 void flushFile(TextFile& file) {

@@ -37,6 +37,13 @@ struct PlatformCalls {
     bool (*readBytes)(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count);
     bool (*writeBytes)(PlatformHandle handle, const uint8_t* bytes, uint32_t count);
     bool (*closeHandle)(PlatformHandle handle);
+    // Empties a file created for writing, so that a failed write-out leaves
+    // no partial result; a device or pipe is left alone. Also works after
+    // the handle failed to close: the platform keeps its own hold on every
+    // such file (and its sharing lock) until the handle is closed, or until
+    // this call after a failed close, whose end of that hold is the file's
+    // last close.
+    bool (*truncateFile)(PlatformHandle handle);
     FileType (*fileType)(PlatformHandle handle);
     PlatformHandle (*standardHandle)(StandardStream stream);
     uint32_t (*lastError)();

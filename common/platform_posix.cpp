@@ -5,6 +5,7 @@
 // writer an exclusive one, neither waits.
 #include "common/platform.h"
 
+#include "common/platform_posix_errors.h"
 #include "common/runtime.h"
 
 #include <cerrno>
@@ -22,59 +23,6 @@ namespace {
 
 uint32_t lastErrorCode = 0;
 
-constexpr uint32_t codeFileNotFound = 2;
-constexpr uint32_t codePathNotFound = 3;
-constexpr uint32_t codeTooManyOpenFiles = 4;
-constexpr uint32_t codeAccessDenied = 5;
-constexpr uint32_t codeInvalidHandle = 6;
-constexpr uint32_t codeNotEnoughMemory = 8;
-constexpr uint32_t codeWriteProtect = 19;
-constexpr uint32_t codeGeneralFailure = 31;
-constexpr uint32_t codeSharingViolation = 32;
-constexpr uint32_t codeInvalidParameter = 87;
-constexpr uint32_t codeDiskFull = 112;
-constexpr uint32_t codeNameTooLong = 206;
-constexpr uint32_t codeFileTooLarge = 223;
-constexpr uint32_t codeNoDataInPipe = 232;
-
-uint32_t codeForErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return codeFileNotFound;
-    case ENOTDIR:
-        return codePathNotFound;
-    case EMFILE:
-    case ENFILE:
-        return codeTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY:
-        return codeAccessDenied;
-    case EBADF:
-        return codeInvalidHandle;
-    case ENOMEM:
-        return codeNotEnoughMemory;
-    case EROFS:
-        return codeWriteProtect;
-    case EWOULDBLOCK:
-        return codeSharingViolation;
-    case EINVAL:
-        return codeInvalidParameter;
-    case ENOSPC:
-    case EDQUOT:
-        return codeDiskFull;
-    case ENAMETOOLONG:
-        return codeNameTooLong;
-    case EFBIG:
-        return codeFileTooLarge;
-    case EPIPE:
-        return codeNoDataInPipe;
-    default:
-        return codeGeneralFailure;
-    }
-}
-
 bool fail(uint32_t code) {
     lastErrorCode = code;
     return false;
@@ -84,20 +32,46 @@ bool failWithErrno() {
     return fail(codeForErrno(errno));
 }
 
-int openRetrying(const char* name, int flags) {
-    int fd;
+// Runs a system call again for as long as a signal interrupts it; the call
+// returns a negative value on failure.
+template <typename Call> auto retryingInterrupted(Call call) {
+    decltype(call()) result;
     do {
-        fd = open(name, flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+int openRetrying(const char* name, int flags) {
+    return retryingInterrupted([&] { return open(name, flags | O_CLOEXEC, 0666); });
 }
 
 bool lockRetrying(int fd, int operation) {
-    int result;
-    do {
-        result = flock(fd, operation | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
+    return retryingInterrupted([&] { return flock(fd, operation | LOCK_NB); }) == 0;
+}
+
+bool statRetrying(int fd, struct stat& info) {
+    return retryingInterrupted([&] { return fstat(fd, &info); }) == 0;
+}
+
+bool truncateRetrying(int fd) {
+    return retryingInterrupted([&] { return ftruncate(fd, 0); }) == 0;
+}
+
+// The file created for writing keeps a second descriptor of the same open
+// file beside the first: when the close of the first fails (data that could
+// not be written back), the file can still be emptied through the second,
+// and its lock is still held. The close of the second is then the last.
+int spareDescriptor = -1;
+int spareOwner = -1; // the descriptor the spare stands beside
+bool ownerClosed = false;
+
+void releaseSpare() {
+    if (spareDescriptor >= 0)
+        close(spareDescriptor);
+    spareDescriptor = -1;
+    spareOwner = -1;
+    ownerClosed = false;
 }
 
 PlatformHandle closeAndFail(int fd, uint32_t code) {
@@ -114,7 +88,7 @@ PlatformHandle openLocked(const char* name, int flags, int lockOperation, struct
         failWithErrno();
         return invalidHandle;
     }
-    if (fstat(fd, &info) != 0)
+    if (!statRetrying(fd, info))
         return closeAndFail(fd, codeForErrno(errno));
     if (S_ISDIR(info.st_mode))
         return closeAndFail(fd, codeAccessDenied);
@@ -136,20 +110,19 @@ PlatformHandle posixCreateForWriting(const char* name) {
     if (handle == invalidHandle || !S_ISREG(info.st_mode))
         return handle;
     int fd = static_cast<int>(handle);
-    int result;
-    do {
-        result = ftruncate(fd, 0);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0)
+    if (!truncateRetrying(fd))
         return closeAndFail(fd, codeForErrno(errno));
+    int spare = retryingInterrupted([&] { return fcntl(fd, F_DUPFD_CLOEXEC, 0); });
+    if (spare < 0)
+        return closeAndFail(fd, codeForErrno(errno));
+    releaseSpare();
+    spareDescriptor = spare;
+    spareOwner = fd;
     return handle;
 }
 
 bool posixReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count) {
-    ssize_t got;
-    do {
-        got = read(static_cast<int>(handle), buffer, size);
-    } while (got < 0 && errno == EINTR);
+    ssize_t got = retryingInterrupted([&] { return read(static_cast<int>(handle), buffer, size); });
     if (got < 0) {
         *count = 0;
         return failWithErrno();
@@ -158,15 +131,16 @@ bool posixReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint3
     return true;
 }
 
-// Writes every byte: a short write of the system goes on with the rest.
+// Writes every byte: a short write of the system goes on with the rest. A
+// write that makes no progress would never end; it counts as a full disk.
 bool posixWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count) {
     while (count > 0) {
-        ssize_t put = write(static_cast<int>(handle), bytes, count);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
+        ssize_t put =
+            retryingInterrupted([&] { return write(static_cast<int>(handle), bytes, count); });
+        if (put < 0)
             return failWithErrno();
-        }
+        if (put == 0)
+            return fail(codeDiskFull);
         bytes += put;
         count -= static_cast<uint32_t>(put);
     }
@@ -174,15 +148,37 @@ bool posixWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count
 }
 
 bool posixCloseHandle(PlatformHandle handle) {
+    int fd = static_cast<int>(handle);
     // After EINTR the descriptor is closed all the same on this system.
-    if (close(static_cast<int>(handle)) != 0 && errno != EINTR)
-        return failWithErrno();
+    if (close(fd) != 0 && errno != EINTR) {
+        uint32_t code = codeForErrno(errno);
+        if (fd == spareOwner)
+            ownerClosed = true; // the spare still holds the file
+        return fail(code);
+    }
+    // The data went to the system with the first close; the spare's close
+    // has nothing left to report.
+    if (fd == spareOwner)
+        releaseSpare();
+    return true;
+}
+
+bool posixTruncateFile(PlatformHandle handle) {
+    int fd = static_cast<int>(handle);
+    if (fd != spareOwner || spareDescriptor < 0)
+        return true; // not a regular file: nothing to empty
+    bool emptied = truncateRetrying(spareDescriptor);
+    int code = errno;
+    if (ownerClosed)
+        releaseSpare();
+    if (!emptied)
+        return fail(codeForErrno(code));
     return true;
 }
 
 FileType posixFileType(PlatformHandle handle) {
     struct stat info;
-    if (fstat(static_cast<int>(handle), &info) != 0)
+    if (!statRetrying(static_cast<int>(handle), info))
         return fileTypeUnknown;
     if (S_ISCHR(info.st_mode))
         return fileTypeChar;
@@ -333,23 +329,45 @@ void onFault(int signal, siginfo_t* info, void* rawContext) {
     faultStop(code, posixReportAddress(reinterpret_cast<const void*>(address)));
 }
 
+// A closed standard descriptor would be taken by the next file opened (the
+// result file as standard error would receive the report): each one that is
+// closed gets the null device, as careful daemons do.
+void occupyClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (retryingInterrupted([&] { return fcntl(fd, F_GETFD); }) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is this one.
+        int null = openRetrying("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd)
+            close(null);
+    }
+}
+
+int setActionRetrying(int signal, const struct sigaction& action) {
+    return retryingInterrupted([&] { return sigaction(signal, &action, nullptr); });
+}
+
 void posixInstallFaultHandler() {
+    occupyClosedStandardDescriptors();
+
     stack_t stack = {};
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
+    retryingInterrupted([&] { return sigaltstack(&stack, nullptr); });
 
     struct sigaction action = {};
     action.sa_sigaction = onFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigfillset(&action.sa_mask);
     for (int signal : faultSignals)
-        sigaction(signal, &action, nullptr);
+        setActionRetrying(signal, action);
 
-    // A write to a closed pipe must fail with its code, not end the process.
+    // A write to a closed pipe, or beyond the file-size limit, must fail
+    // with its code, not end the process.
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, nullptr);
+    setActionRetrying(SIGPIPE, ignore);
+    setActionRetrying(SIGXFSZ, ignore);
 }
 
 void posixRemoveFaultHandler() {
@@ -367,6 +385,7 @@ const PlatformCalls nativePlatform = {
     .readBytes = posixReadBytes,
     .writeBytes = posixWriteBytes,
     .closeHandle = posixCloseHandle,
+    .truncateFile = posixTruncateFile,
     .fileType = posixFileType,
     .standardHandle = posixStandardHandle,
     .lastError = posixLastError,

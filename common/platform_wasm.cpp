@@ -132,6 +132,8 @@ bool wasmWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count)
         ssize_t put = write(static_cast<int>(handle), bytes, count);
         if (put < 0)
             return failWithErrno();
+        if (put == 0) // no progress: it would never end
+            return fail(codeDiskFull);
         bytes += put;
         count -= static_cast<uint32_t>(put);
     }
@@ -140,6 +142,17 @@ bool wasmWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count)
 
 bool wasmCloseHandle(PlatformHandle handle) {
     if (close(static_cast<int>(handle)) != 0)
+        return failWithErrno();
+    return true;
+}
+
+// The in-memory and host file systems report no failure at a close, so the
+// handle is still there to empty the file through.
+bool wasmTruncateFile(PlatformHandle handle) {
+    struct stat info;
+    if (fstat(static_cast<int>(handle), &info) != 0 || !S_ISREG(info.st_mode))
+        return true;
+    if (ftruncate(static_cast<int>(handle), 0) != 0)
         return failWithErrno();
     return true;
 }
@@ -213,6 +226,7 @@ const PlatformCalls nativePlatform = {
     .readBytes = wasmReadBytes,
     .writeBytes = wasmWriteBytes,
     .closeHandle = wasmCloseHandle,
+    .truncateFile = wasmTruncateFile,
     .fileType = wasmFileType,
     .standardHandle = wasmStandardHandle,
     .lastError = wasmLastError,

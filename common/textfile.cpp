@@ -32,11 +32,17 @@ Integer doNothing(TextFile& /*file*/) {
     return 0;
 }
 
+// A result file whose close fails (data that could not be written back) is
+// emptied, so that no complete-looking result stays behind the stop.
 Integer closeStandard(TextFile& file) {
+    bool writing = file.mode != modeInput;
     file.mode = modeClosed;
-    if (!platform.closeHandle(file.handle))
-        return static_cast<int32_t>(platform.lastError());
-    return 0;
+    if (platform.closeHandle(file.handle))
+        return 0;
+    Integer code = static_cast<Integer>(platform.lastError());
+    if (writing)
+        platform.truncateFile(file.handle);
+    return code;
 }
 
 Integer openStandard(TextFile& file) {

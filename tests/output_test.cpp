@@ -118,7 +118,9 @@ TEST_F(OutputTest, WritingWhenNotOpenForOutput) {
 }
 
 // A failed hand-over while appending loses the block and the rest of that
-// call; later items of the statement still go into the empty buffer.
+// call; later items of the statement still go into the empty buffer, and
+// reach the system, but with a failure pending the file is emptied after
+// each write-out.
 TEST_F(OutputTest, FailedWriteDropsRestOfCall) {
     memory.failWriteAt = 1;
     memory.writeFailure = 112;
@@ -128,7 +130,70 @@ TEST_F(OutputTest, FailedWriteDropsRestOfCall) {
     EXPECT_EQ(file.bufferPos, 0u);
     writeText(file, "z", 0);
     closeFile(file);
-    EXPECT_EQ(result(), "z");
+    ASSERT_EQ(memory.writes.size(), 2u);
+    EXPECT_EQ(memory.writes[1], "z");
+    EXPECT_EQ(result(), "");
+}
+
+// The rule for a failed write-out: the result file is left empty, never
+// holding part of a result. Each row fails one write or the close.
+struct FailedWriteOut {
+    const char* name;
+    int textLength; // bytes written in the one statement
+    int failWriteAt;
+    int failCloseAt; // counted over input and output closes; here output only
+    int32_t expectedCode;
+};
+
+class FailedWriteOutTest : public OutputTest, public testing::WithParamInterface<FailedWriteOut> {};
+
+TEST_P(FailedWriteOutTest, LeavesFileEmpty) {
+    const FailedWriteOut& c = GetParam();
+    memory.failWriteAt = c.failWriteAt;
+    memory.writeFailure = 112;
+    memory.failCloseAt = c.failCloseAt;
+    memory.closeFailure = 31;
+    openOutput();
+    writeText(file, std::string(static_cast<size_t>(c.textLength), 'a'), 0);
+    flushFile(file);
+    closeFile(file);
+    EXPECT_EQ(IoResult, c.expectedCode);
+    EXPECT_EQ(result(), "");
+    EXPECT_FALSE(memory.truncated.empty());
+}
+
+const FailedWriteOut failedWriteOuts[] = {
+    {"only_write_at_close", 5, 1, 0, 112},      {"first_of_three_blocks", 300, 1, 0, 112},
+    {"second_of_three_blocks", 300, 2, 0, 112}, {"last_block_at_close", 300, 3, 0, 112},
+    {"close_after_one_block", 5, 0, 1, 31},     {"close_after_three_blocks", 300, 0, 1, 31},
+};
+
+INSTANTIATE_TEST_SUITE_P(rule, FailedWriteOutTest, testing::ValuesIn(failedWriteOuts),
+                         [](const testing::TestParamInfo<FailedWriteOut>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A successful write-out and close never empties the file.
+TEST_F(OutputTest, SuccessfulCloseKeepsResult) {
+    openOutput();
+    writeText(file, std::string(300, 'a'), 0);
+    closeFile(file);
+    EXPECT_EQ(IoResult, 0);
+    EXPECT_EQ(result(), std::string(300, 'a'));
+    EXPECT_TRUE(memory.truncated.empty());
+}
+
+// The input file is never emptied, whatever its close does.
+TEST_F(OutputTest, FailedCloseOfInputKeepsIt) {
+    memory.files["input.dat"] = "1 2";
+    memory.failCloseAt = 1;
+    memory.closeFailure = 31;
+    assignFile(file, "input.dat");
+    resetFile(file);
+    closeFile(file);
+    EXPECT_EQ(IoResult, 31);
+    EXPECT_EQ(memory.files["input.dat"], "1 2");
+    EXPECT_TRUE(memory.truncated.empty());
 }
 
 // A failed write-out at close leaves the file open for writing.

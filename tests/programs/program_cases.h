@@ -8,12 +8,21 @@
 
 enum class Setup {
     plain,
-    inputMissing,       // no input file at all
-    inputIsDirectory,   // a directory stands under the input name
-    inputLocked,        // another process holds the input for writing
-    outputIsDirectory,  // a directory stands under "output.sol"
-    outputOnFullDevice, // "output.sol" is a link to a device that is always full
-    outputLocked,       // another process reads "output.sol"
+    inputMissing,            // no input file at all
+    inputIsDirectory,        // a directory stands under the input name
+    inputLocked,             // another process holds the input for writing
+    outputIsDirectory,       // a directory stands under "output.sol"
+    outputOnFullDevice,      // "output.sol" is a link to a device that is always full
+    outputLocked,            // another process reads "output.sol"
+    outputFifoWithReader,    // "output.sol" is a FIFO that another process reads;
+                             // the expected output is what arrives there
+    standardErrorClosed,     // started with descriptor 2 closed, as by 2>&-
+    standardErrorBrokenPipe, // standard error is a pipe whose reader has gone
+    readOnlyFileSystem,      // the directory is on a read-only file system
+    fileSizeLimitZero,       // the file-size limit is 0 bytes
+    fileSizeLimitShort,      // the file-size limit (4 bytes) is below the result
+    closeOfOutputFails,      // the close of "output.sol" fails with EIO
+    writeOfOutputStalls,     // the write to "output.sol" makes no progress
 };
 
 struct ProgramCase {

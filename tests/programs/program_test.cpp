@@ -5,6 +5,7 @@
 #include "tests/programs/run_program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <regex>
@@ -39,6 +40,8 @@ void prepare(const ProgramCase& c, const ScratchDir& dir) {
         writeFileBytes(input, c.input);
     if (c.setup == Setup::outputIsDirectory)
         mkdir(output.c_str(), 0755);
+    else if (c.setup == Setup::outputFifoWithReader)
+        mkfifo(output.c_str(), 0644);
     else if (c.setup == Setup::outputOnFullDevice)
         symlink("/dev/full", output.c_str());
     else if (c.oldOutput)
@@ -61,6 +64,100 @@ bool needsLocks(const ProgramCase& c) {
     return c.setup == Setup::inputLocked || c.setup == Setup::outputLocked;
 }
 
+// Whether a case needs a surrounding that only fork and exec can give: a
+// closed or broken standard error, a file-size limit, a tracer, a mount
+// namespace, a FIFO.
+bool needsPosixStart(const ProgramCase& c) {
+    switch (c.setup) {
+    case Setup::outputFifoWithReader:
+    case Setup::standardErrorClosed:
+    case Setup::standardErrorBrokenPipe:
+    case Setup::readOnlyFileSystem:
+    case Setup::fileSizeLimitZero:
+    case Setup::fileSizeLimitShort:
+    case Setup::closeOfOutputFails:
+    case Setup::writeOfOutputStalls:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The program under the tracer, which fails one of its calls on the result
+// file (there before the run, so that the tracer can follow it by its path
+// `result`): the first close is that of the program's own descriptor, the
+// first write the write-out.
+std::vector<std::string> tracedOnOutput(const std::string& call, const std::string& injection,
+                                        const std::string& result) {
+    return {"strace", "-f", "--quiet=all", "-o", "/dev/null", "-P", result, "-e", "trace=" + call,
+            "-e", "inject=" + call + ":" + injection + ":when=1"};
+}
+
+// A private mount namespace in which the directory is bound read-only onto
+// itself.
+const std::vector<std::string> readOnlyDirectory = {
+    "unshare",
+    "-m",
+    "--propagation",
+    "private",
+    "sh",
+    "-c",
+    "d=$PWD && mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\" && cd \"$d\" && "
+    "exec \"$@\"",
+    "sh"};
+
+bool commandWorks(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Why a case cannot run here, or empty when it can.
+std::string missingFacility(const ProgramCase& c) {
+    if (needsLocks(c) && !fileLocks)
+        return "no locks between processes on this system";
+    if (needsPosixStart(c) && !commandOptionsSupported())
+        return "the test cannot start the program with this surrounding here";
+    bool traced = c.setup == Setup::closeOfOutputFails || c.setup == Setup::writeOfOutputStalls;
+    if (traced && runsUnderEmulator())
+        return "system calls are traced on the host, not under the emulator";
+    if (traced && !commandWorks("strace --quiet=all -o /dev/null true"))
+        return "strace is missing or may not trace";
+    if (c.setup == Setup::readOnlyFileSystem &&
+        !commandWorks("unshare -m --propagation private sh -c 'mount -t tmpfs -o ro none /mnt'"))
+        return "no private mount namespace (needs root)";
+    return "";
+}
+
+RunOptions optionsFor(const ProgramCase& c, const std::string& result) {
+    RunOptions options;
+    switch (c.setup) {
+    case Setup::standardErrorClosed:
+        options.command.standardError = StandardError::closed;
+        break;
+    case Setup::standardErrorBrokenPipe:
+        options.command.standardError = StandardError::brokenPipe;
+        break;
+    case Setup::readOnlyFileSystem:
+        options.wrapper = readOnlyDirectory;
+        break;
+    case Setup::fileSizeLimitZero:
+        options.command.fileSizeLimit = 0;
+        break;
+    case Setup::fileSizeLimitShort:
+        options.command.fileSizeLimit = 4;
+        break;
+    case Setup::closeOfOutputFails:
+        options.wrapper = tracedOnOutput("close", "error=EIO", result);
+        break;
+    case Setup::writeOfOutputStalls:
+        options.wrapper = tracedOnOutput("write", "retval=0", result);
+        options.command.timeoutSeconds = 10;
+        break;
+    default:
+        break;
+    }
+    return options;
+}
+
 ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
     prepare(c, dir);
     std::string input = dir.file(programInputFile(c.program));
@@ -73,7 +170,25 @@ ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
         HeldLock lock(output, LOCK_SH);
         return runProgram(programPath(c.program), {}, dir);
     }
-    return runProgram(programPath(c.program), {}, dir);
+    if (c.setup == Setup::outputFifoWithReader) {
+        // The reader is there before the program opens the FIFO; the result
+        // fits the pipe's buffer and is read once the program has ended.
+        int reader = open(output.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ProgramRun run = runProgram(programPath(c.program), {}, dir);
+        std::string arrived;
+        char chunk[256];
+        ssize_t got;
+        while ((got = read(reader, chunk, sizeof chunk)) > 0)
+            arrived.append(chunk, static_cast<size_t>(got));
+        close(reader);
+        run.resultFile = arrived;
+        return run;
+    }
+    return runProgram(programPath(c.program), {}, dir, optionsFor(c, resultFile(dir)));
+}
+
+bool reportIsCaptured(const ProgramCase& c) {
+    return c.setup != Setup::standardErrorClosed && c.setup != Setup::standardErrorBrokenPipe;
 }
 
 } // namespace
@@ -89,13 +204,14 @@ class ProgramCaseTest : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgramCaseTest, LeavesExactResult) {
     const ProgramCase& c = GetParam();
-    if (needsLocks(c) && !fileLocks)
-        GTEST_SKIP() << "no locks between processes on this system";
+    std::string missing = missingFacility(c);
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
     ScratchDir dir;
     ProgramRun run = runCase(c, dir);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.standardOutput, "");
-    if (c.exitCode == 0)
+    if (c.exitCode == 0 || !reportIsCaptured(c))
         EXPECT_EQ(run.standardError, "");
     else
         expectReport(run.standardError, c.exitCode);

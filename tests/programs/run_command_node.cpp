@@ -29,8 +29,13 @@ EM_JS(int, spawnAndWait,
 
 } // namespace
 
+// Node's child processes take none of the options but the defaults.
+bool commandOptionsSupported() {
+    return false;
+}
+
 int runCommand(std::vector<std::string>& words, const std::string& dir, const std::string& outPath,
-               const std::string& errPath) {
+               const std::string& errPath, const CommandOptions&, std::string&) {
     std::string joined;
     for (const std::string& w : words) {
         if (!joined.empty())

@@ -82,17 +82,26 @@ std::optional<std::string> readFileBytes(const std::string& path) {
     return bytes;
 }
 
+bool runsUnderEmulator() {
+    return !emulatorPrefix().empty();
+}
+
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const ScratchDir& dir) {
-    std::vector<std::string> words = emulatorPrefix();
+                      const ScratchDir& dir, const RunOptions& options) {
+    std::vector<std::string> words = options.wrapper;
+    std::vector<std::string> emulator = emulatorPrefix();
+    words.insert(words.end(), emulator.begin(), emulator.end());
     words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::string outPath = dir.path + "/.stdout";
     std::string errPath = dir.path + "/.stderr";
     ProgramRun run;
-    run.exitCode = runCommand(words, dir.path, outPath, errPath);
+    std::string pipedError;
+    run.exitCode = runCommand(words, dir.path, outPath, errPath, options.command, pipedError);
     run.standardOutput = readFileBytes(outPath).value_or("");
     run.standardError = readFileBytes(errPath).value_or("");
+    if (options.command.fileSizeLimit >= 0)
+        run.standardError = pipedError;
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     run.resultFile = readFileBytes(dir.file(resultFileName));

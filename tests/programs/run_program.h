@@ -3,6 +3,8 @@
 // of "output.sol".
 #pragma once
 
+#include "tests/programs/run_command.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,10 +29,19 @@ struct ScratchDir {
 void writeFileBytes(const std::string& path, const std::string& bytes);
 std::optional<std::string> readFileBytes(const std::string& path);
 
+struct RunOptions {
+    // Words put before the program (and its emulator), such as a tracer.
+    std::vector<std::string> wrapper;
+    CommandOptions command;
+};
+
 // Runs `program` (a path) with `arguments`, in `dir`, under the emulator of
 // a cross build if there is one.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const ScratchDir& dir);
+                      const ScratchDir& dir, const RunOptions& options = {});
+
+// Whether a cross build runs its programs under an emulator.
+bool runsUnderEmulator();
 
 // The path of a built program by its name (one of the build's programs, or
 // stop_probe); an unknown name ends the test run.

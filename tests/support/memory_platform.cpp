@@ -69,6 +69,18 @@ bool memoryCloseHandle(PlatformHandle handle) {
         return false;
     }
     openFiles[handle].open = false;
+    if (++current->closeCalls == current->failCloseAt) {
+        lastCode = current->closeFailure;
+        return false;
+    }
+    return true;
+}
+
+// Works on a handle whose close failed, as the real platforms do.
+bool memoryTruncateFile(PlatformHandle handle) {
+    const std::string& name = openFiles[handle].name;
+    current->truncated.push_back(name);
+    current->files[name].clear();
     return true;
 }
 
@@ -89,6 +101,7 @@ void installMemoryPlatform(MemoryPlatform& memory) {
     platform.readBytes = memoryReadBytes;
     platform.writeBytes = memoryWriteBytes;
     platform.closeHandle = memoryCloseHandle;
+    platform.truncateFile = memoryTruncateFile;
     platform.fileType = memoryFileType;
     platform.lastError = memoryLastError;
 }

@@ -17,10 +17,14 @@ struct MemoryPlatform {
     uint32_t readFailure = 0;
     int failWriteAt = 0;
     uint32_t writeFailure = 0;
+    int failCloseAt = 0;
+    uint32_t closeFailure = 0;
 
     int readCalls = 0;
     size_t bytesRead = 0;
-    std::vector<std::string> writes; // each write call's bytes, in order
+    int closeCalls = 0;
+    std::vector<std::string> writes;    // each write call's bytes, in order
+    std::vector<std::string> truncated; // the file of each truncation, in order
 };
 
 // Puts `memory` behind the platform table until `restorePlatform`.
