@@ -111,9 +111,18 @@ bool liesOnSegment(int i, int k, int from, int to) {
     return extIsZero(extAdd(extAdd(ax, by), ext(lineC[k])));
 }
 
+// Whether point i is one of the end points `from`, `to` of the other
+// segment: the stored values compared exactly, +0 equal to -0.
+bool isEndPointOf(int i, int from, int to) {
+    return (pointX[i] == pointX[from] && pointY[i] == pointY[from]) ||
+           (pointX[i] == pointX[to] && pointY[i] == pointY[to]);
+}
+
 // With D zero no single crossing exists: the segments meet where an end
-// point of one lies on the other. Of the common end points the one of
-// smallest x, then smallest y, is taken.
+// point of one lies on the other, or is an end point of the other too (the
+// line test, on rounded coefficients, can put a shared end point just off
+// the line). Of the common end points the one of smallest x, then smallest
+// y, is taken.
 bool commonEndPoint() {
     struct Candidate {
         int point, segment, from, to;
@@ -121,7 +130,8 @@ bool commonEndPoint() {
     const Candidate candidates[] = {{1, 2, 3, 4}, {2, 2, 3, 4}, {3, 1, 1, 2}, {4, 1, 1, 2}};
     bool found = false;
     for (const Candidate& c : candidates) {
-        if (!liesOnSegment(c.point, c.segment, c.from, c.to))
+        if (!isEndPointOf(c.point, c.from, c.to) &&
+            !liesOnSegment(c.point, c.segment, c.from, c.to))
             continue;
         Real x = withoutNegativeZero(pointX[c.point]);
         Real y = withoutNegativeZero(pointY[c.point]);

@@ -136,6 +136,14 @@ WORKED_EXAMPLES = [
     ("segcross", b"1 1\n1 1\n0 0\n2 3\n", 0, M_NONE),
     ("segcross", b"0 0\n0 0\n0 0\n0 0\n", 0, point(b"0.00", b"0.00")),
     ("segcross", b"-0 -0\n-0 -0\n-0 -0\n-0 -0\n", 0, point(b"0.00", b"0.00")),
+    # collinear segments sharing an end point that the rounded line misses
+    ("segcross", b"2.3 -1.8\n-0.5 -2.2\n2.3 -1.8\n5.1 -1.4\n", 0, point(b"2.30", b"-1.80")),
+    (
+        "segcross",
+        b"87142016 50660645\n-71932951 68559267\n-71932951 68559267\n-231007918 86457889\n",
+        0,
+        point(b"-71932951.00", b"68559267.00"),
+    ),
     ("segcross", b"0 0\n2 2\n0 2\n2,0 0\n", 106, None),
     ("segcross", b"1e400 0\n", 205, None),
     ("segcross", b"0 0\n2 2\n0 2\n2 0\n", 0, point(b"1.00", b"1.00")),

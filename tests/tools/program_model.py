@@ -495,15 +495,28 @@ def normalZero(v):
     return PLUS_ZERO if isZero(v) else v
 
 
+def isEndPoint(x, y, ends):
+    """Whether (x, y) equals one of the points in ends, exactly (+0 equal to -0)."""
+    return any(compare(x, ex) == 0 and compare(y, ey) == 0 for ex, ey in ends)
+
+
 def commonEndPoint(p, line1, line2):
-    """The common end point of two segments on parallel lines, or None."""
+    """The common end point of two segments on parallel lines, or None.
+
+    An end point of one segment is a candidate when it lies on the other
+    segment (its bounding box and exactly its line) or is one of the other
+    segment's end points."""
     (x1, y1), (x2, y2), (x3, y3), (x4, y4) = p
     found = []
     for x, y in ((x1, y1), (x2, y2)):
-        if countInBox(x3, y3, x4, y4, x, y) and onLine(*line2, x, y):
+        if isEndPoint(x, y, ((x3, y3), (x4, y4))) or (
+            countInBox(x3, y3, x4, y4, x, y) and onLine(*line2, x, y)
+        ):
             found.append((normalZero(x), normalZero(y)))
     for x, y in ((x3, y3), (x4, y4)):
-        if countInBox(x1, y1, x2, y2, x, y) and onLine(*line1, x, y):
+        if isEndPoint(x, y, ((x1, y1), (x2, y2))) or (
+            countInBox(x1, y1, x2, y2, x, y) and onLine(*line1, x, y)
+        ):
             found.append((normalZero(x), normalZero(y)))
     best = None
     for point in found:
