@@ -343,8 +343,16 @@ void occupyClosedStandardDescriptors() {
     }
 }
 
-int setActionRetrying(int signal, const struct sigaction& action) {
-    return retryingInterrupted([&] { return sigaction(signal, &action, nullptr); });
+// A set-up call that failed is tried again, a few times: without it a
+// processor fault would end the process without its report.
+template <typename Call> void settingUp(Call call) {
+    constexpr int attempts = 4;
+    for (int i = 0; i < attempts && call() != 0; ++i) {
+    }
+}
+
+void setAction(int signal, const struct sigaction& action) {
+    settingUp([&] { return sigaction(signal, &action, nullptr); });
 }
 
 void posixInstallFaultHandler() {
@@ -353,21 +361,21 @@ void posixInstallFaultHandler() {
     stack_t stack = {};
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
-    retryingInterrupted([&] { return sigaltstack(&stack, nullptr); });
+    settingUp([&] { return sigaltstack(&stack, nullptr); });
 
     struct sigaction action = {};
     action.sa_sigaction = onFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigfillset(&action.sa_mask);
     for (int signal : faultSignals)
-        setActionRetrying(signal, action);
+        setAction(signal, action);
 
     // A write to a closed pipe, or beyond the file-size limit, must fail
     // with its code, not end the process.
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
-    setActionRetrying(SIGPIPE, ignore);
-    setActionRetrying(SIGXFSZ, ignore);
+    setAction(SIGPIPE, ignore);
+    setAction(SIGXFSZ, ignore);
 }
 
 void posixRemoveFaultHandler() {

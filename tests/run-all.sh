@@ -9,6 +9,8 @@
 # headless Chromium (web/test/run.sh).
 # On the default build it then checks the installation and the Debian package,
 # and runs clang-tidy (on the soft build too, for the software model).
+# On the hardware build, every system call of the programs' own is then failed
+# once, each run checked against the rules for a failed write-out.
 set -eu
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
@@ -44,5 +46,7 @@ case " $presets " in
   tidy_builds=build/default
   case " $presets " in *" soft "*) tidy_builds="$tidy_builds build/soft" ;; esac
   bash tests/tidy-check.sh $tidy_builds
+  echo "=== default: fault injection"
+  python3 tests/fault_injection.py build/default
   ;;
 esac

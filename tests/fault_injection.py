@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""Fault injection over the built programs: every system call of their own, failed once.
+
+For each program and each of its inputs below, a first run under strace
+lists the system calls that the program's own code makes: those from the
+first check of the standard descriptors (the platform layer's start-up) to
+the exit; the C library's start-up before the main procedure is left out.
+Then, for every such call (the n-th call of its name), one run per error
+fails exactly that call: EIO, ENOSPC, EACCES, EMFILE, EINTR, EAGAIN. Apart
+from that, every write is made to report no progress (a count of 0), and the
+result file is given every file-size limit below the result's length, so
+that the write-out is cut short for real.
+
+Every run must end as follows:
+  - the input file is unchanged (checksum);
+  - an EINTR is retried: exit code, report and "output.sol" as without it;
+  - otherwise either the failure is one the programs ignore by design (the
+    signal set-up, the check of a standard descriptor, the close of the
+    second descriptor of the result file after its first close succeeded)
+    and the run is as without it, or the run stops with the number the
+    platform layer reports for that error (105 for a file type that cannot
+    be told), with one well-formed report line;
+  - after a non-zero exit "output.sol" holds its old content or nothing.
+A write that makes no progress stops with 112, a file-size limit with 223,
+both leaving "output.sol" empty.
+
+    python3 tests/fault_injection.py build/default
+
+Cross builds (an emulator in the build's manifest) are skipped: the tracer
+would see the emulator's calls. The exit code is 0 when every run keeps the
+rules; each broken rule is printed with its injection.
+"""
+
+import argparse
+import concurrent.futures
+import hashlib
+import os
+import re
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+
+OLD_OUTPUT = b"an older result, longer than any new one"
+
+# (program, input bytes): a normal run, and one that stops after "output.sol"
+# was created (or, for crossarea, which has no fault of its own, before).
+INPUTS = [
+    ("polyarea", b"4\n0 0\n4 0\n4 3\n0 3\n"),
+    ("polyarea", b"3\n0 0\n1e200 0\n0 1e200\n"),
+    ("segcross", b"0 0\n1 2\n0 1\n1 0\n"),
+    ("segcross", b"1e300 0\n0 1e300\n0 0\n1 1\n"),
+    ("crossarea", b"1 1 4 1 1 5\n"),
+    ("crossarea", b"1 1 4,1 1 5\n"),
+]
+
+# The errors injected and the numbers the platform layer reports them as.
+ERRORS = {"EIO": 31, "ENOSPC": 112, "EACCES": 5, "EMFILE": 4, "EAGAIN": 32, "EINTR": None}
+NO_PROGRESS_CODE = 112
+FILE_TOO_LARGE_CODE = 223
+UNKNOWN_FILE_TYPE_CODE = 105
+# Never failed: the process is already leaving.
+NOT_INJECTED = {"exit", "exit_group"}
+# Failures the programs ignore by design.
+IGNORED_CALLS = {"rt_sigaction", "sigaltstack"}
+
+TRACE_LINE = re.compile(r"^(?:\d+ +)?([a-z0-9_]+)\((.*)\)\s+= (.*)$")
+REPORT = re.compile(rb"^Error: Runtime error([ 0-9]{4}) at [0-9A-F]{8}\n$")
+RUN_TIMEOUT = 30
+
+
+def readManifest(directory):
+    programs = {}
+    emulator = []
+    with open(os.path.join(directory, "programs.txt")) as manifest:
+        for line in manifest:
+            words = line.split()
+            if words[:1] == ["emulator"]:
+                emulator = words[1:]
+            elif words[:1] == ["program"]:
+                programs[words[1]] = (words[2], os.path.abspath(words[3]))
+    return programs, emulator
+
+
+class Run:
+    """One run of a program in a fresh directory with an old "output.sol"."""
+
+    def __init__(self, code, output, report, inputIntact, trace):
+        self.code = code
+        self.output = output  # None: no regular file there
+        self.report = report
+        self.inputIntact = inputIntact
+        self.trace = trace
+
+    def outcome(self):
+        return (self.code, self.output, self.report)
+
+
+def runOnce(path, inputName, data, strace=None, fileSizeLimit=None):
+    work = tempfile.mkdtemp(prefix="geombatch-fault-")
+    try:
+        with open(os.path.join(work, inputName), "wb") as f:
+            f.write(data)
+        with open(os.path.join(work, "output.sol"), "wb") as f:
+            f.write(OLD_OUTPUT)
+        tracePath = os.path.join(work, ".trace")
+        command = [path]
+        if strace is not None:
+            command = ["strace", "-f", "-qq", "-o", tracePath] + strace + command
+
+        def limit():
+            if fileSizeLimit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (fileSizeLimit, fileSizeLimit))
+
+        # Standard error is a pipe, so that a file-size limit cannot reach it.
+        done = subprocess.run(
+            command,
+            cwd=work,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            preexec_fn=limit,
+            timeout=RUN_TIMEOUT,
+        )
+        with open(os.path.join(work, inputName), "rb") as f:
+            intact = hashlib.sha256(f.read()).digest() == hashlib.sha256(data).digest()
+        output = None
+        resultPath = os.path.join(work, "output.sol")
+        if os.path.isfile(resultPath):
+            with open(resultPath, "rb") as f:
+                output = f.read()
+        trace = ""
+        if os.path.exists(tracePath):
+            with open(tracePath) as f:
+                trace = f.read()
+        return Run(done.returncode, output, done.stderr, intact, trace)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def parseTrace(trace):
+    """[(name, arguments, result)] of every completed call, in order."""
+    calls = []
+    for line in trace.splitlines():
+        m = TRACE_LINE.match(line)
+        if m:
+            calls.append(m.groups())
+    return calls
+
+
+def ownCalls(trace):
+    """[(name, n, arguments)] for the calls from the start-up check of the
+    standard descriptors on: n counts the calls of that name from the start
+    of the process, as the tracer's injection does."""
+    counts = {}
+    own = []
+    started = False
+    for name, arguments, _ in parseTrace(trace):
+        counts[name] = counts.get(name, 0) + 1
+        if not started and name == "fcntl" and arguments.startswith("0, F_GETFD"):
+            started = True
+        if started and name not in NOT_INJECTED:
+            own.append((name, counts[name], arguments))
+    return own
+
+
+def secondDescriptor(trace):
+    """The descriptor number of the result file's second descriptor, or None."""
+    for name, arguments, result in parseTrace(trace):
+        if name == "fcntl" and "F_DUPFD_CLOEXEC" in arguments:
+            return result.split()[0]
+    return None
+
+
+def injectedCall(trace):
+    for line in trace.splitlines():
+        if "(INJECTED)" in line:
+            m = TRACE_LINE.match(line.replace(" (INJECTED)", ""))
+            if m:
+                return m.group(1), m.group(2)
+    return None
+
+
+def reportCode(report):
+    m = REPORT.match(report)
+    return int(m.group(1)) if m else None
+
+
+def ignoredByDesign(name, arguments, baseline):
+    if name in IGNORED_CALLS:
+        return True
+    if name == "fcntl" and "F_GETFD" in arguments and arguments.split(",")[0] in ("0", "1", "2"):
+        return True
+    # The second descriptor of the result file, closed after the first.
+    spare = secondDescriptor(baseline.trace)
+    if name == "close" and spare is not None and arguments == spare:
+        return True
+    return False
+
+
+def keepsResultRule(run):
+    return run.code == 0 or run.output in (None, b"", OLD_OUTPUT)
+
+
+def checkInjected(run, baseline, error, what):
+    """The broken rules of one run with one failed call, as texts."""
+    problems = []
+    if not run.inputIntact:
+        problems.append("input file changed")
+    if not keepsResultRule(run):
+        problems.append("output.sol holds %r after exit %d" % (run.output, run.code))
+    injected = injectedCall(run.trace)
+    if injected is None:
+        return problems + ["nothing was injected"]
+    name, arguments = injected
+    expected = ERRORS[error]
+    if expected is None or ignoredByDesign(name, arguments, baseline):
+        if run.outcome() != baseline.outcome():
+            problems.append(
+                "%s(%s) failed with %s changed the run: exit %d, %r, %r"
+                % (name, arguments, error, run.code, run.output, run.report)
+            )
+        return problems
+    codes = {expected}
+    if name in ("fstat", "newfstatat"):
+        codes.add(UNKNOWN_FILE_TYPE_CODE)  # the file type of the new result file
+    if baseline.code != 0:
+        codes.add(baseline.code)  # a failure after the stop's cause
+    if run.code not in codes:
+        problems.append("%s(%s) failed with %s: exit %d, expected one of %s" % (name, arguments, error, run.code, sorted(codes)))
+    if run.code == baseline.code and run.code != 0 and name == "write" and arguments.startswith("2,"):
+        return problems  # the report itself was lost; the exit code still tells
+    if run.code != 0 and reportCode(run.report) != run.code:
+        problems.append("%s(%s) failed with %s: report %r" % (name, arguments, error, run.report))
+    return problems
+
+
+def checkStopped(run, code, what):
+    problems = []
+    if not run.inputIntact:
+        problems.append("input file changed")
+    if run.code != code or reportCode(run.report) != code:
+        problems.append("exit %d, report %r, expected %d" % (run.code, run.report, code))
+    if run.output != b"":
+        problems.append("output.sol holds %r" % run.output)
+    return problems
+
+
+def jobsFor(programs):
+    """(description, program, input, function returning its broken rules)."""
+    jobs = []
+    for program, data in INPUTS:
+        if program not in programs:
+            continue
+        inputName, path = programs[program]
+        baseline = runOnce(path, inputName, data, strace=[])
+        if not baseline.inputIntact or not keepsResultRule(baseline):
+            raise SystemExit("%s: the uninjected run on %r breaks the rules" % (program, data))
+        # A traced run must end as an untraced one does.
+        plain = runOnce(path, inputName, data)
+        if plain.outcome() != baseline.outcome():
+            raise SystemExit("%s: a traced run differs from an untraced one" % program)
+        calls = ownCalls(baseline.trace)
+        if not calls:
+            raise SystemExit("%s: no start-up check of the standard descriptors in the trace" % program)
+        for name, n, arguments in calls:
+            for error in ERRORS:
+                spec = ["-e", "trace=%s" % name, "-e", "inject=%s:error=%s:when=%d" % (name, error, n)]
+                what = "%s %r: %s #%d (%s) fails with %s" % (program, data, name, n, arguments, error)
+
+                def check(path=path, inputName=inputName, data=data, spec=spec, error=error, what=what, baseline=baseline):
+                    return checkInjected(runOnce(path, inputName, data, strace=spec), baseline, error, what)
+
+                jobs.append((what, program, check))
+            if name == "write" and not arguments.startswith("2,"):
+                spec = ["-e", "trace=write", "-e", "inject=write:retval=0:when=%d" % n]
+                what = "%s %r: write #%d makes no progress" % (program, data, n)
+
+                def stall(path=path, inputName=inputName, data=data, spec=spec):
+                    return checkStopped(runOnce(path, inputName, data, strace=spec), NO_PROGRESS_CODE, "")
+
+                jobs.append((what, program, stall))
+        if baseline.code == 0:
+            for size in range(len(baseline.output)):
+                what = "%s %r: file-size limit %d" % (program, data, size)
+
+                def short(path=path, inputName=inputName, data=data, size=size):
+                    return checkStopped(runOnce(path, inputName, data, fileSizeLimit=size), FILE_TOO_LARGE_CODE, "")
+
+                jobs.append((what, program, short))
+    return jobs
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", help="build directory with its manifest programs.txt")
+    parser.add_argument("--jobs", type=int, default=min(os.cpu_count() or 1, 8))
+    args = parser.parse_args()
+    programs, emulator = readManifest(args.build)
+    if emulator:
+        print("fault injection: skipped for a build run under an emulator")
+        return 0
+    probe = subprocess.run(["strace", "-qq", "-o", os.devnull, "true"], capture_output=True)
+    if probe.returncode != 0:
+        print("fault injection: strace cannot trace here: %s" % probe.stderr.decode(errors="replace").strip())
+        return 1
+    jobs = jobsFor(programs)
+    runs = {}
+    failures = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = {pool.submit(check): (what, program) for what, program, check in jobs}
+        for future in concurrent.futures.as_completed(futures):
+            what, program = futures[future]
+            runs[program] = runs.get(program, 0) + 1
+            for problem in future.result():
+                failures += 1
+                print("BROKEN %s: %s" % (what, problem))
+    for program in sorted(runs):
+        print("  %-10s %5d injected runs" % (program, runs[program]))
+    print("%d injected runs, %d broken rules" % (sum(runs.values()), failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
