@@ -10,7 +10,8 @@
 # On the default build it then checks the installation and the Debian package,
 # and runs clang-tidy (on the soft build too, for the software model).
 # On the hardware build, every system call of the programs' own is then failed
-# once, each run checked against the rules for a failed write-out.
+# once, each run checked against the rules for a failed write-out; last come
+# the fuzz targets.
 set -eu
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
@@ -48,5 +49,20 @@ case " $presets " in
   bash tests/tidy-check.sh $tidy_builds
   echo "=== default: fault injection"
   python3 tests/fault_injection.py build/default
+  ;;
+esac
+# The fuzz targets, each for GEOMBATCH_FUZZ_SECONDS (0: skipped), two at a
+# time, then the corpus replayed under the sanitizers and through the
+# hardware and the software-model programs.
+fuzz_seconds=${GEOMBATCH_FUZZ_SECONDS:-12}
+case " $presets " in
+*" default "*" soft "* | *" soft "*" default "*)
+  if [ "$fuzz_seconds" -gt 0 ]; then
+    echo "=== fuzz: $fuzz_seconds s per target"
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+    bash fuzz/run.sh build/fuzz "$fuzz_seconds" 2
+    python3 fuzz/replay_programs.py build/default build/soft build/fuzz/fuzz-corpus
+  fi
   ;;
 esac

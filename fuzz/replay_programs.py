@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Replays the programs' fuzz corpus through the real programs of two builds.
+
+Each input of fuzz/corpus/PROGRAM (and of any further corpus directories
+given, laid out the same way) is run, without its first byte (the fuzz
+targets' choice of an injected failure), as the input file of the built
+program of each build, in a fresh directory that holds an old "output.sol".
+The two runs must agree byte for byte: exit code, report line (but for the
+address, a spot in each build's own image) and "output.sol". Meant for the hardware build against the software model of
+the extended format:
+
+    python3 fuzz/replay_programs.py build/default build/soft [build/fuzz/fuzz-corpus]
+
+The exit code is 0 when every input agrees.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+OLD_OUTPUT = b"an older result, longer than any new one"
+
+
+def readManifest(directory):
+    programs = {}
+    with open(os.path.join(directory, "programs.txt")) as manifest:
+        for line in manifest:
+            words = line.split()
+            if words[:1] == ["emulator"] and words[1:]:
+                raise SystemExit("%s: a cross build; replay native builds only" % directory)
+            if words[:1] == ["program"]:
+                programs[words[1]] = (words[2], os.path.abspath(words[3]))
+    return programs
+
+
+def run(path, inputName, data):
+    work = tempfile.mkdtemp(prefix="geombatch-replay-")
+    try:
+        with open(os.path.join(work, inputName), "wb") as f:
+            f.write(data)
+        with open(os.path.join(work, "output.sol"), "wb") as f:
+            f.write(OLD_OUTPUT)
+        done = subprocess.run([path], cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        result = None
+        if os.path.isfile(os.path.join(work, "output.sol")):
+            with open(os.path.join(work, "output.sol"), "rb") as f:
+                result = f.read()
+        # The address in the report is the spot in each build's own image.
+        report = re.sub(rb"at [0-9A-F]{8}\n$", b"at ADDRESS\n", done.stderr)
+        return done.returncode, done.stdout, report, result
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    first, second = readManifest(sys.argv[1]), readManifest(sys.argv[2])
+    roots = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")] + sys.argv[3:]
+    inputs = mismatches = 0
+    for program in sorted(first):
+        inputName, pathA = first[program]
+        pathB = second[program][1]
+        for root in roots:
+            directory = os.path.join(root, program)
+            if not os.path.isdir(directory):
+                continue
+            for name in sorted(os.listdir(directory)):
+                with open(os.path.join(directory, name), "rb") as f:
+                    data = f.read()[1:]
+                inputs += 1
+                a, b = run(pathA, inputName, data), run(pathB, inputName, data)
+                if a != b:
+                    mismatches += 1
+                    print("MISMATCH %s %r:\n  %r\n  %r" % (program, data, a, b))
+    print("%d inputs replayed through both builds, %d mismatches" % (inputs, mismatches))
+    return 1 if mismatches else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
