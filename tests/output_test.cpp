@@ -145,6 +145,10 @@ struct FailedWriteOut {
     int32_t expectedCode;
 };
 
+void PrintTo(const FailedWriteOut& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FailedWriteOutTest : public OutputTest, public testing::WithParamInterface<FailedWriteOut> {};
 
 TEST_P(FailedWriteOutTest, LeavesFileEmpty) {
