@@ -295,7 +295,7 @@ def jobsFor(programs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", help="build directory with its manifest programs.txt")
-    parser.add_argument("--jobs", type=int, default=min(os.cpu_count() or 1, 8))
+    parser.add_argument("--jobs", type=int, default=min(len(os.sched_getaffinity(0)), 8))
     args = parser.parse_args()
     programs, emulator = readManifest(args.build)
     if emulator:
