@@ -14,6 +14,7 @@ the extended format:
 The exit code is 0 when every input agrees.
 """
 
+import concurrent.futures
 import os
 import re
 import shutil
@@ -61,7 +62,7 @@ def main():
         return 2
     first, second = readManifest(sys.argv[1]), readManifest(sys.argv[2])
     roots = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")] + sys.argv[3:]
-    inputs = mismatches = 0
+    cases = []
     for program in sorted(first):
         inputName, pathA = first[program]
         pathB = second[program][1]
@@ -71,12 +72,20 @@ def main():
                 continue
             for name in sorted(os.listdir(directory)):
                 with open(os.path.join(directory, name), "rb") as f:
-                    data = f.read()[1:]
-                inputs += 1
-                a, b = run(pathA, inputName, data), run(pathB, inputName, data)
-                if a != b:
-                    mismatches += 1
-                    print("MISMATCH %s %r:\n  %r\n  %r" % (program, data, a, b))
+                    cases.append((program, inputName, pathA, pathB, f.read()[1:]))
+
+    def compare(case):
+        program, inputName, pathA, pathB, data = case
+        return case, run(pathA, inputName, data), run(pathB, inputName, data)
+
+    inputs = mismatches = 0
+    workers = len(os.sched_getaffinity(0))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        for (program, _, _, _, data), a, b in pool.map(compare, cases):
+            inputs += 1
+            if a != b:
+                mismatches += 1
+                print("MISMATCH %s %r:\n  %r\n  %r" % (program, data, a, b))
     print("%d inputs replayed through both builds, %d mismatches" % (inputs, mismatches))
     return 1 if mismatches else 0
 
