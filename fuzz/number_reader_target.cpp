@@ -6,7 +6,7 @@
 //   - a real read is never a NaN;
 //   - every byte is fetched from the system at most once, 128 at a time;
 //   - a token's acceptance by parseInteger and parseReal matches the
-//     grammar below, written independently, and a mantissa of at most 18
+//     grammar below, written independently, and a mantissa of at most 19
 //     digits without point or exponent reads as exactly that integer.
 #include "common/extended.h"
 #include "common/number_syntax.h"
@@ -97,6 +97,19 @@ bool realAccepted(std::string_view token) {
     return i == token.size();
 }
 
+// The extended value of a whole number below 2^64, built from its bits.
+Extended exactInteger(uint64_t magnitude, bool negative) {
+    constexpr uint16_t signBit = 0x8000;
+    constexpr int exponentBias = 16383;
+    ExtendedBits bits{static_cast<uint16_t>(negative ? signBit : 0), 0};
+    if (magnitude != 0) {
+        int shift = __builtin_clzll(magnitude);
+        bits.significand = magnitude << shift;
+        bits.signExponent = static_cast<uint16_t>(bits.signExponent | (exponentBias + 63 - shift));
+    }
+    return extFromBits(bits);
+}
+
 void checkToken(std::string_view token) {
     Integer integer = 0;
     if (parseInteger(token, integer) != integerAccepted(token))
@@ -110,15 +123,15 @@ void checkToken(std::string_view token) {
     std::string_view digits = token;
     if (!digits.empty() && (digits[0] == '+' || digits[0] == '-'))
         digits.remove_prefix(1);
-    bool plainInteger = !digits.empty() && digits.size() <= 18;
+    bool plainInteger = !digits.empty() && digits.size() <= 19;
     for (char ch : digits)
         plainInteger = plainInteger && isDigit(ch);
     if (plainInteger) {
-        int64_t exact = std::strtoll(std::string(digits).c_str(), nullptr, 10);
-        if (token[0] == '-')
-            exact = -exact;
-        if (!extEqual(real, extFromInt64(exact)))
-            broken("a plain integer of at most 18 digits did not read exactly");
+        uint64_t exact = std::strtoull(std::string(digits).c_str(), nullptr, 10);
+        ExtendedBits got = extToBits(real);
+        ExtendedBits expected = extToBits(exactInteger(exact, token[0] == '-'));
+        if (got.signExponent != expected.signExponent || got.significand != expected.significand)
+            broken("a plain integer of at most 19 digits did not read exactly");
     }
 }
 
