@@ -55,14 +55,11 @@ esac
 # time, then the corpus replayed under the sanitizers and through the
 # hardware and the software-model programs.
 fuzz_seconds=${GEOMBATCH_FUZZ_SECONDS:-12}
-case " $presets " in
-*" default "*" soft "* | *" soft "*" default "*)
-  if [ "$fuzz_seconds" -gt 0 ]; then
-    echo "=== fuzz: $fuzz_seconds s per target"
-    cmake --preset fuzz >/dev/null
-    cmake --build --preset fuzz
-    bash fuzz/run.sh build/fuzz "$fuzz_seconds" 2
-    python3 fuzz/replay_programs.py build/default build/soft build/fuzz/fuzz-corpus
-  fi
-  ;;
-esac
+if [ "$fuzz_seconds" -gt 0 ] && [[ " $presets " == *" default "* ]] &&
+  [[ " $presets " == *" soft "* ]]; then
+  echo "=== fuzz: $fuzz_seconds s per target"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz
+  bash fuzz/run.sh build/fuzz "$fuzz_seconds" 2
+  python3 fuzz/replay_programs.py build/default build/soft build/fuzz/fuzz-corpus
+fi
