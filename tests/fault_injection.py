@@ -266,19 +266,19 @@ def jobsFor(programs):
             raise SystemExit("%s: no start-up check of the standard descriptors in the trace" % program)
         for name, n, arguments in calls:
             for error in ERRORS:
-                spec = ["-e", "trace=%s" % name, "-e", "inject=%s:error=%s:when=%d" % (name, error, n)]
+                injection = ["-e", "trace=%s" % name, "-e", "inject=%s:error=%s:when=%d" % (name, error, n)]
                 what = "%s %r: %s #%d (%s) fails with %s" % (program, data, name, n, arguments, error)
 
-                def check(path=path, inputName=inputName, data=data, spec=spec, error=error, what=what, baseline=baseline):
-                    return checkInjected(runOnce(path, inputName, data, strace=spec), baseline, error, what)
+                def check(path=path, inputName=inputName, data=data, injection=injection, error=error, what=what, baseline=baseline):
+                    return checkInjected(runOnce(path, inputName, data, strace=injection), baseline, error, what)
 
                 jobs.append((what, program, check))
             if name == "write" and not arguments.startswith("2,"):
-                spec = ["-e", "trace=write", "-e", "inject=write:retval=0:when=%d" % n]
+                injection = ["-e", "trace=write", "-e", "inject=write:retval=0:when=%d" % n]
                 what = "%s %r: write #%d makes no progress" % (program, data, n)
 
-                def stall(path=path, inputName=inputName, data=data, spec=spec):
-                    return checkStopped(runOnce(path, inputName, data, strace=spec), NO_PROGRESS_CODE, "")
+                def stall(path=path, inputName=inputName, data=data, injection=injection):
+                    return checkStopped(runOnce(path, inputName, data, strace=injection), NO_PROGRESS_CODE, "")
 
                 jobs.append((what, program, stall))
         if baseline.code == 0:
