@@ -132,8 +132,10 @@ bool wasmWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count)
         ssize_t put = write(static_cast<int>(handle), bytes, count);
         if (put < 0)
             return failWithErrno();
-        if (put == 0) // no progress: it would never end
-            return fail(codeDiskFull);
+        if (put == 0) { // no progress: it would never end
+            lastErrorCode = codeDiskFull;
+            return false;
+        }
         bytes += put;
         count -= static_cast<uint32_t>(put);
     }

@@ -89,8 +89,17 @@ bool needsPosixStart(const ProgramCase& c) {
 // first write the write-out.
 std::vector<std::string> tracedOnOutput(const std::string& call, const std::string& injection,
                                         const std::string& result) {
-    return {"strace", "-f", "--quiet=all", "-o", "/dev/null", "-P", result, "-e", "trace=" + call,
-            "-e", "inject=" + call + ":" + injection + ":when=1"};
+    return {"strace",
+            "-f",
+            "--quiet=all",
+            "-o",
+            "/dev/null",
+            "-P",
+            result,
+            "-e",
+            "trace=" + call,
+            "-e",
+            "inject=" + call + ":" + injection + ":when=1"};
 }
 
 // A private mount namespace in which the directory is bound read-only onto

@@ -32,5 +32,4 @@ bool commandOptionsSupported();
 // `pipedError`. Returns the exit code, or 1000 plus the signal number for a
 // command ended by a signal.
 int runCommand(std::vector<std::string>& words, const std::string& dir, const std::string& outPath,
-               const std::string& errPath, const CommandOptions& options,
-               std::string& pipedError);
+               const std::string& errPath, const CommandOptions& options, std::string& pipedError);

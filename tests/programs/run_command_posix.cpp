@@ -83,8 +83,7 @@ bool commandOptionsSupported() {
 }
 
 int runCommand(std::vector<std::string>& words, const std::string& dir, const std::string& outPath,
-               const std::string& errPath, const CommandOptions& options,
-               std::string& pipedError) {
+               const std::string& errPath, const CommandOptions& options, std::string& pipedError) {
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
