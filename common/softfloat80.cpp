@@ -16,9 +16,9 @@
 // (to a double, to an integer) raise none.
 #include "common/softfloat80.h"
 
-namespace {
+#include "common/wide_integer.h"
 
-using uint128 = unsigned __int128;
+namespace {
 
 constexpr int32_t exponentBias = 16383;
 constexpr uint16_t exponentMask = 0x7FFF;
@@ -230,22 +230,6 @@ inline ExtendedBits roundPackExtended(bool sign, int32_t exponent, uint64_t sig,
     return packExtended(roundPack<extendedFormat>(sign, exponent, sig, extra, flags));
 }
 
-// Shifts right, collecting the bits shifted out in bit 0.
-inline uint128 shiftRightJam(uint128 x, int32_t count) {
-    if (count == 0)
-        return x;
-    if (count < 128)
-        return (x >> count) | ((x << (128 - count)) != 0 ? 1 : 0);
-    return x != 0 ? 1 : 0;
-}
-
-inline int countLeadingZeros128(uint128 x) {
-    uint64_t high = static_cast<uint64_t>(x >> 64);
-    if (high != 0)
-        return __builtin_clzll(high);
-    return 64 + __builtin_clzll(static_cast<uint64_t>(x));
-}
-
 // Raises denormal for denormal operands; the callers have dealt with NaNs
 // and invalid encodings first.
 inline void noteDenormals(const Operand& a, const Operand& b, uint8_t& flags) {
@@ -289,35 +273,20 @@ ExtendedBits addSigned(ExtendedBits aBits, ExtendedBits bBits, bool negateB, uin
         b = t;
     }
     // The larger significand at bits 126..63, leaving bit 127 for the carry.
-    uint128 x = static_cast<uint128>(a.significand) << 63;
-    uint128 y = shiftRightJam(static_cast<uint128>(b.significand) << 63, a.exponent - b.exponent);
-    uint128 z;
+    Uint128 x = {a.significand >> 1, a.significand << 63};
+    Uint128 y =
+        wideShiftRightJam({b.significand >> 1, b.significand << 63}, a.exponent - b.exponent);
+    Uint128 z;
     if (a.sign == b.sign) {
-        z = x + y;
+        z = wideAdd(x, y);
     } else {
-        z = x - y;
-        if (z == 0)
+        z = wideSubtract(x, y);
+        if (wideIsZero(z))
             return zeroBits(false);
     }
-    int shift = countLeadingZeros128(z);
-    z <<= shift;
-    return roundPackExtended(a.sign, a.exponent + 1 - shift, static_cast<uint64_t>(z >> 64),
-                             static_cast<uint64_t>(z), flags);
-}
-
-// 128 by 64 bits, the quotient known to fit in 64 bits.
-inline uint64_t divide128(uint128 numerator, uint64_t divisor, uint64_t& remainder) {
-#if defined(__x86_64__)
-    uint64_t quotient;
-    uint64_t high = static_cast<uint64_t>(numerator >> 64);
-    uint64_t low = static_cast<uint64_t>(numerator);
-    asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor) : "cc");
-    return quotient;
-#else
-    uint64_t quotient = static_cast<uint64_t>(numerator / divisor);
-    remainder = static_cast<uint64_t>(numerator - static_cast<uint128>(quotient) * divisor);
-    return quotient;
-#endif
+    int shift = wideLeadingZeros(z);
+    z = wideShiftLeft(z, shift);
+    return roundPackExtended(a.sign, a.exponent + 1 - shift, z.high, z.low, flags);
 }
 
 } // namespace
@@ -350,14 +319,13 @@ ExtendedBits sf80Mul(ExtendedBits aBits, ExtendedBits bBits, uint8_t& flags) {
     }
     if (a.kind == kindZero || b.kind == kindZero)
         return zeroBits(sign);
-    uint128 product = static_cast<uint128>(a.significand) * b.significand;
+    Uint128 product = wideMultiply(a.significand, b.significand);
     int32_t exponent = a.exponent + b.exponent - exponentBias + 1;
-    if ((product >> 127) == 0) {
-        product <<= 1;
+    if ((product.high >> 63) == 0) {
+        product = wideShiftLeft(product, 1);
         --exponent;
     }
-    return roundPackExtended(sign, exponent, static_cast<uint64_t>(product >> 64),
-                             static_cast<uint64_t>(product), flags);
+    return roundPackExtended(sign, exponent, product.high, product.low, flags);
 }
 
 ExtendedBits sf80Div(ExtendedBits aBits, ExtendedBits bBits, uint8_t& flags) {
@@ -395,15 +363,15 @@ ExtendedBits sf80Div(ExtendedBits aBits, ExtendedBits bBits, uint8_t& flags) {
     if (a.kind == kindZero)
         return zeroBits(sign);
     int32_t exponent = a.exponent - b.exponent + exponentBias;
-    uint128 numerator;
+    Uint128 numerator;
     if (a.significand < b.significand) {
-        numerator = static_cast<uint128>(a.significand) << 64;
+        numerator = {a.significand, 0};
         --exponent;
     } else {
-        numerator = static_cast<uint128>(a.significand) << 63;
+        numerator = {a.significand >> 1, a.significand << 63};
     }
     uint64_t remainder;
-    uint64_t quotient = divide128(numerator, b.significand, remainder);
+    uint64_t quotient = wideDivide(numerator, b.significand, remainder);
     // Only the position of the remainder against half the divisor matters
     // to the rounding, and whether it is zero.
     uint64_t extra = 0;

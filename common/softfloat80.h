@@ -17,8 +17,9 @@
 // NaNs a quiet one wins over a signalling one, else the larger significand,
 // else the one with the clear sign.
 //
-// The implementation needs `unsigned __int128` (GCC and Clang on 64-bit
-// targets).
+// Only 64-bit integer arithmetic is used; the few 128-bit steps go through
+// common/wide_integer.h, which has a form for targets without a 128-bit
+// integer type.
 #pragma once
 
 #include "common/extended_bits.h"

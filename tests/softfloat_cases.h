@@ -10,6 +10,7 @@
 
 #include "common/extended.h"
 #include "common/softfloat80.h"
+#include "common/wide_integer.h"
 
 #include <cstdint>
 
@@ -58,9 +59,7 @@ struct Rng {
     }
     static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     // 0 .. n-1
-    uint64_t below(uint64_t n) {
-        return static_cast<uint64_t>((unsigned __int128)next() * n >> 64);
-    }
+    uint64_t below(uint64_t n) { return wideMultiply(next(), n).high; }
     int64_t range(int64_t low, int64_t high) {
         return low + static_cast<int64_t>(below(static_cast<uint64_t>(high - low + 1)));
     }
@@ -308,11 +307,15 @@ inline Pair operandsFor(BinaryOp op, Rng& rng) {
             target = rng.chance(70) ? edges[rng.below(7)] : target;
             uint64_t sa =
                 rng.chance(50) ? integerBit | rng.shiftedBits(40, 63) : randomSignificand(rng);
-            unsigned __int128 goal = ((unsigned __int128)1 << 127) - rng.shiftedBits(0, 63);
-            unsigned __int128 quotient = goal / sa + (rng.chance(50) ? 1 : 0);
-            if (sa != integerBit && quotient >= integerBit && (quotient >> 64) == 0) {
+            Uint128 goal = wideSubtract({integerBit, 0}, {0, rng.shiftedBits(0, 63)});
+            uint64_t plusOne = rng.chance(50) ? 1 : 0;
+            // goal <= 2^127 and sa > 2^63: the quotient fits in 64 bits.
+            uint64_t remainder;
+            uint64_t quotient = sa != integerBit ? wideDivide(goal, sa, remainder) + plusOne : 0;
+            bool wrapped = plusOne != 0 && quotient == 0;
+            if (quotient >= integerBit && !wrapped) {
                 a = finite(a.signExponent >> 15, ea, sa);
-                sb = static_cast<uint64_t>(quotient);
+                sb = quotient;
             }
         } else if (op == opMul && rng.chance(20)) { // products of 65 or 66 bits: ties
             int ka = static_cast<int>(rng.range(2, 63));
@@ -325,9 +328,9 @@ inline Pair operandsFor(BinaryOp op, Rng& rng) {
             int kb = static_cast<int>(rng.range(1, 32));
             uint64_t qa = oddTop(rng, ka) >> (64 - ka);
             uint64_t qb = oddTop(rng, kb) >> (64 - kb);
-            unsigned __int128 product = (unsigned __int128)qa * qb;
-            int lz = __builtin_clzll(static_cast<uint64_t>(product));
-            uint64_t sa = static_cast<uint64_t>(product) << lz;
+            uint64_t product = qa * qb; // below 2^64
+            int lz = __builtin_clzll(product);
+            uint64_t sa = product << lz;
             a = finite(a.signExponent >> 15, ea, sa);
             sb = qb << __builtin_clzll(qb);
         }
