@@ -246,8 +246,14 @@ constexpr uintptr_t stackOverflowReach = uintptr_t{64} * 1024;
 uintptr_t instructionPointer(const ucontext_t* context) {
 #if defined(__x86_64__)
     return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__i386__)
+    return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_EIP]);
 #elif defined(__aarch64__)
     return static_cast<uintptr_t>(context->uc_mcontext.pc);
+#elif defined(__arm__)
+    return static_cast<uintptr_t>(context->uc_mcontext.arm_pc);
+#elif defined(__s390x__)
+    return static_cast<uintptr_t>(context->uc_mcontext.psw.addr);
 #else
     (void)context;
     return 0;
@@ -257,8 +263,14 @@ uintptr_t instructionPointer(const ucontext_t* context) {
 uintptr_t stackPointer(const ucontext_t* context) {
 #if defined(__x86_64__)
     return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__i386__)
+    return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_ESP]);
 #elif defined(__aarch64__)
     return static_cast<uintptr_t>(context->uc_mcontext.sp);
+#elif defined(__arm__)
+    return static_cast<uintptr_t>(context->uc_mcontext.arm_sp);
+#elif defined(__s390x__)
+    return static_cast<uintptr_t>(context->uc_mcontext.gregs[15]);
 #else
     (void)context;
     return 0;
@@ -266,15 +278,27 @@ uintptr_t stackPointer(const ucontext_t* context) {
 }
 
 // An x87 fault is delivered at the next waiting instruction; the unit
-// itself keeps the address of the instruction that caused it.
-uintptr_t faultingInstruction(int signal, const ucontext_t* context) {
-#if defined(__x86_64__)
+// itself keeps the address of the instruction that caused it (64 bits wide
+// in the saved state of 64-bit code, a 32-bit offset in that of 32-bit
+// code). On s390x the saved address already points past an instruction that
+// raised an arithmetic exception; the signal carries the instruction's own.
+uintptr_t faultingInstruction(int signal, const siginfo_t* info, const ucontext_t* context) {
+#if defined(__x86_64__) || defined(__i386__)
     constexpr greg_t x87FloatingPointError = 16;
     if (signal == SIGFPE && context->uc_mcontext.gregs[REG_TRAPNO] == x87FloatingPointError &&
-        context->uc_mcontext.fpregs != nullptr)
+        context->uc_mcontext.fpregs != nullptr) {
+#if defined(__x86_64__)
         return static_cast<uintptr_t>(context->uc_mcontext.fpregs->rip);
+#else
+        return static_cast<uintptr_t>(context->uc_mcontext.fpregs->ipoff);
+#endif
+    }
+#elif defined(__s390x__)
+    if ((signal == SIGFPE || signal == SIGILL) && info->si_code > 0)
+        return reinterpret_cast<uintptr_t>(info->si_addr);
 #endif
     (void)signal;
+    (void)info;
     return instructionPointer(context);
 }
 
@@ -302,6 +326,10 @@ int32_t codeForFloatingPointSignal(int signalCode) {
 int32_t codeForSignal(int signal, const siginfo_t* info, const ucontext_t* context) {
     switch (signal) {
     case SIGFPE:
+        // Where no division instruction faults (32-bit ARM), the run-time
+        // library's division routine raises SIGFPE itself on a zero divisor.
+        if (info->si_code == SI_TKILL && info->si_pid == getpid())
+            return errorDivisionByZero;
         return codeForFloatingPointSignal(info->si_code);
     case SIGSEGV: {
         if (info->si_code == SI_KERNEL)
@@ -325,7 +353,7 @@ int32_t codeForSignal(int signal, const siginfo_t* info, const ucontext_t* conte
 void onFault(int signal, siginfo_t* info, void* rawContext) {
     const ucontext_t* context = static_cast<const ucontext_t*>(rawContext);
     int32_t code = codeForSignal(signal, info, context);
-    uintptr_t address = faultingInstruction(signal, context);
+    uintptr_t address = faultingInstruction(signal, info, context);
     faultStop(code, posixReportAddress(reinterpret_cast<const void*>(address)));
 }
 

@@ -292,8 +292,9 @@ TEST_P(StopProbeTest, ExitsWithItsNumber) {
         EXPECT_EQ(run.standardError, "");
 }
 
-// Integer division by zero is a processor fault on x86 and a trap in
-// WebAssembly; elsewhere (aarch64) it gives 0 and the probe ends normally.
+// Integer division by zero stops with 200 on x86, s390x and 32-bit ARM and
+// is a trap in WebAssembly; elsewhere (aarch64) it gives 0 and the probe ends
+// normally.
 constexpr bool integerDivisionTraps = GEOMBATCH_INTEGER_DIVISION_TRAPS;
 
 const StopCase stopCases[] = {
