@@ -1,10 +1,12 @@
 // Number input and rendering on a fixed set of values: readReal (token text
 // to the extended format, through a TextFile on an in-memory file) and
 // formatReal (width 0, 2 decimals, as the programs write), with strtod and
-// snprintf("%.2f") on the same values as reference points. The same source
-// is built once against the x87 implementation of the extended format and
-// once against the software model (GEOMBATCH_SOFT_EXTENDED); bench/compare.sh
-// puts the two side by side.
+// snprintf("%.2f") on the same values as reference points, and the
+// arithmetic operations underneath them alone (extAdd, extMul, extDiv). The same source
+// is built against the x87 implementation of the extended format, against
+// the software model (GEOMBATCH_SOFT_EXTENDED) and against the software model
+// with the portable 128-bit steps (GEOMBATCH_PORTABLE_WIDE as well);
+// bench/compare.sh puts them side by side.
 //
 // Each benchmark takes a value by index (the label shows the token); one
 // iteration handles that value `repeat` times: the time columns are per
@@ -23,7 +25,9 @@
 #include <cstring>
 #include <string>
 
-#if defined(GEOMBATCH_SOFT_EXTENDED)
+#if defined(GEOMBATCH_SOFT_EXTENDED) && defined(GEOMBATCH_PORTABLE_WIDE)
+constexpr const char* implementation = "soft, portable 128-bit steps";
+#elif defined(GEOMBATCH_SOFT_EXTENDED)
 constexpr const char* implementation = "soft";
 #else
 constexpr const char* implementation = "x87";
@@ -156,10 +160,48 @@ void snprintfBench(benchmark::State& state) {
     perValue(state, static_cast<int>(state.range(0)));
 }
 
+// One arithmetic operation alone, on pairs of the values above (all finite
+// and non-zero, so that no operation stops): `repeat` operations per
+// iteration; the label names the operation.
+using Operation = Extended (*)(Extended, Extended);
+
+template <Operation operation> void arithmeticBench(benchmark::State& state, const char* name) {
+    Extended operands[tokenCount];
+    for (int i = 0; i < tokenCount; ++i)
+        operands[i] = extFromReal(valueOf(i));
+    for (auto _ : state) {
+        for (int i = 0; i < repeat; ++i) {
+            Extended a = operands[i % tokenCount];
+            Extended b = operands[(5 * i + 3) % tokenCount];
+            benchmark::DoNotOptimize(a);
+            benchmark::DoNotOptimize(b);
+            Extended result = operation(a, b);
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * repeat);
+    state.counters["per_value"] = benchmark::Counter(
+        repeat, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel(name);
+}
+
+void addBench(benchmark::State& state) {
+    arithmeticBench<extAdd>(state, "extAdd");
+}
+void mulBench(benchmark::State& state) {
+    arithmeticBench<extMul>(state, "extMul");
+}
+void divBench(benchmark::State& state) {
+    arithmeticBench<extDiv>(state, "extDiv");
+}
+
 BENCHMARK(readRealBench)->DenseRange(0, tokenCount - 1);
 BENCHMARK(formatRealBench)->DenseRange(0, tokenCount - 1);
 BENCHMARK(strtodBench)->DenseRange(0, tokenCount - 1);
 BENCHMARK(snprintfBench)->DenseRange(0, tokenCount - 1);
+BENCHMARK(addBench);
+BENCHMARK(mulBench);
+BENCHMARK(divBench);
 
 } // namespace
 
