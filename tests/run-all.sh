@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds and runs every test in every configuration: the hardware extended
-# format, the software model, the sanitizers, Linux aarch64 under user-mode
-# emulation, and WebAssembly under Node.js. Each configuration runs the same
-# program-level table, and then the three programs against their exact model
-# on a few thousand random inputs (GEOMBATCH_MODEL_COUNT per program, seed
-# GEOMBATCH_MODEL_SEED; GEOMBATCH_WASM_MODEL_COUNT for WebAssembly, where
-# every run starts Node.js). The WebAssembly build's page is then driven in
-# headless Chromium (web/test/run.sh).
+# format, the software model (also with its portable 128-bit steps), the
+# sanitizers, Linux aarch64, armhf and s390x under user-mode emulation, Linux
+# i686 (32-bit code on the x87 unit, run directly), and WebAssembly under
+# Node.js. Each configuration runs the same program-level table, and then the
+# three programs against their exact model on a few thousand random inputs
+# (GEOMBATCH_MODEL_COUNT per program, seed GEOMBATCH_MODEL_SEED;
+# GEOMBATCH_WASM_MODEL_COUNT for WebAssembly, where every run starts Node.js).
+# The WebAssembly build's page is then driven in headless Chromium
+# (web/test/run.sh).
 # On the default build it then checks the installation and the Debian package,
 # and runs clang-tidy (on the soft build too, for the software model).
 # On the hardware build, every system call of the programs' own is then failed
@@ -15,7 +17,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
-presets=${GEOMBATCH_PRESETS:-"default soft sanitize aarch64 wasm"}
+presets=${GEOMBATCH_PRESETS:-"default soft soft-portable sanitize aarch64 i686 armhf s390x wasm"}
 model_count=${GEOMBATCH_MODEL_COUNT:-2000}
 wasm_model_count=${GEOMBATCH_WASM_MODEL_COUNT:-700}
 model_seed=${GEOMBATCH_MODEL_SEED:-1}
