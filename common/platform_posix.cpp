@@ -231,6 +231,11 @@ uint32_t posixReportAddress(const void* codeAddress) {
     // does not change the report.
     uintptr_t offset =
         reinterpret_cast<uintptr_t>(codeAddress) - reinterpret_cast<uintptr_t>(&__executable_start);
+#if defined(__arm__)
+    // A return address into Thumb code carries the instruction set in bit 0;
+    // the instruction itself lies at the even address.
+    offset &= ~uintptr_t{1};
+#endif
     return static_cast<uint32_t>(offset);
 }
 
