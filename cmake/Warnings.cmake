@@ -10,9 +10,12 @@ if(GEOMBATCH_SANITIZE)
 endif()
 
 # Links a program to the shared library, statically where the platform
-# allows it.
+# allows it. On Windows the programs have no console window.
 function(geombatch_link_program target)
   target_link_libraries(${target} PRIVATE geombatch_common)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -mwindows)
+  endif()
   if(GEOMBATCH_STATIC AND NOT APPLE)
     target_link_options(${target} PRIVATE -static)
   endif()

@@ -60,6 +60,12 @@ struct PlatformCalls {
     // The code address of a spot in the program as the report shows it:
     // reduced to 32 bits and independent of where the image was loaded.
     uint32_t (*reportAddress)(const void* codeAddress);
+
+    // The start-up override of the floating-point exception masks: the
+    // keyboard's type (`which` 0) or subtype (1), and a 32-bit value of the
+    // machine-wide settings; false when it is missing or not such a value.
+    int32_t (*keyboardType)(int32_t which);
+    bool (*readMachineValue)(const char* key, const char* name, uint32_t* value);
 };
 
 extern PlatformCalls platform;

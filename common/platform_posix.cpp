@@ -239,6 +239,16 @@ uint32_t posixReportAddress(const void* codeAddress) {
     return static_cast<uint32_t>(offset);
 }
 
+// There is no keyboard type and no machine-wide registry here: the start-up
+// override of the exception masks is never offered.
+int32_t posixKeyboardType(int32_t) {
+    return 0;
+}
+
+bool posixReadMachineValue(const char*, const char*, uint32_t*) {
+    return false;
+}
+
 // ---- processor faults -------------------------------------------------
 
 constexpr int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT};
@@ -435,6 +445,8 @@ const PlatformCalls nativePlatform = {
     .installFaultHandler = posixInstallFaultHandler,
     .removeFaultHandler = posixRemoveFaultHandler,
     .reportAddress = posixReportAddress,
+    .keyboardType = posixKeyboardType,
+    .readMachineValue = posixReadMachineValue,
 };
 
 PlatformCalls platform = nativePlatform;

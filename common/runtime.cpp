@@ -18,7 +18,27 @@ constexpr int addressFieldEnd = 28;
 
 uint16_t controlWord = startupControlWord;
 
+constexpr char maskSettingKey[] = "SOFTWARE\\geombatch";
+constexpr char maskSettingName[] = "FPUMaskValue";
+constexpr int32_t overrideKeyboardType = 7;
+constexpr uint16_t exceptionMasks = 0x003F;
+
+bool offersMaskOverride() {
+    if (platform.keyboardType(0) != overrideKeyboardType)
+        return false;
+    int32_t subtype = (platform.keyboardType(1) >> 8) & 0xFF;
+    return subtype == 0x0D || subtype == 0x04;
+}
+
 } // namespace
+
+uint16_t machineControlWord() {
+    uint32_t value = 0;
+    if (!offersMaskOverride() ||
+        !platform.readMachineValue(maskSettingKey, maskSettingName, &value))
+        return startupControlWord;
+    return static_cast<uint16_t>((startupControlWord & ~exceptionMasks) | (value & exceptionMasks));
+}
 
 void buildReport(char (&text)[30]) {
     uint32_t code = static_cast<uint32_t>(exitCode);
@@ -41,6 +61,7 @@ void initFloatingPoint() {
 
 void startProgram() {
     platform.installFaultHandler();
+    controlWord = machineControlWord();
     initFloatingPoint();
 }
 

@@ -28,6 +28,10 @@ constexpr int32_t errorOtherFault = 255;
 // Start-up, before a main procedure's first statement: installs the fault
 // handler and sets the floating-point mode.
 void startProgram();
+// The control word start-up sets on this machine: `startupControlWord`, or
+// with its six exception masks taken from the machine-wide "FPUMaskValue"
+// (only on a keyboard of type 7 with subtype 0x0D or 0x04 in bits 8-15).
+uint16_t machineControlWord();
 void initFloatingPoint();
 
 [[noreturn]] void runError(int32_t code, uint32_t address);

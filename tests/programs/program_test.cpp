@@ -6,46 +6,34 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 const char* const oldResult = "an older result, longer than any new one";
 
 namespace {
 
-// Holds a lock on a file for as long as it lives, as another process would.
-struct HeldLock {
-    int fd = -1;
-    HeldLock(const std::string& path, int operation) {
-        fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0)
-            flock(fd, operation);
-    }
-    ~HeldLock() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
-void prepare(const ProgramCase& c, const ScratchDir& dir) {
+// Sets up the directory for a case; false (with the reason) when this
+// system cannot make the case.
+bool prepare(const ProgramCase& c, const ScratchDir& dir, std::string& reason) {
     std::string input = dir.file(programInputFile(c.program));
     std::string output = resultFile(dir);
     if (c.setup == Setup::inputIsDirectory)
-        mkdir(input.c_str(), 0755);
+        makeDirectory(input);
+    else if (c.setup == Setup::inputFolderMissing)
+        return makeInputFolderMissing(dir, programInputFile(c.program), reason);
     else if (c.setup != Setup::inputMissing)
         writeFileBytes(input, c.input);
     if (c.setup == Setup::outputIsDirectory)
-        mkdir(output.c_str(), 0755);
+        makeDirectory(output);
     else if (c.setup == Setup::outputFifoWithReader)
-        mkfifo(output.c_str(), 0644);
+        makeFifo(output);
     else if (c.setup == Setup::outputOnFullDevice)
-        symlink("/dev/full", output.c_str());
+        return linkToFullDevice(output, reason);
     else if (c.oldOutput)
         writeFileBytes(output, oldResult);
+    return true;
 }
 
 // The one line a stop leaves on standard error.
@@ -168,32 +156,29 @@ RunOptions optionsFor(const ProgramCase& c, const std::string& result) {
 }
 
 ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
-    prepare(c, dir);
     std::string input = dir.file(programInputFile(c.program));
     std::string output = resultFile(dir);
-    if (c.setup == Setup::inputLocked) {
-        HeldLock lock(input, LOCK_EX);
-        return runProgram(programPath(c.program), {}, dir);
-    }
-    if (c.setup == Setup::outputLocked) {
-        HeldLock lock(output, LOCK_SH);
-        return runProgram(programPath(c.program), {}, dir);
-    }
     if (c.setup == Setup::outputFifoWithReader) {
         // The reader is there before the program opens the FIFO; the result
         // fits the pipe's buffer and is read once the program has ended.
-        int reader = open(output.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        intptr_t reader = openFifoReader(output);
         ProgramRun run = runProgram(programPath(c.program), {}, dir);
-        std::string arrived;
-        char chunk[256];
-        ssize_t got;
-        while ((got = read(reader, chunk, sizeof chunk)) > 0)
-            arrived.append(chunk, static_cast<size_t>(got));
-        close(reader);
-        run.resultFile = arrived;
+        run.resultFile = drainFifoReader(reader);
         return run;
     }
-    return runProgram(programPath(c.program), {}, dir, optionsFor(c, resultFile(dir)));
+    ProgramRun run;
+    {
+        std::optional<HeldFile> hold;
+        if (c.setup == Setup::inputLocked)
+            hold.emplace(input, Hold::writing);
+        else if (c.setup == Setup::outputLocked)
+            hold.emplace(output, Hold::reading);
+        run = runProgram(programPath(c.program), {}, dir, optionsFor(c, output));
+    }
+    // Read once the hold is gone: where a hold lets nobody in, it kept the
+    // harness out too.
+    run.resultFile = readFileBytes(output);
+    return run;
 }
 
 bool reportIsCaptured(const ProgramCase& c) {
@@ -217,6 +202,9 @@ TEST_P(ProgramCaseTest, LeavesExactResult) {
     if (!missing.empty())
         GTEST_SKIP() << missing;
     ScratchDir dir;
+    std::string reason;
+    if (!prepare(c, dir, reason))
+        GTEST_SKIP() << reason;
     ProgramRun run = runCase(c, dir);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.standardOutput, "");

@@ -1,112 +1,13 @@
+// The parts of the harness that are the same on every system: the built
+// programs by name.
 #include "tests/programs/run_program.h"
-
-#include "tests/programs/run_command.h"
 
 #include "built_programs.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <ftw.h>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-std::string readAll(int fd) {
-    std::string text;
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0)
-            text.append(chunk, static_cast<size_t>(got));
-    }
-    return text;
-}
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return remove(path);
-}
-
-std::vector<std::string> emulatorPrefix() {
-    std::vector<std::string> words;
-    std::istringstream in(programEmulator);
-    std::string word;
-    while (std::getline(in, word, ';')) {
-        if (!word.empty())
-            words.push_back(word);
-    }
-    return words;
-}
-
-} // namespace
-
-ScratchDir::ScratchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/geombatch-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr)
-        std::abort();
-    path = name.data();
-}
-
-ScratchDir::~ScratchDir() {
-    nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-void writeFileBytes(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::optional<std::string> readFileBytes(const std::string& path) {
-    // Only a regular file has content to compare; a device or directory in
-    // its place counts as no result file.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
-    std::string bytes = readAll(fd);
-    close(fd);
-    return bytes;
-}
-
-bool runsUnderEmulator() {
-    return !emulatorPrefix().empty();
-}
-
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const ScratchDir& dir, const RunOptions& options) {
-    std::vector<std::string> words = options.wrapper;
-    std::vector<std::string> emulator = emulatorPrefix();
-    words.insert(words.end(), emulator.begin(), emulator.end());
-    words.push_back(program);
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::string outPath = dir.path + "/.stdout";
-    std::string errPath = dir.path + "/.stderr";
-    ProgramRun run;
-    std::string pipedError;
-    run.exitCode = runCommand(words, dir.path, outPath, errPath, options.command, pipedError);
-    run.standardOutput = readFileBytes(outPath).value_or("");
-    run.standardError = readFileBytes(errPath).value_or("");
-    if (options.command.fileSizeLimit >= 0)
-        run.standardError = pipedError;
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
-    run.resultFile = readFileBytes(dir.file(resultFileName));
-    return run;
-}
 
 const BuiltProgram& builtProgram(const std::string& name) {
     for (const BuiltProgram& program : builtPrograms) {
@@ -116,6 +17,8 @@ const BuiltProgram& builtProgram(const std::string& name) {
     std::fprintf(stderr, "no program named '%s' in the build\n", name.c_str());
     std::abort();
 }
+
+} // namespace
 
 std::string programPath(const std::string& name) {
     if (name == "stop_probe")

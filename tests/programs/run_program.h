@@ -1,10 +1,13 @@
 // Runs a built program in a fresh temporary directory and collects what it
 // left behind: the exit code, its standard output and error, and the bytes
-// of "output.sol".
+// of "output.sol". One source file per system (run_program_posix.cpp,
+// run_program_win32.cpp) provides the directory, the file set-ups and the
+// run; run_program.cpp the rest.
 #pragma once
 
 #include "tests/programs/run_command.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +31,33 @@ struct ScratchDir {
 
 void writeFileBytes(const std::string& path, const std::string& bytes);
 std::optional<std::string> readFileBytes(const std::string& path);
+void makeDirectory(const std::string& path);
+// Makes `path` a link to a device that is always full; false (with the
+// reason) where this system cannot.
+bool linkToFullDevice(const std::string& path, std::string& reason);
+// Makes the program's input name in `dir` lead through a folder that is not
+// there (a link through a plain file); false (with the reason) where this
+// system cannot.
+bool makeInputFolderMissing(const ScratchDir& dir, const std::string& inputName,
+                            std::string& reason);
+// A FIFO at `path`, and a reader on it that is there before the program
+// opens it and takes what arrived once the program has ended (POSIX only).
+void makeFifo(const std::string& path);
+intptr_t openFifoReader(const std::string& path);
+std::string drainFifoReader(intptr_t reader);
+
+// Holds a file open for as long as it lives, as another process would:
+// for writing (no other process may open it) or for reading (others may
+// read but not write it). Where the system has only one kind of hold, both
+// take the one that lets nobody else in.
+enum class Hold { reading, writing };
+struct HeldFile {
+    intptr_t handle;
+    HeldFile(const std::string& path, Hold hold);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+};
 
 struct RunOptions {
     // Words put before the program (and its emulator), such as a tracer.

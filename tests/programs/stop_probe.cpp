@@ -7,8 +7,8 @@
 #include "common/runtime.h"
 #include "common/textfile.h"
 #include "common/textfile_internal.h"
+#include "tests/programs/interrupt.h"
 
-#include <csignal>
 #include <cstring>
 
 namespace {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     else if (is(mode, "stack-overflow"))
         recurse(0);
     else if (is(mode, "interrupt"))
-        raise(SIGINT);
+        raiseInterrupt();
     else if (is(mode, "underflow-passes"))
         extToReal(extMul(extFromReal(1e-300), extFromReal(1e-300)));
     haltProgram();

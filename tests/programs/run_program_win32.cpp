@@ -1,0 +1,278 @@
+// The harness on Windows: CreateProcess with the standard handles on files,
+// holds through CreateFileA with share mode 0. The build gives the
+// programs' paths in the host's form; under Wine a host path is turned into
+// a Windows one, and Wine's host side makes the link to the full device.
+#include "tests/programs/run_program.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Wine's own calls between the host's paths and Windows paths, present only
+// when running under Wine.
+using UnixNameOf = char*(CDECL*)(const WCHAR* dosName);
+using DosNameOf = WCHAR*(CDECL*)(const char* unixName);
+using HostVersion = void(CDECL*)(const char** sysname, const char** release);
+
+// The call `name` of `module` as type Call, or nullptr where it is missing.
+template <typename Call> Call wineCall(const char* module, const char* name) {
+    HMODULE handle = GetModuleHandleA(module);
+    FARPROC found = handle != nullptr ? GetProcAddress(handle, name) : nullptr;
+    // Through the generic function type, which converts to any other.
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(found));
+}
+
+std::wstring widen(const std::string& text) {
+    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+    wide.resize(static_cast<size_t>(length > 0 ? length - 1 : 0));
+    return wide;
+}
+
+std::string narrow(const WCHAR* wide) {
+    int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), length, nullptr, nullptr);
+    text.resize(static_cast<size_t>(length > 0 ? length - 1 : 0));
+    return text;
+}
+
+// A host path ("/work/build/...") as Windows sees it; other paths as given.
+std::string windowsPath(const std::string& path) {
+    auto dosNameOf = wineCall<DosNameOf>("kernel32.dll", "wine_get_dos_file_name");
+    if (path.empty() || path[0] != '/' || dosNameOf == nullptr)
+        return path;
+    WCHAR* dos = dosNameOf(path.c_str());
+    if (dos == nullptr)
+        return path;
+    std::string result = narrow(dos);
+    HeapFree(GetProcessHeap(), 0, dos);
+    return result;
+}
+
+bool onLinuxHost() {
+    auto hostVersion = wineCall<HostVersion>("ntdll.dll", "wine_get_host_version");
+    if (hostVersion == nullptr)
+        return false;
+    const char* sysname = nullptr;
+    const char* release = nullptr;
+    hostVersion(&sysname, &release);
+    return sysname != nullptr && std::strcmp(sysname, "Linux") == 0;
+}
+
+// The Linux symlink call, made directly: Wine's processes are Linux
+// processes, and Wine itself offers no way to make such a link.
+long linuxSymlink(const char* target, const char* link) {
+    long result;
+#if defined(__x86_64__)
+    constexpr long symlinkCall = 88;
+    asm volatile("syscall"
+                 : "=a"(result)
+                 : "a"(symlinkCall), "D"(target), "S"(link)
+                 : "rcx", "r11", "memory");
+#else
+    constexpr long symlinkCall = 83;
+    asm volatile("int $0x80" : "=a"(result) : "a"(symlinkCall), "b"(target), "c"(link) : "memory");
+#endif
+    return result;
+}
+
+void removeTree(const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string full = path + "\\" + name;
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+                removeTree(full);
+            } else {
+                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(full.c_str());
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+HANDLE inheritableFile(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+ScratchDir::ScratchDir() {
+    char base[MAX_PATH + 1];
+    DWORD length = GetTempPathA(sizeof base, base);
+    if (length == 0 || length > MAX_PATH)
+        std::abort();
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, "geombatch-%lu-%u", GetCurrentProcessId(), counter++);
+        std::string candidate = std::string(base) + name;
+        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+            path = candidate;
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    std::abort();
+}
+
+ScratchDir::~ScratchDir() {
+    removeTree(path);
+}
+
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::optional<std::string> readFileBytes(const std::string& path) {
+    // Only a file on disk has content to compare; a device or directory in
+    // its place counts as no result file.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void makeDirectory(const std::string& path) {
+    CreateDirectoryA(path.c_str(), nullptr);
+}
+
+bool linkToFullDevice(const std::string& path, std::string& reason) {
+    auto unixNameOf = wineCall<UnixNameOf>("kernel32.dll", "wine_get_unix_file_name");
+    if (unixNameOf == nullptr || !onLinuxHost()) {
+        reason = "a link to a full device needs Wine on Linux";
+        return false;
+    }
+    char* unixName = unixNameOf(widen(path).c_str());
+    if (unixName == nullptr) {
+        reason = "no host name for " + path;
+        return false;
+    }
+    long result = linuxSymlink("/dev/full", unixName);
+    HeapFree(GetProcessHeap(), 0, unixName);
+    if (result != 0) {
+        reason = "no link to /dev/full: error " + std::to_string(-result);
+        return false;
+    }
+    return true;
+}
+
+// Share mode 0: no other process may open the file at all, for reading or
+// writing, so both kinds of hold are the same here.
+HeldFile::HeldFile(const std::string& path, Hold) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle = reinterpret_cast<intptr_t>(file);
+}
+
+HeldFile::~HeldFile() {
+    HANDLE file = reinterpret_cast<HANDLE>(handle);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+}
+
+// FIFOs are a POSIX matter; their cases are skipped here.
+void makeFifo(const std::string&) {}
+
+intptr_t openFifoReader(const std::string&) {
+    return -1;
+}
+
+std::string drainFifoReader(intptr_t) {
+    return "";
+}
+
+// The harness runs inside Windows (or Wine) and starts the programs itself.
+bool runsUnderEmulator() {
+    return false;
+}
+
+// Only the default surroundings: standard error to a file, no size limit.
+bool commandOptionsSupported() {
+    return false;
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const ScratchDir& dir, const RunOptions& options) {
+    std::string commandLine = "\"" + windowsPath(program) + "\"";
+    for (const std::string& argument : arguments)
+        commandLine += " \"" + argument + "\"";
+
+    std::string outPath = dir.file(".stdout");
+    std::string errPath = dir.file(".stderr");
+    HANDLE in = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = inheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = inheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
+        std::abort();
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process = {};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  dir.path.c_str(), &startup, &process);
+    CloseHandle(in);
+    CloseHandle(out);
+    CloseHandle(err);
+
+    ProgramRun run;
+    if (!started) {
+        std::fprintf(stderr, "cannot start %s: error %lu\n", commandLine.c_str(), GetLastError());
+        run.exitCode = 127;
+    } else {
+        DWORD limit = static_cast<DWORD>(options.command.timeoutSeconds) * 1000;
+        if (WaitForSingleObject(process.hProcess, limit) != WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 2000);
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        run.exitCode = static_cast<int>(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    run.standardOutput = readFileBytes(outPath).value_or("");
+    run.standardError = readFileBytes(errPath).value_or("");
+    DeleteFileA(outPath.c_str());
+    DeleteFileA(errPath.c_str());
+    run.resultFile = readFileBytes(resultFile(dir));
+    return run;
+}
