@@ -105,14 +105,31 @@ void reportOnStandardError(const char* caption, const char* text) {
     writeAll(error, reinterpret_cast<const uint8_t*>(line), static_cast<uint32_t>(length));
 }
 
+// The system's own code (the message box, the process end) runs in the
+// mode it expects: every floating-point condition masked, as at process
+// start. A machine-wide override may have unmasked inexact results, which
+// that code meets all the time.
+void restoreSystemFloatingPoint() {
+    constexpr uint16_t systemControlWord = 0x027F;
+    constexpr uint32_t systemMxcsr = 0x1F80;
+    asm volatile("fninit\n\tfldcw %0" : : "m"(systemControlWord));
+#if defined(__SSE__)
+    asm volatile("ldmxcsr %0" : : "m"(systemMxcsr));
+#else
+    static_cast<void>(systemMxcsr);
+#endif
+}
+
 // No owner, one OK button, no icon; blocks until dismissed (and returns at
 // once where no display can show it). Its result is of no use.
 void win32ShowReport(const char* caption, const char* text) {
+    restoreSystemFloatingPoint();
     reportOnStandardError(caption, text);
     MessageBoxA(nullptr, text, caption, 0);
 }
 
 void win32ExitProcess(int32_t code) {
+    restoreSystemFloatingPoint();
     ExitProcess(static_cast<UINT>(code));
 }
 

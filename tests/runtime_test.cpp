@@ -61,3 +61,85 @@ TEST(Stop, CheckIoReportsLowEightBits) {
 }
 
 } // namespace
+
+// ---- the start-up override of the exception masks ----------------------
+
+namespace {
+
+struct OverrideCase {
+    const char* name;
+    int32_t keyboardType;
+    int32_t keyboardSubtype;
+    bool valuePresent; // false: key or value missing, or not a 32-bit value
+    uint32_t value;
+    uint16_t controlWord;
+};
+
+const OverrideCase* machine = nullptr;
+int settingReads = 0;
+std::string readKey, readName;
+
+int32_t machineKeyboard(int32_t which) {
+    return which == 0 ? machine->keyboardType : machine->keyboardSubtype;
+}
+
+bool machineSetting(const char* key, const char* name, uint32_t* value) {
+    ++settingReads;
+    readKey = key;
+    readName = name;
+    if (!machine->valuePresent)
+        return false;
+    *value = machine->value;
+    return true;
+}
+
+class MaskOverrideTest : public testing::TestWithParam<OverrideCase> {};
+
+TEST_P(MaskOverrideTest, GivesStartupControlWord) {
+    const OverrideCase& c = GetParam();
+    PlatformCalls saved = platform;
+    platform.keyboardType = machineKeyboard;
+    platform.readMachineValue = machineSetting;
+    machine = &c;
+    settingReads = 0;
+    uint16_t word = machineControlWord();
+    platform = saved;
+    EXPECT_EQ(word, c.controlWord);
+    bool offered = c.keyboardType == 7;
+    int32_t subtype = (c.keyboardSubtype >> 8) & 0xFF;
+    offered = offered && (subtype == 0x0D || subtype == 0x04);
+    // The setting is read only on a machine that offers the override.
+    EXPECT_EQ(settingReads, offered ? 1 : 0);
+    if (offered) {
+        EXPECT_EQ(readKey, "SOFTWARE\\geombatch");
+        EXPECT_EQ(readName, "FPUMaskValue");
+    }
+}
+
+const OverrideCase overrideCases[] = {
+    {"usual_keyboard", 4, 0, true, 0x3F, 0x1332},
+    {"subtype_0D", 7, 0x0D00, true, 0x3F, 0x133F},
+    {"subtype_04", 7, 0x0400, true, 0x00, 0x1300},
+    {"subtype_in_low_byte_only", 7, 0x000D, true, 0x3F, 0x1332},
+    {"other_subtype", 7, 0x0200, true, 0x3F, 0x1332},
+    {"subtype_0D_among_other_bits", 7, 0x7F0D04, true, 0x3F, 0x133F},
+    {"subtype_0D_other_low_bits", 7, 0x0D7F, true, 0x01, 0x1301},
+    {"value_missing", 7, 0x0D00, false, 0, 0x1332},
+    {"only_six_bits_count", 7, 0x0D00, true, 0xFFFFFFC0u, 0x1300},
+    {"inexact_underflow_denormal_unmasked", 7, 0x0400, true, 0x0D, 0x130D},
+};
+
+std::string overrideName(const testing::TestParamInfo<OverrideCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(machines, MaskOverrideTest, testing::ValuesIn(overrideCases),
+                         overrideName);
+
+// Where the system has no such setting (Linux), or the keyboard is a usual
+// one (Wine), start-up keeps its own word.
+TEST(MaskOverride, NoneOnThisMachine) {
+    EXPECT_EQ(machineControlWord(), startupControlWord);
+}
+
+} // namespace

@@ -284,6 +284,9 @@ TEST_P(StopProbeTest, ExitsWithItsNumber) {
 // is a trap in WebAssembly; elsewhere (aarch64) it gives 0 and the probe ends
 // normally.
 constexpr bool integerDivisionTraps = GEOMBATCH_INTEGER_DIVISION_TRAPS;
+// The start-up override of the exception masks takes effect on the x87
+// unit; the software model traps only what the start-up word unmasks.
+constexpr bool overrideTraps = GEOMBATCH_MASK_OVERRIDE_TRAPS;
 
 const StopCase stopCases[] = {
     {"normal-end", 0, false},
@@ -298,6 +301,8 @@ const StopCase stopCases[] = {
     {"stack-overflow", 202, true},
     {"interrupt", 217, true},
     {"underflow-passes", 0, false},
+    {"unmasked-inexact", overrideTraps ? 207 : 0, overrideTraps},
+    {"unmasked-underflow", overrideTraps ? 206 : 0, overrideTraps},
 };
 
 std::string stopName(const testing::TestParamInfo<StopCase>& info) {

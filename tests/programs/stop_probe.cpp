@@ -2,6 +2,7 @@
 // names, for testing the run-time stop of every kind of fault.
 #include "common/extended.h"
 #include "common/output.h"
+#include "common/platform.h"
 #include "common/power_of_ten.h"
 #include "common/program_files.h"
 #include "common/runtime.h"
@@ -54,6 +55,17 @@ __attribute__((noinline, no_sanitize("integer-divide-by-zero"))) void divideByZe
     integerZero = integerSeven / integerZero;
 }
 
+// A machine that offers the start-up override of the exception masks, with
+// "FPUMaskValue" 0: inexact, underflow and denormal trap as well.
+int32_t overrideKeyboard(int32_t which) {
+    return which == 0 ? 7 : 0x0D00;
+}
+
+bool unmaskEverything(const char*, const char*, uint32_t* value) {
+    *value = 0;
+    return true;
+}
+
 bool is(const char* mode, const char* name) {
     return std::strcmp(mode, name) == 0;
 }
@@ -61,8 +73,12 @@ bool is(const char* mode, const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    startProgram();
     const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strncmp(mode, "unmasked-", 9) == 0) {
+        platform.keyboardType = overrideKeyboard;
+        platform.readMachineValue = unmaskEverything;
+    }
+    startProgram();
     if (is(mode, "code-256"))
         pendingCode(256);
     else if (is(mode, "code-267"))
@@ -87,5 +103,9 @@ int main(int argc, char** argv) {
         raiseInterrupt();
     else if (is(mode, "underflow-passes"))
         extToReal(extMul(extFromReal(1e-300), extFromReal(1e-300)));
+    else if (is(mode, "unmasked-inexact"))
+        scaleByPowerOfTen(extFromInteger(1), -1); // 0.1, as reading it computes
+    else if (is(mode, "unmasked-underflow"))
+        extToReal(extMul(extFromReal(0x1p-600), extFromReal(0x1p-600))); // exact, then tiny
     haltProgram();
 }
