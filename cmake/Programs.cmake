@@ -6,8 +6,9 @@
 #   - the compile definitions GEOMBATCH_INPUT_FILE and GEOMBATCH_RESULT_FILE
 #     of each program;
 #   - ${CMAKE_BINARY_DIR}/programs.txt, a manifest for scripts, one line a
-#     fact: "result NAME", "emulator WORDS..." (empty for a native build) and
-#     "program NAME INPUT PATH";
+#     fact: "result NAME", "emulator WORDS..." (empty for a native build),
+#     "names case-insensitive" (where the system finds a file under any case
+#     of its name, as Windows does) and "program NAME INPUT PATH";
 #   - ${CMAKE_BINARY_DIR}/generated/built_programs.h, the same for C++.
 
 set(GEOMBATCH_RESULT_FILE output.sol)
@@ -47,6 +48,9 @@ function(geombatch_write_program_manifest)
   get_property(names GLOBAL PROPERTY geombatch_program_names)
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
   set(text "result ${GEOMBATCH_RESULT_FILE}\nemulator ${emulator}\n")
+  if(WIN32)
+    string(APPEND text "names case-insensitive\n")
+  endif()
   set(table "")
   foreach(name ${names})
     geombatch_program_input(${name} input)

@@ -1019,8 +1019,12 @@ def generateCase(program, seed, index):
     return kind, name, maker(rng)
 
 
-def expectedOutcome(program, name, data):
-    if data is None or name != program_model.INPUT_NAMES[program]:
+def sameFileName(a, b, caseInsensitive):
+    return a.lower() == b.lower() if caseInsensitive else a == b
+
+
+def expectedOutcome(program, name, data, caseInsensitive=False):
+    if data is None or not sameFileName(name, program_model.INPUT_NAMES[program], caseInsensitive):
         return 2, None
     return program_model.PROGRAMS[program](data)
 
@@ -1032,6 +1036,8 @@ class Build:
         self.paths = {}
         self.result = "output.sol"
         self.emulator = []
+        # Whether the target system finds a file under any case of its name.
+        self.caseInsensitive = False
         with open(os.path.join(directory, "programs.txt")) as manifest:
             for line in manifest:
                 words = line.split()
@@ -1039,6 +1045,8 @@ class Build:
                     self.result = words[1]
                 elif words[:1] == ["emulator"]:
                     self.emulator = words[1:]
+                elif words == ["names", "case-insensitive"]:
+                    self.caseInsensitive = True
                 elif words[:1] == ["program"]:
                     program, inputName, path = words[1:4]
                     if program_model.INPUT_NAMES.get(program) != inputName:
@@ -1098,7 +1106,7 @@ def runTask(task):
     build, program, seed, index = task
     kind, name, data = generateCase(program, seed, index)
     try:
-        expected = expectedOutcome(program, name, data)
+        expected = expectedOutcome(program, name, data, build.caseInsensitive)
     except Exception as error:  # a fault of the model itself, reported with its input
         return program, kind, (name, data, "model failed: %r" % error, None, None)
     diff = compareCase(build, program, name, data, expected)
@@ -1121,7 +1129,7 @@ def minimize(build, program, name, data, budget=400):
 
     def disagrees(candidate):
         try:
-            expected = expectedOutcome(program, name, candidate)
+            expected = expectedOutcome(program, name, candidate, build.caseInsensitive)
         except Exception:
             return False
         return compareCase(build, program, name, candidate, expected) is not None
@@ -1200,7 +1208,7 @@ def main():
         if data is not None and got is not None:
             small = minimize(args.build, program, name, data)
             print("MINIMAL %s %r: model %s, program %s" % (
-                program, small, describe(expectedOutcome(program, name, small)),
+                program, small, describe(expectedOutcome(program, name, small, args.build.caseInsensitive)),
                 describe(runBinary(args.build, program, name, small)[:2])))
 
     total = 0
