@@ -2,11 +2,13 @@
 # Builds and runs every test in every configuration: the hardware extended
 # format, the software model (also with its portable 128-bit steps), the
 # sanitizers, Linux aarch64, armhf and s390x under user-mode emulation, Linux
-# i686 (32-bit code on the x87 unit, run directly), and WebAssembly under
-# Node.js. Each configuration runs the same program-level table, and then the
-# three programs against their exact model on a few thousand random inputs
-# (GEOMBATCH_MODEL_COUNT per program, seed GEOMBATCH_MODEL_SEED;
-# GEOMBATCH_WASM_MODEL_COUNT for WebAssembly, where every run starts Node.js).
+# i686 (32-bit code on the x87 unit, run directly), WebAssembly under Node.js,
+# and Windows x86-64 and i686 under Wine. Each configuration runs the same
+# program-level table, and then the three programs against their exact model
+# on a few thousand random inputs (GEOMBATCH_MODEL_COUNT per program, seed
+# GEOMBATCH_MODEL_SEED; GEOMBATCH_WASM_MODEL_COUNT for WebAssembly, where
+# every run starts Node.js, and GEOMBATCH_WINE_MODEL_COUNT under Wine, where
+# every run starts a Windows process).
 # The WebAssembly build's page is then driven in headless Chromium
 # (web/test/run.sh).
 # On the default build it then checks the installation and the Debian package,
@@ -17,17 +19,28 @@
 set -eu
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
-presets=${GEOMBATCH_PRESETS:-"default soft soft-portable sanitize aarch64 i686 armhf s390x wasm"}
+presets=${GEOMBATCH_PRESETS:-"default soft soft-portable sanitize aarch64 i686 armhf s390x wasm win64 win32"}
 model_count=${GEOMBATCH_MODEL_COUNT:-2000}
 wasm_model_count=${GEOMBATCH_WASM_MODEL_COUNT:-700}
+wine_model_count=${GEOMBATCH_WINE_MODEL_COUNT:-150}
 model_seed=${GEOMBATCH_MODEL_SEED:-1}
+case " $presets " in
+*" win"*)
+  # One Wine prefix and one persistent server for all Windows runs.
+  bash tests/wine-session.sh start
+  trap 'bash tests/wine-session.sh stop' EXIT
+  ;;
+esac
 for preset in $presets; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
-  count=$model_count
-  [ "$preset" != wasm ] || count=$wasm_model_count
+  case $preset in
+  wasm) count=$wasm_model_count ;;
+  win*) count=$wine_model_count ;;
+  *) count=$model_count ;;
+  esac
   echo "=== $preset: exact model, $count inputs per program"
   log="build/$preset/exact-model.log"
   if ! python3 tests/tools/program_fuzz.py "build/$preset" --count "$count" \

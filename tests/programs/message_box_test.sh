@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The real report box of a Windows build, under Wine on a virtual X display:
+# a malformed number makes the program stop with 106; the box with the
+# caption "Error" must come up while the program still runs, and the program
+# must end with 106 only once the box is dismissed. A screenshot of the box
+# is left at SCREENSHOT (under the build directory).
+#
+#   message_box_test.sh PROGRAM.exe SCREENSHOT.png
+#
+# Exits 77 (skipped) where Xvfb, xdotool or ImageMagick's import is missing.
+# Every wait is bounded.
+set -u
+program=$1
+screenshot=$2
+for tool in Xvfb xdotool import wine; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb=
+runner=
+cleanup() {
+  [ -n "$runner" ] && kill "$runner" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+# Xvfb picks a free display and writes its number to the descriptor.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+mkdir "$work/run"
+printf '1\n1,5 0\n' >"$work/run/input.dat"
+(cd "$work/run" && WINEDEBUG=-all exec wine "$program" </dev/null >/dev/null 2>"$work/stderr") &
+runner=$!
+
+window=
+for _ in $(seq 600); do
+  window=$(xdotool search --name '^Error$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$runner" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window with the caption Error"
+kill -0 "$runner" 2>/dev/null || fail "the program ended while its box was up"
+
+report=$(cat "$work/stderr")
+[[ $report =~ ^"Error: Runtime error 106 at "[0-9A-F]{8}$ ]] || fail "report line: '$report'"
+echo "box up: window $window, report: $report"
+
+sleep 0.5 # let the box paint before the picture is taken
+import -window root "$screenshot" || fail "no screenshot"
+echo "screenshot: $screenshot"
+
+xdotool key --window "$window" Return
+for _ in $(seq 300); do
+  kill -0 "$runner" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$runner" 2>/dev/null && fail "the program did not end after the box was dismissed"
+wait "$runner"
+code=$?
+runner=
+[ "$code" -eq 106 ] || fail "exit code $code, expected 106"
+[ -e "$work/run/output.sol" ] && fail "output.sol was created"
+echo "exit code 106 after the box was dismissed"
