@@ -41,17 +41,27 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-mkdir "$work/run"
-printf '1\n1,5 0\n' >"$work/run/input.dat"
-(cd "$work/run" && WINEDEBUG=-all exec wine "$program" </dev/null >/dev/null 2>"$work/stderr") &
-runner=$!
-
+# Wine's desktop of a run without a display lingers a moment after its last
+# program; a program started into it gets no box. So a run that ends
+# without a box is tried again (the test runs alone, so the desktop goes).
 window=
-for _ in $(seq 600); do
-  window=$(xdotool search --name '^Error$' 2>/dev/null | head -n 1)
+for attempt in 1 2 3 4 5; do
+  rm -rf "$work/run"
+  mkdir "$work/run"
+  printf '1\n1,5 0\n' >"$work/run/input.dat"
+  (cd "$work/run" && WINEDEBUG=-all exec wine "$program" </dev/null >/dev/null 2>"$work/stderr") &
+  runner=$!
+  for _ in $(seq 600); do
+    window=$(xdotool search --name '^Error$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+  done
   [ -n "$window" ] && break
-  kill -0 "$runner" 2>/dev/null || break
-  sleep 0.1
+  wait "$runner"
+  runner=
+  echo "attempt $attempt: the program ended without a box"
+  sleep 2
 done
 [ -n "$window" ] || fail "no window with the caption Error"
 kill -0 "$runner" 2>/dev/null || fail "the program ended while its box was up"

@@ -67,6 +67,7 @@ const std::vector<ProgramCase>& polyareaCases() {
         {"missing_input", "polyarea", "", 2, nullptr, Setup::inputMissing},
         {"missing_input_no_old_output", "polyarea", "", 2, nullptr, Setup::inputMissing, false},
         {"input_is_directory", "polyarea", "", 5, nullptr, Setup::inputIsDirectory},
+        {"input_folder_missing", "polyarea", "", 3, nullptr, Setup::inputFolderMissing, false},
         {"input_locked", "polyarea", "1\n0 0\n", 32, nullptr, Setup::inputLocked},
         {"output_is_directory", "polyarea", "1\n0 0\n", 5, nullptr, Setup::outputIsDirectory,
          false},

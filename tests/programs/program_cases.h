@@ -11,6 +11,7 @@ enum class Setup {
     inputMissing,            // no input file at all
     inputIsDirectory,        // a directory stands under the input name
     inputLocked,             // another process holds the input for writing
+    inputFolderMissing,      // the input's path leads through a folder that is not there
     outputIsDirectory,       // a directory stands under "output.sol"
     outputOnFullDevice,      // "output.sol" is a link to a device that is always full
     outputLocked,            // another process reads "output.sol"

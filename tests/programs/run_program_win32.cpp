@@ -66,20 +66,38 @@ bool onLinuxHost() {
     return sysname != nullptr && std::strcmp(sysname, "Linux") == 0;
 }
 
-// The Linux symlink call, made directly: Wine's processes are Linux
-// processes, and Wine itself offers no way to make such a link.
-long linuxSymlink(const char* target, const char* link) {
+// Linux calls on paths, made directly: Wine's processes are Linux
+// processes, and Wine itself offers no way to make a link to a device. The
+// result is 0 or -errno.
+#if defined(__x86_64__)
+constexpr long linuxSymlinkCall = 88;
+#else
+constexpr long linuxSymlinkCall = 83;
+#endif
+
+long linuxCall(long number, const char* first, const char* second) {
     long result;
 #if defined(__x86_64__)
-    constexpr long symlinkCall = 88;
     asm volatile("syscall"
                  : "=a"(result)
-                 : "a"(symlinkCall), "D"(target), "S"(link)
+                 : "a"(number), "D"(first), "S"(second)
                  : "rcx", "r11", "memory");
 #else
-    constexpr long symlinkCall = 83;
-    asm volatile("int $0x80" : "=a"(result) : "a"(symlinkCall), "b"(target), "c"(link) : "memory");
+    asm volatile("int $0x80" : "=a"(result) : "a"(number), "b"(first), "c"(second) : "memory");
 #endif
+    return result;
+}
+
+// The host's name of a Windows path under Wine on Linux; empty elsewhere.
+std::string hostName(const std::string& path) {
+    auto unixNameOf = wineCall<UnixNameOf>("kernel32.dll", "wine_get_unix_file_name");
+    if (unixNameOf == nullptr || !onLinuxHost())
+        return "";
+    char* unixName = unixNameOf(widen(path).c_str());
+    if (unixName == nullptr)
+        return "";
+    std::string result = unixName;
+    HeapFree(GetProcessHeap(), 0, unixName);
     return result;
 }
 
@@ -170,23 +188,27 @@ void makeDirectory(const std::string& path) {
 }
 
 bool linkToFullDevice(const std::string& path, std::string& reason) {
-    auto unixNameOf = wineCall<UnixNameOf>("kernel32.dll", "wine_get_unix_file_name");
-    if (unixNameOf == nullptr || !onLinuxHost()) {
+    std::string unixName = hostName(path);
+    if (unixName.empty()) {
         reason = "a link to a full device needs Wine on Linux";
         return false;
     }
-    char* unixName = unixNameOf(widen(path).c_str());
-    if (unixName == nullptr) {
-        reason = "no host name for " + path;
-        return false;
-    }
-    long result = linuxSymlink("/dev/full", unixName);
-    HeapFree(GetProcessHeap(), 0, unixName);
+    long result = linuxCall(linuxSymlinkCall, "/dev/full", unixName.c_str());
     if (result != 0) {
         reason = "no link to /dev/full: error " + std::to_string(-result);
         return false;
     }
     return true;
+}
+
+// The programs open their input in the working folder itself, which Windows
+// keeps while a process runs in it; a link through a plain file gives 267
+// (not a directory) under Wine, and a working folder removed under Wine
+// gives 2.
+bool makeInputFolderMissing(const ScratchDir&, const std::string&, std::string& reason) {
+    reason = "the input lies in the working folder, which Windows keeps while the program "
+             "runs: no folder on its way can be missing";
+    return false;
 }
 
 // Share mode 0: no other process may open the file at all, for reading or
