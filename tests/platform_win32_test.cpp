@@ -1,6 +1,7 @@
-// The Windows platform layer's own parts: the fault status table and the
-// read of a machine-wide value (in a key of the test's own, so that programs
-// running beside it never see the values).
+// The Windows platform layer's own parts: the error codes of its opening
+// calls, the fault status table and the read of a machine-wide value (in a
+// key of the test's own, so that programs running beside it never see the
+// values).
 #include "common/platform_win32.h"
 
 #include "common/platform.h"
@@ -13,6 +14,52 @@
 #include <windows.h>
 
 namespace {
+
+// A fresh folder under the temporary folder, removed (with the one file the
+// test makes in it) at the end.
+struct Folder {
+    std::string path;
+    Folder() {
+        char base[MAX_PATH + 1];
+        GetTempPathA(sizeof base, base);
+        char name[64];
+        std::snprintf(name, sizeof name, "geombatch-platform-%lu", GetCurrentProcessId());
+        path = std::string(base) + name;
+        CreateDirectoryA(path.c_str(), nullptr);
+    }
+    ~Folder() {
+        DeleteFileA(file("held").c_str());
+        RemoveDirectoryA(file("folder").c_str());
+        RemoveDirectoryA(path.c_str());
+    }
+    std::string file(const char* name) const { return path + "\\" + name; }
+};
+
+uint32_t openingError(PlatformHandle handle) {
+    if (handle != invalidHandle) {
+        nativePlatform.closeHandle(handle);
+        return 0;
+    }
+    return nativePlatform.lastError();
+}
+
+// GetLastError's codes pass unchanged: the ones the programs meet.
+TEST(Opening, GivesTheSystemsErrorCodes) {
+    Folder folder;
+    CreateDirectoryA(folder.file("folder").c_str(), nullptr);
+    HANDLE held = CreateFileA(folder.file("held").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::string missingFolder = folder.file("missing\\input.dat");
+    EXPECT_EQ(openingError(nativePlatform.openForReading(folder.file("missing").c_str())), 2u);
+    EXPECT_EQ(openingError(nativePlatform.openForReading(missingFolder.c_str())), 3u);
+    EXPECT_EQ(openingError(nativePlatform.createForWriting(missingFolder.c_str())), 3u);
+    EXPECT_EQ(openingError(nativePlatform.openForReading(folder.file("folder").c_str())), 5u);
+    EXPECT_EQ(openingError(nativePlatform.createForWriting(folder.file("folder").c_str())), 5u);
+    EXPECT_EQ(openingError(nativePlatform.openForReading(folder.file("held").c_str())), 32u);
+    EXPECT_EQ(openingError(nativePlatform.createForWriting(folder.file("held").c_str())), 32u);
+    CloseHandle(held);
+}
 
 struct StatusCase {
     uint32_t status;
