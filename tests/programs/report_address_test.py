@@ -112,8 +112,11 @@ def main():
     build, impl = sys.argv[1], sys.argv[2]
     paths, emulator = manifest(build)
     program = paths["polyarea"]
-    prefix, _, _ = report_line.binaryKind(program)
-    base = report_line.imageStart(prefix, program)
+    prefix, peBase, absolute = report_line.binaryKind(program)
+    if peBase is None:
+        base = report_line.imageStart(prefix, program)
+    else:
+        base = 0 if absolute else peBase
     failures = []
     addresses = {}
     for name, data, code, text, after, kind in SPOTS:
