@@ -241,11 +241,11 @@ uint32_t posixReportAddress(const void* codeAddress) {
 
 // There is no keyboard type and no machine-wide registry here: the start-up
 // override of the exception masks is never offered.
-int32_t posixKeyboardType(int32_t) {
+int32_t posixKeyboardType(int32_t /*which*/) {
     return 0;
 }
 
-bool posixReadMachineValue(const char*, const char*, uint32_t*) {
+bool posixReadMachineValue(const char* /*key*/, const char* /*name*/, uint32_t* /*value*/) {
     return false;
 }
 
