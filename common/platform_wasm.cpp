@@ -215,6 +215,16 @@ uint32_t wasmReportAddress(const void* codeAddress) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(codeAddress));
 }
 
+// No keyboard type and no machine-wide settings in the engine: the start-up
+// override of the exception masks is never offered.
+int32_t wasmKeyboardType(int32_t /*which*/) {
+    return 0;
+}
+
+bool wasmReadMachineValue(const char* /*key*/, const char* /*name*/, uint32_t* /*value*/) {
+    return false;
+}
+
 } // namespace
 
 // The way into the stop for a trap, called by platform_wasm.js.
@@ -237,6 +247,8 @@ const PlatformCalls nativePlatform = {
     .installFaultHandler = wasmInstallFaultHandler,
     .removeFaultHandler = wasmRemoveFaultHandler,
     .reportAddress = wasmReportAddress,
+    .keyboardType = wasmKeyboardType,
+    .readMachineValue = wasmReadMachineValue,
 };
 
 PlatformCalls platform = nativePlatform;
