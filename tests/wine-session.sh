@@ -12,7 +12,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 case "${1:-}" in
 start)
   mkdir -p "${WINEPREFIX:-$HOME/.wine}"
-  wineserver -p </dev/null >/dev/null 2>&1
+  # Fails when a server of the prefix runs already; that one is used then.
+  wineserver -p </dev/null >/dev/null 2>&1 || true
   if ! timeout 300 env -u DISPLAY wineboot -i </dev/null >/dev/null 2>&1; then
     echo "wine-session: the Wine prefix could not be created" >&2
     exit 1
