@@ -1069,11 +1069,17 @@ def runBinary(build, program, name, data):
         if data is not None:
             with open(os.path.join(workdir, name), "wb") as f:
                 f.write(data)
-        try:
-            run = subprocess.run(build.command(program), cwd=workdir, capture_output=True, timeout=60)
-            code, stderr = run.returncode, run.stderr
-        except subprocess.TimeoutExpired:
-            return "timeout", None, b""
+        # Standard error goes to a file, not a pipe: a helper process that
+        # the program starts and that outlives it (Wine's desktop) would
+        # hold a pipe open, and the run would wait for it.
+        with tempfile.TemporaryFile() as errors:
+            try:
+                run = subprocess.run(build.command(program), cwd=workdir, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=errors, timeout=60)
+            except subprocess.TimeoutExpired:
+                return "timeout", None, b""
+            errors.seek(0)
+            code, stderr = run.returncode, errors.read()
         if not os.path.exists(result):
             return code, "output.sol removed", stderr
         with open(result, "rb") as f:
