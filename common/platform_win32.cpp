@@ -187,9 +187,9 @@ LONG WINAPI onUnhandledFault(EXCEPTION_POINTERS* fault) {
 }
 
 // A stack overflow leaves too little stack for the report, and under Wine a
-// stack overflow or a Control-C never reaches the filter. The vectored
-// handler takes just those, notes the stop and resumes the thread on a
-// stack of its own, where the stop runs as from any other fault.
+// Control-C (and on x86-64 a stack overflow) never reaches the filter. The
+// vectored handler takes just those two, notes the stop and resumes the
+// thread on a stack of its own, where the stop runs as from any other fault.
 alignas(16) uint8_t stopStack[256 * 1024];
 int32_t pendingCode = 0;
 uint32_t pendingAddress = 0;
