@@ -15,14 +15,3 @@ else()
   set(GEOMBATCH_EXTENDED_IMPL soft)
 endif()
 message(STATUS "geombatch: extended arithmetic: ${GEOMBATCH_EXTENDED_IMPL}")
-
-# The software model needs 128-bit integers; a 32-bit target with the x87
-# unit builds without the model (and without the tests that check it).
-check_cxx_source_compiles("
-unsigned __int128 wide = 1;
-int main() { return static_cast<int>(wide >> 64); }" GEOMBATCH_HAVE_INT128)
-if(GEOMBATCH_EXTENDED_IMPL STREQUAL "soft" OR GEOMBATCH_HAVE_INT128)
-  set(GEOMBATCH_SOFTFLOAT_MODEL ON)
-else()
-  set(GEOMBATCH_SOFTFLOAT_MODEL OFF)
-endif()

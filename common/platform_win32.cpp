@@ -74,6 +74,17 @@ bool win32CloseHandle(PlatformHandle handle) {
     return CloseHandle(toHandle(handle)) != FALSE;
 }
 
+// Empties a file on disk from its start; a device or pipe is left alone.
+// Windows keeps no spare hold: after a failed close (which a valid handle
+// does not meet) there is nothing left to empty.
+bool win32TruncateFile(PlatformHandle handle) {
+    HANDLE file = toHandle(handle);
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        return true;
+    LARGE_INTEGER start = {};
+    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
 FileType win32FileType(PlatformHandle handle) {
     return static_cast<FileType>(GetFileType(toHandle(handle)));
 }
@@ -291,6 +302,7 @@ const PlatformCalls nativePlatform = {
     .readBytes = win32ReadBytes,
     .writeBytes = win32WriteBytes,
     .closeHandle = win32CloseHandle,
+    .truncateFile = win32TruncateFile,
     .fileType = win32FileType,
     .standardHandle = win32StandardHandle,
     .lastError = win32LastError,
