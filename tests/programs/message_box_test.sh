@@ -19,8 +19,24 @@ done
 work=$(mktemp -d)
 xvfb=
 runner=
+# Wine's desktop for this display: it lingers a moment after the program.
+desktop_alive() {
+  local pid
+  for pid in $(pgrep -f 'explorer.exe /desktop'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && return 0
+  done
+  return 1
+}
 cleanup() {
   [ -n "$runner" ] && kill "$runner" 2>/dev/null
+  # The display goes only after Wine's desktop on it: a desktop that loses
+  # its display would fail the next Wine program that joins it.
+  if [ -n "$xvfb" ] && [ -n "${DISPLAY:-}" ]; then
+    for _ in $(seq 100); do
+      desktop_alive || break
+      sleep 0.1
+    done
+  fi
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
