@@ -3,7 +3,8 @@
 // directory, in the page an in-memory folder that the page fills before a
 // run and reads afterwards. Failures are reported in the error numbering the
 // programs document, so the same fault gives the same exit code as on every
-// other system.
+// other system: errno values are numbered as on the POSIX systems
+// (platform_posix_errors.h).
 //
 // There are no signals: the software model of the extended format raises
 // every arithmetic stop itself, and a trap of the engine becomes a stop
@@ -15,6 +16,7 @@
 // program, whatever the run.
 #include "common/platform.h"
 
+#include "common/platform_posix_errors.h"
 #include "common/runtime.h"
 
 #include <cerrno>
@@ -27,55 +29,6 @@
 namespace {
 
 uint32_t lastErrorCode = 0;
-
-constexpr uint32_t codeFileNotFound = 2;
-constexpr uint32_t codePathNotFound = 3;
-constexpr uint32_t codeTooManyOpenFiles = 4;
-constexpr uint32_t codeAccessDenied = 5;
-constexpr uint32_t codeInvalidHandle = 6;
-constexpr uint32_t codeNotEnoughMemory = 8;
-constexpr uint32_t codeWriteProtect = 19;
-constexpr uint32_t codeGeneralFailure = 31;
-constexpr uint32_t codeInvalidParameter = 87;
-constexpr uint32_t codeDiskFull = 112;
-constexpr uint32_t codeNameTooLong = 206;
-constexpr uint32_t codeFileTooLarge = 223;
-constexpr uint32_t codeNoDataInPipe = 232;
-
-uint32_t codeForErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return codeFileNotFound;
-    case ENOTDIR:
-        return codePathNotFound;
-    case EMFILE:
-    case ENFILE:
-        return codeTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-        return codeAccessDenied;
-    case EBADF:
-        return codeInvalidHandle;
-    case ENOMEM:
-        return codeNotEnoughMemory;
-    case EROFS:
-        return codeWriteProtect;
-    case EINVAL:
-        return codeInvalidParameter;
-    case ENOSPC:
-    case EDQUOT:
-        return codeDiskFull;
-    case ENAMETOOLONG:
-        return codeNameTooLong;
-    case EFBIG:
-        return codeFileTooLarge;
-    case EPIPE:
-        return codeNoDataInPipe;
-    default:
-        return codeGeneralFailure;
-    }
-}
 
 bool failWithErrno() {
     lastErrorCode = codeForErrno(errno);
