@@ -211,15 +211,9 @@ void writeAll(int fd, const char* text, size_t length) {
 // "Error: Runtime error 106 at 0000A1B2". Only write() is used, so this is
 // safe inside a signal handler.
 void posixShowReport(const char* caption, const char* text) {
-    char line[64];
-    size_t length = 0;
-    for (const char* p = caption; *p != '\0' && length < 32; ++p)
-        line[length++] = *p;
-    line[length++] = ':';
-    line[length++] = ' ';
-    writeAll(STDERR_FILENO, line, length);
-    writeAll(STDERR_FILENO, text, strlen(text));
-    writeAll(STDERR_FILENO, "\n", 1);
+    char line[reportLineSize];
+    int length = reportLine(caption, text, line);
+    writeAll(STDERR_FILENO, line, static_cast<size_t>(length));
 }
 
 void posixExitProcess(int32_t code) {

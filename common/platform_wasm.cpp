@@ -141,16 +141,9 @@ EM_JS(void, showReportInPage, (const char* caption, const char* text), {
 // "Error: Runtime error 106 at 00000A1B", as on every system without
 // message boxes.
 void wasmShowReport(const char* caption, const char* text) {
-    char line[64];
-    size_t length = 0;
-    for (const char* p = caption; *p != '\0' && length < 32; ++p)
-        line[length++] = *p;
-    line[length++] = ':';
-    line[length++] = ' ';
-    for (const char* p = text; *p != '\0' && length < sizeof line - 1; ++p)
-        line[length++] = *p;
-    line[length++] = '\n';
-    ssize_t written = write(STDERR_FILENO, line, length);
+    char line[reportLineSize];
+    int length = reportLine(caption, text, line);
+    ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(length));
     (void)written; // nothing to be done when standard error is gone
     showReportInPage(caption, text);
 }

@@ -104,15 +104,8 @@ void reportOnStandardError(const char* caption, const char* text) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (error == nullptr || error == INVALID_HANDLE_VALUE)
         return;
-    char line[64];
-    size_t length = 0;
-    for (const char* p = caption; *p != '\0' && length < 32; ++p)
-        line[length++] = *p;
-    line[length++] = ':';
-    line[length++] = ' ';
-    for (const char* p = text; *p != '\0' && length < sizeof line - 1; ++p)
-        line[length++] = *p;
-    line[length++] = '\n';
+    char line[reportLineSize];
+    int length = reportLine(caption, text, line);
     writeAll(error, reinterpret_cast<const uint8_t*>(line), static_cast<uint32_t>(length));
 }
 

@@ -55,6 +55,19 @@ void buildReport(char (&text)[30]) {
     } while (address != 0);
 }
 
+int reportLine(const char* caption, const char* text, char (&line)[reportLineSize]) {
+    constexpr int captionRoom = 32;
+    int length = 0;
+    for (const char* p = caption; *p != '\0' && length < captionRoom; ++p)
+        line[length++] = *p;
+    line[length++] = ':';
+    line[length++] = ' ';
+    for (const char* p = text; *p != '\0' && length < reportLineSize - 1; ++p)
+        line[length++] = *p;
+    line[length++] = '\n';
+    return length;
+}
+
 void initFloatingPoint() {
     extInitUnit(controlWord);
 }

@@ -41,6 +41,12 @@ void initFloatingPoint();
 // terminating zero.
 void buildReport(char (&text)[30]);
 
+// The report as one line of a text stream, for systems without a message
+// box or beside it: "Error: Runtime error 106 at 0000A1B2" and a line end.
+// Returns its length. Uses no library call, so a fault handler may use it.
+constexpr int reportLineSize = 64;
+int reportLine(const char* caption, const char* text, char (&line)[reportLineSize]);
+
 // A stop whose address is the spot just after this call in the caller: for
 // checks the programs make themselves.
 [[noreturn]] void runErrorAtCaller(int32_t code);
