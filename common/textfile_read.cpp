@@ -1,4 +1,8 @@
 // Reading: the input buffer, bytes, separators, number tokens and lines.
+// The scanners work on the unread bytes between `bufferPos` and `bufferEnd`
+// directly and refill the buffer only when it is used up, at the same
+// points at which reading byte by byte would: the system sees the same
+// read calls either way.
 #include "common/textfile_read.h"
 
 #include "common/extended.h"
@@ -8,6 +12,9 @@
 #include "common/textfile_internal.h"
 #include "common/types.h"
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr uint8_t endMarker = 26;
@@ -16,24 +23,148 @@ constexpr uint8_t lastSeparator = 32;
 constexpr uint32_t integerTokenCap = 32;
 constexpr uint32_t realTokenCap = 64;
 
-void putBack(TextFile& file) {
-    --file.bufferPos;
+bool ctrlZEnds(const TextFile& file) {
+    return (file.flags & flagCtrlZEnds) != 0;
 }
 
-// Collects the next token (at most `cap` bytes) into `token`; the byte that
-// ends it, a separator, is put back for a following `skipLine`.
-uint32_t collectToken(TextFile& file, char* token, uint32_t cap) {
-    uint32_t length = 0;
-    uint8_t byte;
-    while (length < cap && nextChar(file, byte)) {
-        if (byte <= lastSeparator) {
-            putBack(file);
-            break;
-        }
-        token[length++] = static_cast<char>(byte);
+// Only a file open for reading can be read; anything else reads as the end
+// of the input, with code 104.
+bool openForReading(const TextFile& file) {
+    if (file.mode == modeInput)
+        return true;
+    setIoResult(errorNotOpenForInput);
+    return false;
+}
+
+// Called when the buffer is used up. False when nothing more came: a
+// failure (recorded; the next call asks the system again), or the end of
+// the file, which leaves an end marker in the buffer so that the system is
+// not asked again.
+bool refill(TextFile& file) {
+    int32_t code = file.inOutRoutine(file);
+    if (code != 0) {
+        setIoResult(code);
+        return false;
     }
-    token[length] = '\0';
-    return length;
+    if (file.bufferPos >= file.bufferEnd) {
+        file.bufferPtr[file.bufferPos] = endMarker;
+        ++file.bufferEnd;
+        return false;
+    }
+    return true;
+}
+
+// The searches below look at eight bytes at a time: each turns a word of
+// eight buffer bytes into a mask with the top bit of every byte it stops
+// at, and the first such byte in memory order is the answer.
+constexpr uint64_t eachByte(uint8_t byte) {
+    return 0x0101010101010101u * byte;
+}
+
+constexpr uint64_t topBits = eachByte(0x80);
+
+// The bytes above 32, counting bytes 128 to 255.
+uint64_t bytesAboveSeparator(uint64_t word) {
+    // (b & 0x7F) + 0x5F reaches 0x80 exactly when b & 0x7F is 33 or more,
+    // and never carries into the next byte.
+    return (((word & eachByte(0x7F)) + eachByte(0x7F - lastSeparator)) | word) & topBits;
+}
+
+uint64_t bytesEqualTo(uint64_t word, uint8_t byte) {
+    uint64_t x = word ^ eachByte(byte);
+    // The non-zero bytes of x, without carries between bytes.
+    uint64_t nonZero = (((x & eachByte(0x7F)) + eachByte(0x7F)) | x) & topBits;
+    return nonZero ^ topBits;
+}
+
+// The index of the first marked byte of a non-zero mask.
+uint32_t firstMarked(uint64_t mask) {
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<uint32_t>(__builtin_ctzll(mask)) / 8;
+    else
+        return static_cast<uint32_t>(__builtin_clzll(mask)) / 8;
+}
+
+// The first byte from `from` on before `to` that `stopsIn` marks (given a
+// word) and `stopsAt` accepts (given a byte), or `to`.
+template <typename WordTest, typename ByteTest>
+const uint8_t* findFirst(const uint8_t* from, const uint8_t* to, WordTest stopsIn,
+                         ByteTest stopsAt) {
+    // Often the very first byte is the one.
+    if (from < to && stopsAt(*from))
+        return from;
+    for (; to - from >= 8; from += 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        uint64_t mask = stopsIn(word);
+        if (mask != 0)
+            return from + firstMarked(mask);
+    }
+    while (from < to && !stopsAt(*from))
+        ++from;
+    return from;
+}
+
+// The first separator (a byte of 32 or less, the end marker included) at
+// or after `from`, or `to`.
+const uint8_t* findSeparator(const uint8_t* from, const uint8_t* to) {
+    return findFirst(
+        from, to, [](uint64_t word) { return bytesAboveSeparator(word) ^ topBits; },
+        [](uint8_t byte) { return byte <= lastSeparator; });
+}
+
+// The first byte above 32 at or after `from`, or the first end marker when
+// it ends the input, or `to`.
+const uint8_t* findTokenStart(const uint8_t* from, const uint8_t* to, bool markerEnds) {
+    return findFirst(
+        from, to,
+        [markerEnds](uint64_t word) {
+            return bytesAboveSeparator(word) | (markerEnds ? bytesEqualTo(word, endMarker) : 0);
+        },
+        [markerEnds](uint8_t byte) {
+            return byte > lastSeparator || (byte == endMarker && markerEnds);
+        });
+}
+
+// The first line feed at or after `from`, or the first end marker when it
+// ends the input, or `to`.
+const uint8_t* findLineEnd(const uint8_t* from, const uint8_t* to, bool markerEnds) {
+    return findFirst(
+        from, to,
+        [markerEnds](uint64_t word) {
+            return bytesEqualTo(word, lineFeed) | (markerEnds ? bytesEqualTo(word, endMarker) : 0);
+        },
+        [markerEnds](uint8_t byte) {
+            return byte == lineFeed || (byte == endMarker && markerEnds);
+        });
+}
+
+// Collects the next token: at most `cap` bytes above 32, ended by a
+// separator (left unread, so that a following `skipLine` sees the line end
+// that ended the number), by the end of the input or by the cap. A token
+// that lies within the buffer is returned where it lies; one that goes on
+// past a refill is gathered in `spare`, which has room for `cap` bytes.
+[[gnu::noinline]] std::string_view collectToken(TextFile& file, char* spare, uint32_t cap) {
+    uint32_t length = 0;
+    while (length < cap) {
+        if (file.bufferPos >= file.bufferEnd && !refill(file))
+            break;
+        const uint8_t* from = file.bufferPtr + file.bufferPos;
+        const uint8_t* end = file.bufferPtr + file.bufferEnd;
+        uint32_t room = cap - length;
+        const uint8_t* limit = static_cast<uint32_t>(end - from) > room ? from + room : end;
+        const uint8_t* stop = findSeparator(from, limit);
+        auto taken = static_cast<uint32_t>(stop - from);
+        file.bufferPos += taken;
+        bool complete = stop < end || length + taken == cap;
+        if (complete && length == 0)
+            return std::string_view(reinterpret_cast<const char*>(from), taken);
+        std::memcpy(spare + length, from, taken);
+        length += taken;
+        if (complete)
+            break;
+    }
+    return std::string_view(spare, length);
 }
 
 } // namespace
@@ -53,26 +184,12 @@ Integer fillBuffer(TextFile& file) {
 
 bool nextChar(TextFile& file, uint8_t& byte) {
     byte = endMarker;
-    if (file.mode != modeInput) {
-        setIoResult(errorNotOpenForInput);
+    if (!openForReading(file))
         return false;
-    }
-    if (file.bufferPos >= file.bufferEnd) {
-        int32_t code = file.inOutRoutine(file);
-        if (code != 0) {
-            setIoResult(code);
-            return false;
-        }
-        if (file.bufferPos >= file.bufferEnd) {
-            // Mark the end in the buffer, so that the system is not asked
-            // again.
-            file.bufferPtr[file.bufferPos] = endMarker;
-            ++file.bufferEnd;
-            return false;
-        }
-    }
+    if (file.bufferPos >= file.bufferEnd && !refill(file))
+        return false;
     uint8_t next = file.bufferPtr[file.bufferPos];
-    if (next == endMarker && (file.flags & flagCtrlZEnds) != 0)
+    if (next == endMarker && ctrlZEnds(file))
         return false;
     ++file.bufferPos;
     byte = next;
@@ -80,23 +197,58 @@ bool nextChar(TextFile& file, uint8_t& byte) {
 }
 
 bool skipSeparators(TextFile& file) {
-    uint8_t byte;
-    while (nextChar(file, byte)) {
-        if (byte > lastSeparator) {
-            putBack(file);
-            return true;
-        }
+    if (!openForReading(file))
+        return false;
+    bool markerEnds = ctrlZEnds(file);
+    for (;;) {
+        if (file.bufferPos >= file.bufferEnd && !refill(file))
+            return false;
+        const uint8_t* from = file.bufferPtr + file.bufferPos;
+        const uint8_t* end = file.bufferPtr + file.bufferEnd;
+        const uint8_t* stop = findTokenStart(from, end, markerEnds);
+        file.bufferPos += static_cast<uint32_t>(stop - from);
+        if (stop < end)
+            return *stop > lastSeparator;
     }
-    return false;
 }
 
-Integer readInteger(TextFile& file) {
+namespace {
+
+// `skipSeparators`, then the token collected; false at the end of the
+// input. Mostly the token lies within the buffer, and is found here without
+// a call: the general steps run only when the separators or the token reach
+// the end of the buffer, or the file is not open for reading.
+[[gnu::always_inline]] inline bool takeToken(TextFile& file, char* spare, uint32_t cap,
+                                             std::string_view& token) {
+    if (file.mode == modeInput) {
+        const uint8_t* end = file.bufferPtr + file.bufferEnd;
+        const uint8_t* from = findTokenStart(file.bufferPtr + file.bufferPos, end, ctrlZEnds(file));
+        if (from<end&& * from> lastSeparator) {
+            const uint8_t* limit = static_cast<uint32_t>(end - from) > cap ? from + cap : end;
+            const uint8_t* stop = findSeparator(from, limit);
+            if (stop < end || static_cast<uint32_t>(stop - from) == cap) {
+                file.bufferPos = static_cast<uint32_t>(stop - file.bufferPtr);
+                token = std::string_view(reinterpret_cast<const char*>(from),
+                                         static_cast<size_t>(stop - from));
+                return true;
+            }
+        }
+    }
     if (!skipSeparators(file))
+        return false;
+    token = collectToken(file, spare, cap);
+    return true;
+}
+
+} // namespace
+
+Integer readInteger(TextFile& file) {
+    char spare[integerTokenCap];
+    std::string_view token;
+    if (!takeToken(file, spare, integerTokenCap, token))
         return 0;
-    char token[integerTokenCap + 1];
-    uint32_t length = collectToken(file, token, integerTokenCap);
     int32_t value = 0;
-    if (!parseInteger(std::string_view(token, length), value)) {
+    if (!parseInteger(token, value)) {
         setIoResult(errorInvalidNumber);
         return 0;
     }
@@ -104,23 +256,34 @@ Integer readInteger(TextFile& file) {
 }
 
 Extended readReal(TextFile& file) {
-    Extended zero = extFromInteger(0);
-    if (!skipSeparators(file))
-        return zero;
-    char token[realTokenCap + 1];
-    uint32_t length = collectToken(file, token, realTokenCap);
+    char spare[realTokenCap];
+    std::string_view token;
+    if (!takeToken(file, spare, realTokenCap, token))
+        return extFromInteger(0);
     Extended value;
-    if (!parseReal(std::string_view(token, length), value)) {
+    if (!parseReal(token, value)) {
         setIoResult(errorInvalidNumber);
-        return zero;
+        return extFromInteger(0);
     }
     return value;
 }
 
 void skipLine(TextFile& file) {
-    uint8_t byte;
-    while (nextChar(file, byte)) {
-        if (byte == lineFeed)
+    if (!openForReading(file))
+        return;
+    bool markerEnds = ctrlZEnds(file);
+    for (;;) {
+        if (file.bufferPos >= file.bufferEnd && !refill(file))
             return;
+        const uint8_t* from = file.bufferPtr + file.bufferPos;
+        const uint8_t* end = file.bufferPtr + file.bufferEnd;
+        const uint8_t* stop = findLineEnd(from, end, markerEnds);
+        file.bufferPos += static_cast<uint32_t>(stop - from);
+        if (stop < end) {
+            // A line feed is taken; an end marker stays for every later read.
+            if (*stop == lineFeed)
+                ++file.bufferPos;
+            return;
+        }
     }
 }

@@ -46,6 +46,10 @@ bool memoryReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint
     OpenFile& f = openFiles[handle];
     const std::string& bytes = current->files[f.name];
     size_t n = std::min<size_t>(size, bytes.size() - f.position);
+    if (!current->pipeChunks.empty()) {
+        size_t chunk = current->pipeChunks[(current->readCalls - 1) % current->pipeChunks.size()];
+        n = std::min(n, chunk);
+    }
     std::memcpy(buffer, bytes.data() + f.position, n);
     f.position += n;
     current->bytesRead += n;

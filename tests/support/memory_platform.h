@@ -20,6 +20,11 @@ struct MemoryPlatform {
     int failCloseAt = 0;
     uint32_t closeFailure = 0;
 
+    // Reads as from a pipe: the n-th read (from 1) gives at most
+    // pipeChunks[(n - 1) mod size] bytes, each at least 1 (empty: as many as
+    // asked for, as from a disk file).
+    std::vector<uint32_t> pipeChunks;
+
     int readCalls = 0;
     size_t bytesRead = 0;
     int closeCalls = 0;
