@@ -77,17 +77,66 @@ bool parseDecimalDigits(std::string_view digits, uint32_t& value) {
     return true;
 }
 
-// Accumulates mantissa digits into m (m := m * 10 + d, each step rounded);
-// returns how many digits were taken.
-int32_t takeMantissaDigits(std::string_view& text, Extended& m) {
-    const Extended ten = extFromInteger(10);
-    int32_t count = 0;
-    while (!text.empty() && isDigit(text[0])) {
-        m = extAdd(extMul(m, ten), extFromInteger(text[0] - '0'));
-        text.remove_prefix(1);
-        ++count;
+// The mantissa as its digits build it, m := m * 10 + d for each digit d.
+// While m stays below 2^64 every step is exact in the extended format too,
+// whose significand has 64 bits, so the digits are gathered in an integer
+// and converted once. The step that would take m past 2^64 - 1, and every
+// step after it, is made in the extended format from the exact value
+// reached so far, each product and sum rounded.
+struct Mantissa {
+    uint64_t exact;
+    // Set once the steps have moved on to `value`.
+    bool widened;
+    Extended value;
+};
+
+// Integers up to 2^64 - 1 are exact in the extended format: the integer
+// shifted up to the top of the significand, with the exponent it lost.
+Extended extendedFromUnsigned(uint64_t n) {
+    if (n == 0)
+        return extFromBits({0, 0});
+    int shift = __builtin_clzll(n);
+    return extFromBits({static_cast<uint16_t>(0x3FFF + 63 - shift), n << shift});
+}
+
+// The steps from the first digit that does not fit the integer on, each
+// rounded in the extended format. Rare, and kept out of the common path.
+[[gnu::noinline]] void appendRoundedDigits(Mantissa& m, std::string_view digits) {
+    if (!m.widened) {
+        m.value = extendedFromUnsigned(m.exact);
+        m.widened = true;
     }
-    return count;
+    const Extended ten = extFromInteger(10);
+    for (char c : digits)
+        m.value = extAdd(extMul(m.value, ten), extFromInteger(c - '0'));
+}
+
+// Appends the digits at the front of `text` to m; returns how many there
+// were.
+int32_t takeMantissaDigits(std::string_view& text, Mantissa& m) {
+    size_t count = 0;
+    if (!m.widened) {
+        uint64_t exact = m.exact;
+        for (; count < text.size() && isDigit(text[count]); ++count) {
+            uint64_t next;
+            if (__builtin_mul_overflow(exact, 10u, &next) ||
+                __builtin_add_overflow(next, static_cast<uint64_t>(text[count] - '0'), &next))
+                break;
+            exact = next;
+        }
+        m.exact = exact;
+    }
+    size_t exactCount = count;
+    while (count < text.size() && isDigit(text[count]))
+        ++count;
+    if (count > exactCount)
+        appendRoundedDigits(m, text.substr(exactCount, count - exactCount));
+    text.remove_prefix(count);
+    return static_cast<int32_t>(count);
+}
+
+Extended mantissaValue(const Mantissa& m) {
+    return m.widened ? m.value : extendedFromUnsigned(m.exact);
 }
 
 // An exponent: "E" or "e", an optional sign, one or more digits, counted at
@@ -135,7 +184,7 @@ bool parseReal(std::string_view token, Extended& value) {
     // A sign must be followed by at least one more character.
     if (token.empty())
         return false;
-    Extended m = extFromInteger(0);
+    Mantissa m{};
     takeMantissaDigits(token, m);
     int32_t fractionDigits = 0;
     if (!token.empty() && token[0] == '.') {
@@ -145,7 +194,7 @@ bool parseReal(std::string_view token, Extended& value) {
     int32_t exponent;
     if (!takeExponent(token, exponent) || !token.empty())
         return false;
-    m = scaleByPowerOfTen(m, exponent - fractionDigits);
-    value = negative ? extNeg(m) : m;
+    Extended scaled = scaleByPowerOfTen(mantissaValue(m), exponent - fractionDigits);
+    value = negative ? extNeg(scaled) : scaled;
     return true;
 }
