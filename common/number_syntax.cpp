@@ -99,40 +99,47 @@ Extended extendedFromUnsigned(uint64_t n) {
     return extFromBits({static_cast<uint16_t>(0x3FFF + 63 - shift), n << shift});
 }
 
-// The steps from the first digit that does not fit the integer on, each
-// rounded in the extended format. Rare, and kept out of the common path.
-[[gnu::noinline]] void appendRoundedDigits(Mantissa& m, std::string_view digits) {
-    if (!m.widened) {
-        m.value = extendedFromUnsigned(m.exact);
-        m.widened = true;
-    }
+// Whether m * 10 + d stays below 2^64.
+bool fitsAnotherDigit(uint64_t m, uint32_t d) {
+    constexpr uint64_t top = UINT64_MAX / 10;
+    return m < top || (m == top && d <= UINT64_MAX % 10);
+}
+
+// The steps from the first digit that does not fit the integer on, from m,
+// each rounded in the extended format. Rare, and kept off the common path.
+[[gnu::noinline]] Extended roundedSteps(Extended m, std::string_view digits) {
     const Extended ten = extFromInteger(10);
     for (char c : digits)
-        m.value = extAdd(extMul(m.value, ten), extFromInteger(c - '0'));
+        m = extAdd(extMul(m, ten), extFromInteger(c - '0'));
+    return m;
 }
 
 // Appends the digits at the front of `text` to m; returns how many there
 // were.
-int32_t takeMantissaDigits(std::string_view& text, Mantissa& m) {
-    size_t count = 0;
+[[gnu::always_inline]] inline int32_t takeMantissaDigits(std::string_view& text, Mantissa& m) {
+    const char* const first = text.data();
+    const char* const end = first + text.size();
+    const char* p = first;
     if (!m.widened) {
         uint64_t exact = m.exact;
-        for (; count < text.size() && isDigit(text[count]); ++count) {
-            uint64_t next;
-            if (__builtin_mul_overflow(exact, 10u, &next) ||
-                __builtin_add_overflow(next, static_cast<uint64_t>(text[count] - '0'), &next))
+        for (; p < end; ++p) {
+            uint32_t digit = static_cast<uint8_t>(*p) - uint32_t{'0'};
+            if (digit > 9 || !fitsAnotherDigit(exact, digit))
                 break;
-            exact = next;
+            exact = exact * 10 + digit;
         }
         m.exact = exact;
     }
-    size_t exactCount = count;
-    while (count < text.size() && isDigit(text[count]))
-        ++count;
-    if (count > exactCount)
-        appendRoundedDigits(m, text.substr(exactCount, count - exactCount));
-    text.remove_prefix(count);
-    return static_cast<int32_t>(count);
+    const char* rest = p;
+    while (p < end && isDigit(*p))
+        ++p;
+    if (p > rest) {
+        m.value = roundedSteps(m.widened ? m.value : extendedFromUnsigned(m.exact),
+                               std::string_view(rest, static_cast<size_t>(p - rest)));
+        m.widened = true;
+    }
+    text.remove_prefix(static_cast<size_t>(p - first));
+    return static_cast<int32_t>(p - first);
 }
 
 Extended mantissaValue(const Mantissa& m) {

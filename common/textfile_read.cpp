@@ -88,8 +88,8 @@ uint32_t firstMarked(uint64_t mask) {
 // The first byte from `from` on before `to` that `stopsIn` marks (given a
 // word) and `stopsAt` accepts (given a byte), or `to`.
 template <typename WordTest, typename ByteTest>
-const uint8_t* findFirst(const uint8_t* from, const uint8_t* to, WordTest stopsIn,
-                         ByteTest stopsAt) {
+[[gnu::always_inline]] inline const uint8_t* findFirst(const uint8_t* from, const uint8_t* to,
+                                                       WordTest stopsIn, ByteTest stopsAt) {
     // Often the very first byte is the one.
     if (from < to && stopsAt(*from))
         return from;
