@@ -1,7 +1,8 @@
-// Number input and rendering on a fixed set of values: readReal (token text
-// to the extended format, through a TextFile on an in-memory file) and
-// formatReal (width 0, 2 decimals, as the programs write), with strtod and
-// snprintf("%.2f") on the same values as reference points, and the
+// Number input and rendering on a fixed set of values: parseReal on ready
+// tokens, with strtod and std::from_chars on the same strings as reference
+// points; readReal (token text to the extended format, through a TextFile
+// on an in-memory file); formatReal (width 0, 2 decimals, as the programs
+// write), with snprintf("%.2f") on the same values; and the
 // arithmetic operations underneath them alone (extAdd, extMul, extDiv). The same source
 // is built against the x87 implementation of the extended format, against
 // the software model (GEOMBATCH_SOFT_EXTENDED) and against the software model
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +119,35 @@ void readRealBench(benchmark::State& state) {
     perValue(state, static_cast<int>(state.range(0)));
 }
 
+// The token alone, without the file: what the number syntax costs.
+void parseRealBench(benchmark::State& state) {
+    std::string_view token = tokens[state.range(0)];
+    Extended value;
+    for (auto _ : state) {
+        for (int i = 0; i < repeat; ++i) {
+            benchmark::DoNotOptimize(token);
+            bool ok = parseReal(token, value);
+            benchmark::DoNotOptimize(ok);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    perValue(state, static_cast<int>(state.range(0)));
+}
+
+void fromCharsBench(benchmark::State& state) {
+    std::string_view token = tokens[state.range(0)];
+    for (auto _ : state) {
+        for (int i = 0; i < repeat; ++i) {
+            benchmark::DoNotOptimize(token);
+            double value;
+            auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+            benchmark::DoNotOptimize(result);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    perValue(state, static_cast<int>(state.range(0)));
+}
+
 void strtodBench(benchmark::State& state) {
     const char* token = tokens[state.range(0)];
     for (auto _ : state) {
@@ -195,6 +226,8 @@ void divBench(benchmark::State& state) {
     arithmeticBench<extDiv>(state, "extDiv");
 }
 
+BENCHMARK(parseRealBench)->DenseRange(0, tokenCount - 1);
+BENCHMARK(fromCharsBench)->DenseRange(0, tokenCount - 1);
 BENCHMARK(readRealBench)->DenseRange(0, tokenCount - 1);
 BENCHMARK(formatRealBench)->DenseRange(0, tokenCount - 1);
 BENCHMARK(strtodBench)->DenseRange(0, tokenCount - 1);

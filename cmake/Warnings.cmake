@@ -1,5 +1,5 @@
 # Compiler flags shared by every target of the project.
-add_compile_options(-Wall -Wextra -fno-exceptions -fno-rtti)
+add_compile_options(-Wall -Wextra "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti>")
 if(GEOMBATCH_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The benchmark table of the README, from a bench build (preset "bench"):
+#   - parseReal on ready tokens against strtod and std::from_chars on the
+#     same strings, and readReal through a TextFile on an in-memory file
+#     (number_bench_x87, or _soft where there is no x87 build): the time per
+#     value of each, and the geometric means of the ratios;
+#   - whole polyarea runs against the floor program io_floor, on 99
+#     vertices and on a 10 MiB input (floor_bench): the medians of the
+#     paired runs and the median ratio;
+#   - the instructions of the 99-vertex run and of the floor's run, counted
+#     by callgrind (valgrind), and their ratio.
+# Prints the table as Markdown on standard output.
+#   usage: bench/table.sh [BUILD_DIR] [--quick]   (default build/bench)
+# --quick runs every part briefly (for CI: the numbers are then rough).
+set -eu
+build=build/bench
+quick=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    *) build=$arg ;;
+  esac
+done
+bench="$build/bench"
+variant=x87
+[ -x "$bench/number_bench_x87" ] || variant=soft
+if [ "$quick" = 1 ]; then
+  number_time=0.01
+  floor_time=0.05
+  repetitions=1
+else
+  number_time=0.5
+  floor_time=3
+  repetitions=5
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$bench/number_bench_$variant" --benchmark_filter='^(parseReal|fromChars|strtod|readReal)Bench' \
+  --benchmark_min_time=$number_time --benchmark_repetitions=$repetitions \
+  --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/number.csv" 2>/dev/null
+"$bench/floor_bench" --benchmark_filter="/$variant/" --benchmark_min_time=$floor_time \
+  --benchmark_format=csv >"$work/floor.csv" 2>/dev/null
+
+# Instructions: the program and the floor on the 99-vertex input, each in a
+# directory of its own, with the floor writing the program's result text.
+"$bench/floor_bench" --write_inputs="$work"
+mkdir "$work/floor"
+cp "$work/polygon-99/input.dat" "$work/floor/"
+count_instructions() {
+  (cd "$1" && shift && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1) |
+    sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
+}
+program_ir=$(count_instructions "$work/polygon-99" "$PWD/$bench/polyarea_$variant")
+result=$(cat "$work/polygon-99/output.sol")
+floor_ir=$(count_instructions "$work/floor" "$PWD/$bench/io_floor" input.dat output.sol "$result")
+
+# number.csv: name, iterations, real_time, cpu_time, time_unit, ...; with
+# repetitions only the medians count. Times are per iteration of 64 values.
+awk -F, -v repeat=64 -v variant=$variant -v program_ir="$program_ir" -v floor_ir="$floor_ir" '
+  function unq(s) { gsub(/"/, "", s); return s }
+  FNR == 1 { next }
+  FILENAME ~ /number.csv$/ {
+    name = unq($1)
+    if (name ~ /_(mean|stddev|cv)$/) next
+    sub(/_median$/, "", name)
+    split(name, part, "/"); kind = part[1]; index_ = part[2]
+    ns[kind, index_] = $4 / repeat; label[index_] = unq($8)
+    if (index_ + 1 > count) count = index_ + 1
+    next
+  }
+  FILENAME ~ /floor.csv$/ {
+    # The counters floor_us, program_us and ratio are the last columns.
+    name = unq($1); sub(/\/manual_time$/, "", name)
+    split(name, part, "/")
+    floor_us[part[4]] = $(NF - 2); program_us[part[4]] = $(NF - 1); ratio[part[4]] = $NF
+  }
+  END {
+    printf "Number input (%s, ns per value):\n\n", variant
+    print "| token | parseReal | strtod | from_chars | readReal |"
+    print "|---|---:|---:|---:|---:|"
+    for (i = 0; i < count; i++) {
+      p = ns["parseRealBench", i]; s = ns["strtodBench", i]
+      f = ns["fromCharsBench", i]; r = ns["readRealBench", i]
+      printf "| `%s` | %.1f | %.1f | %.1f | %.1f |\n", label[i], p, s, f, r
+      ls += log(p / s); lf += log(p / f); lr += log(r / s)
+    }
+    printf "\nGeometric means over the %d tokens: parseReal / strtod %.2f, parseReal / from_chars %.2f, readReal / strtod %.2f.\n\n", count, exp(ls / count), exp(lf / count), exp(lr / count)
+    printf "Whole runs of polyarea (%s, static) against the floor program (paired medians):\n\n", variant
+    print "| input | polyarea | floor | ratio |"
+    print "|---|---:|---:|---:|"
+    split("polygon-99 large-10mb", inputs, " ")
+    for (i = 1; i <= 2; i++) {
+      r = inputs[i]
+      printf "| %s | %.0f us | %.0f us | %.3f |\n", r, program_us[r], floor_us[r], ratio[r]
+    }
+    printf "\nInstructions of the 99-vertex run (callgrind): polyarea %d, floor %d, ratio %.2f.\n", program_ir, floor_ir, program_ir / floor_ir
+  }' "$work/number.csv" "$work/floor.csv"
