@@ -191,7 +191,9 @@ bool parseReal(std::string_view token, Extended& value) {
     // A sign must be followed by at least one more character.
     if (token.empty())
         return false;
-    Mantissa m{};
+    Mantissa m;
+    m.exact = 0;
+    m.widened = false;
     takeMantissaDigits(token, m);
     int32_t fractionDigits = 0;
     if (!token.empty() && token[0] == '.') {

@@ -107,7 +107,7 @@ template <typename WordTest, typename ByteTest>
 
 // The first separator (a byte of 32 or less, the end marker included) at
 // or after `from`, or `to`.
-const uint8_t* findSeparator(const uint8_t* from, const uint8_t* to) {
+[[gnu::always_inline]] inline const uint8_t* findSeparator(const uint8_t* from, const uint8_t* to) {
     return findFirst(
         from, to, [](uint64_t word) { return bytesAboveSeparator(word) ^ topBits; },
         [](uint8_t byte) { return byte <= lastSeparator; });
@@ -115,7 +115,8 @@ const uint8_t* findSeparator(const uint8_t* from, const uint8_t* to) {
 
 // The first byte above 32 at or after `from`, or the first end marker when
 // it ends the input, or `to`.
-const uint8_t* findTokenStart(const uint8_t* from, const uint8_t* to, bool markerEnds) {
+[[gnu::always_inline]] inline const uint8_t* findTokenStart(const uint8_t* from, const uint8_t* to,
+                                                            bool markerEnds) {
     return findFirst(
         from, to,
         [markerEnds](uint64_t word) {
@@ -268,7 +269,11 @@ Extended readReal(TextFile& file) {
     return value;
 }
 
-void skipLine(TextFile& file) {
+namespace {
+
+// Takes the rest of the line up to and with its line feed; at an end marker
+// stops before it.
+[[gnu::noinline]] void skipToLineEnd(TextFile& file) {
     if (!openForReading(file))
         return;
     bool markerEnds = ctrlZEnds(file);
@@ -286,4 +291,20 @@ void skipLine(TextFile& file) {
             return;
         }
     }
+}
+
+} // namespace
+
+void skipLine(TextFile& file) {
+    // Mostly the line ends within the buffer, at a line feed.
+    if (file.mode == modeInput) {
+        const uint8_t* from = file.bufferPtr + file.bufferPos;
+        const uint8_t* end = file.bufferPtr + file.bufferEnd;
+        const uint8_t* stop = findLineEnd(from, end, ctrlZEnds(file));
+        if (stop < end && *stop == lineFeed) {
+            file.bufferPos = static_cast<uint32_t>(stop + 1 - file.bufferPtr);
+            return;
+        }
+    }
+    skipToLineEnd(file);
 }
