@@ -77,18 +77,12 @@ bool parseDecimalDigits(std::string_view digits, uint32_t& value) {
     return true;
 }
 
-// The mantissa as its digits build it, m := m * 10 + d for each digit d.
-// While m stays below 2^64 every step is exact in the extended format too,
-// whose significand has 64 bits, so the digits are gathered in an integer
-// and converted once. The step that would take m past 2^64 - 1, and every
-// step after it, is made in the extended format from the exact value
-// reached so far, each product and sum rounded.
-struct Mantissa {
-    uint64_t exact;
-    // Set once the steps have moved on to `value`.
-    bool widened;
-    Extended value;
-};
+// The mantissa as its digits build it, m := m * 10 + d for each digit d,
+// before and after the point. While m stays below 2^64 every step is exact
+// in the extended format too, whose significand has 64 bits, so the digits
+// are gathered in an integer and converted once. The step that would take m
+// past 2^64 - 1, and every step after it, is made in the extended format
+// from the exact value reached so far, each product and sum rounded.
 
 // Integers up to 2^64 - 1 are exact in the extended format: the integer
 // shifted up to the top of the significand, with the exponent it lost.
@@ -105,45 +99,52 @@ bool fitsAnotherDigit(uint64_t m, uint32_t d) {
     return m < top || (m == top && d <= UINT64_MAX % 10);
 }
 
-// The steps from the first digit that does not fit the integer on, from m,
-// each rounded in the extended format. Rare, and kept off the common path.
-[[gnu::noinline]] Extended roundedSteps(Extended m, std::string_view digits) {
+// Where the digits and the point of a mantissa end, and its value.
+struct Mantissa {
+    const char* end;
+    // The point, or null.
+    const char* point;
+    Extended value;
+};
+
+// The steps from the first digit that does not fit the integer on, from
+// the exact value, each rounded in the extended format. Rare, and kept off
+// the common path.
+[[gnu::noinline]] Mantissa roundedSteps(uint64_t exact, const char* p, const char* end,
+                                        const char* point) {
     const Extended ten = extFromInteger(10);
-    for (char c : digits)
-        m = extAdd(extMul(m, ten), extFromInteger(c - '0'));
-    return m;
+    Extended m = extendedFromUnsigned(exact);
+    for (; p < end; ++p) {
+        if (isDigit(*p))
+            m = extAdd(extMul(m, ten), extFromInteger(*p - '0'));
+        else if (*p == '.' && point == nullptr)
+            point = p;
+        else
+            break;
+    }
+    return {p, point, m};
 }
 
-// Appends the digits at the front of `text` to m; returns how many there
-// were.
-[[gnu::always_inline]] inline int32_t takeMantissaDigits(std::string_view& text, Mantissa& m) {
-    const char* const first = text.data();
-    const char* const end = first + text.size();
-    const char* p = first;
-    if (!m.widened) {
-        uint64_t exact = m.exact;
-        for (; p < end; ++p) {
-            uint32_t digit = static_cast<uint8_t>(*p) - uint32_t{'0'};
-            if (digit > 9 || !fitsAnotherDigit(exact, digit))
-                break;
+// The mantissa at the front of `text`: digits, optionally a point and more
+// digits, each part possibly empty.
+[[gnu::always_inline]] inline Mantissa takeMantissa(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* point = nullptr;
+    uint64_t exact = 0;
+    for (; p < end; ++p) {
+        uint32_t digit = static_cast<uint8_t>(*p) - uint32_t{'0'};
+        if (digit <= 9) {
+            if (!fitsAnotherDigit(exact, digit))
+                return roundedSteps(exact, p, end, point);
             exact = exact * 10 + digit;
+        } else if (*p == '.' && point == nullptr) {
+            point = p;
+        } else {
+            break;
         }
-        m.exact = exact;
     }
-    const char* rest = p;
-    while (p < end && isDigit(*p))
-        ++p;
-    if (p > rest) {
-        m.value = roundedSteps(m.widened ? m.value : extendedFromUnsigned(m.exact),
-                               std::string_view(rest, static_cast<size_t>(p - rest)));
-        m.widened = true;
-    }
-    text.remove_prefix(static_cast<size_t>(p - first));
-    return static_cast<int32_t>(p - first);
-}
-
-Extended mantissaValue(const Mantissa& m) {
-    return m.widened ? m.value : extendedFromUnsigned(m.exact);
+    return {p, point, extendedFromUnsigned(exact)};
 }
 
 // An exponent: "E" or "e", an optional sign, one or more digits, counted at
@@ -191,19 +192,13 @@ bool parseReal(std::string_view token, Extended& value) {
     // A sign must be followed by at least one more character.
     if (token.empty())
         return false;
-    Mantissa m;
-    m.exact = 0;
-    m.widened = false;
-    takeMantissaDigits(token, m);
-    int32_t fractionDigits = 0;
-    if (!token.empty() && token[0] == '.') {
-        token.remove_prefix(1);
-        fractionDigits = takeMantissaDigits(token, m);
-    }
+    Mantissa m = takeMantissa(token);
+    auto fractionDigits = static_cast<int32_t>(m.point != nullptr ? m.end - m.point - 1 : 0);
+    token.remove_prefix(static_cast<size_t>(m.end - token.data()));
     int32_t exponent;
     if (!takeExponent(token, exponent) || !token.empty())
         return false;
-    Extended scaled = scaleByPowerOfTen(mantissaValue(m), exponent - fractionDigits);
+    Extended scaled = scaleByPowerOfTen(m.value, exponent - fractionDigits);
     value = negative ? extNeg(scaled) : scaled;
     return true;
 }
