@@ -85,14 +85,33 @@ uint32_t firstMarked(uint64_t mask) {
         return static_cast<uint32_t>(__builtin_clzll(mask)) / 8;
 }
 
-// The first byte from `from` on before `to` that `stopsIn` marks (given a
-// word) and `stopsAt` accepts (given a byte), or `to`.
-template <typename WordTest, typename ByteTest>
-[[gnu::always_inline]] inline const uint8_t* findFirst(const uint8_t* from, const uint8_t* to,
-                                                       WordTest stopsIn, ByteTest stopsAt) {
-    // Often the very first byte is the one.
-    if (from < to && stopsAt(*from))
-        return from;
+// Sixteen buffer bytes as one vector; a comparison gives -1 in each byte
+// that matches and 0 in the others.
+using ByteVector = uint8_t __attribute__((vector_size(16)));
+
+template <typename Vector> bool anyMarked(Vector marks) {
+    uint64_t halves[2];
+    std::memcpy(halves, &marks, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The first byte from `from` on before `to` at which a search stops, or
+// `to`. The same test is given for a byte (`stopsAt`), for a word of eight
+// bytes (`stopsIn`, marking the top bit of each such byte) and for a vector
+// of sixteen (`stopsInVector`).
+
+// A long run: sixteen bytes a step until a vector holds the byte, which the
+// words then find; the last few bytes one by one.
+template <typename ByteTest, typename WordTest, typename VectorTest>
+[[gnu::noinline]] const uint8_t* findFirstInRun(const uint8_t* from, const uint8_t* to,
+                                                ByteTest stopsAt, WordTest stopsIn,
+                                                VectorTest stopsInVector) {
+    for (; to - from >= 16; from += 16) {
+        ByteVector vector;
+        std::memcpy(&vector, from, sizeof vector);
+        if (anyMarked(stopsInVector(vector)))
+            break;
+    }
     for (; to - from >= 8; from += 8) {
         uint64_t word;
         std::memcpy(&word, from, sizeof word);
@@ -105,12 +124,32 @@ template <typename WordTest, typename ByteTest>
     return from;
 }
 
+// Most searches end at the first byte or within the first word, which are
+// tried here.
+template <typename ByteTest, typename WordTest, typename VectorTest>
+[[gnu::always_inline]] inline const uint8_t* findFirst(const uint8_t* from, const uint8_t* to,
+                                                       ByteTest stopsAt, WordTest stopsIn,
+                                                       VectorTest stopsInVector) {
+    if (from < to && stopsAt(*from))
+        return from;
+    if (to - from >= 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        uint64_t mask = stopsIn(word);
+        if (mask != 0)
+            return from + firstMarked(mask);
+        from += 8;
+    }
+    return findFirstInRun(from, to, stopsAt, stopsIn, stopsInVector);
+}
+
 // The first separator (a byte of 32 or less, the end marker included) at
 // or after `from`, or `to`.
 [[gnu::always_inline]] inline const uint8_t* findSeparator(const uint8_t* from, const uint8_t* to) {
     return findFirst(
-        from, to, [](uint64_t word) { return bytesAboveSeparator(word) ^ topBits; },
-        [](uint8_t byte) { return byte <= lastSeparator; });
+        from, to, [](uint8_t byte) { return byte <= lastSeparator; },
+        [](uint64_t word) { return bytesAboveSeparator(word) ^ topBits; },
+        [](ByteVector vector) { return vector <= lastSeparator; });
 }
 
 // The first byte above 32 at or after `from`, or the first end marker when
@@ -119,11 +158,15 @@ template <typename WordTest, typename ByteTest>
                                                             bool markerEnds) {
     return findFirst(
         from, to,
+        [markerEnds](uint8_t byte) {
+            return byte > lastSeparator || (byte == endMarker && markerEnds);
+        },
         [markerEnds](uint64_t word) {
             return bytesAboveSeparator(word) | (markerEnds ? bytesEqualTo(word, endMarker) : 0);
         },
-        [markerEnds](uint8_t byte) {
-            return byte > lastSeparator || (byte == endMarker && markerEnds);
+        [markerEnds](ByteVector vector) {
+            return markerEnds ? (vector > lastSeparator) | (vector == endMarker)
+                              : vector > lastSeparator;
         });
 }
 
@@ -132,11 +175,14 @@ template <typename WordTest, typename ByteTest>
 const uint8_t* findLineEnd(const uint8_t* from, const uint8_t* to, bool markerEnds) {
     return findFirst(
         from, to,
+        [markerEnds](uint8_t byte) {
+            return byte == lineFeed || (byte == endMarker && markerEnds);
+        },
         [markerEnds](uint64_t word) {
             return bytesEqualTo(word, lineFeed) | (markerEnds ? bytesEqualTo(word, endMarker) : 0);
         },
-        [markerEnds](uint8_t byte) {
-            return byte == lineFeed || (byte == endMarker && markerEnds);
+        [markerEnds](ByteVector vector) {
+            return markerEnds ? (vector == lineFeed) | (vector == endMarker) : vector == lineFeed;
         });
 }
 
