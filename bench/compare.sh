@@ -3,7 +3,7 @@
 # extended format and on the software model with the portable 128-bit steps,
 # and prints, per benchmark and value, the time per value of each and the
 # ratios soft / x87 and portable / soft, with the geometric means of the
-# ratios (portable / x87 too) for readReal, formatReal and each arithmetic
+# ratios (portable / x87 too) for parseReal, readReal, formatReal and each arithmetic
 # operation. Extra arguments go
 # to every benchmark run (for example --benchmark_min_time=1, or
 # --benchmark_repetitions=5, of which the medians are compared).
@@ -35,7 +35,7 @@ awk -F, -v repeat=64 '
   {
     if (!(name in hard) || !(name in soft)) next
     split(name, part, "/"); kind = part[1]
-    if (kind ~ /^(readReal|formatReal|add|mul|div)Bench$/) {
+    if (kind ~ /^(parseReal|readReal|formatReal|add|mul|div)Bench$/) {
       printf "%-20s %-24s x87 %7.1f ns  soft %7.1f ns  portable %7.1f ns  soft/x87 %5.2f  portable/soft %5.2f\n",
         name, label[name], hard[name], soft[name], t, soft[name] / hard[name], t / soft[name]
       softSum[kind] += log(soft[name] / hard[name])

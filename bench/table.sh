@@ -22,6 +22,7 @@ for arg in "$@"; do
   esac
 done
 bench="$build/bench"
+command -v valgrind >/dev/null || { echo "bench/table.sh: valgrind is needed" >&2; exit 1; }
 variant=x87
 [ -x "$bench/number_bench_x87" ] || variant=soft
 if [ "$quick" = 1 ]; then
@@ -44,16 +45,20 @@ trap 'rm -rf "$work"' EXIT
 
 # Instructions: the program and the floor on the 99-vertex input, each in a
 # directory of its own, with the floor writing the program's result text.
+input=$(awk '$1 == "program" && $2 == "polyarea" { print $3 }' "$build/programs.txt")
+result_file=$(awk '$1 == "result" { print $2 }' "$build/programs.txt")
 "$bench/floor_bench" --write_inputs="$work"
 mkdir "$work/floor"
-cp "$work/polygon-99/input.dat" "$work/floor/"
+cp "$work/polygon-99/$input" "$work/floor/"
 count_instructions() {
   (cd "$1" && shift && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1) |
     sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
-program_ir=$(count_instructions "$work/polygon-99" "$PWD/$bench/polyarea_$variant")
-result=$(cat "$work/polygon-99/output.sol")
-floor_ir=$(count_instructions "$work/floor" "$PWD/$bench/io_floor" input.dat output.sol "$result")
+bin=$(cd "$bench" && pwd)
+program_ir=$(count_instructions "$work/polygon-99" "$bin/polyarea_$variant")
+result=$(cat "$work/polygon-99/$result_file")
+floor_ir=$(count_instructions "$work/floor" "$bin/io_floor" "$input" "$result_file" "$result")
+[ -n "$program_ir" ] && [ -n "$floor_ir" ] || { echo "bench/table.sh: no instruction counts" >&2; exit 1; }
 
 # number.csv: name, iterations, real_time, cpu_time, time_unit, ...; with
 # repetitions only the medians count. Times are per iteration of 64 values.
