@@ -8,7 +8,8 @@
 // steps round.
 //
 // Environment: GEOMBATCH_PARSE_REAL_DIFF_COUNT, the number of random tokens
-// (default 100000); GEOMBATCH_PARSE_REAL_DIFF_SEED, the seed.
+// (default 100000, or what the build sets); GEOMBATCH_PARSE_REAL_DIFF_SEED,
+// the seed.
 #include "common/extended.h"
 #include "common/number_syntax.h"
 #include "common/power_of_ten.h"
@@ -18,6 +19,10 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+
+#ifndef GEOMBATCH_PARSE_REAL_DIFF_DEFAULT_COUNT
+#define GEOMBATCH_PARSE_REAL_DIFF_DEFAULT_COUNT 100000
+#endif
 
 namespace {
 
@@ -165,7 +170,8 @@ TEST(ParseRealDiff, AtTheEdgeOfTheInteger) {
 }
 
 TEST(ParseRealDiff, AgreesOnRandomTokens) {
-    uint64_t count = environmentNumber("GEOMBATCH_PARSE_REAL_DIFF_COUNT", 100000);
+    uint64_t count = environmentNumber("GEOMBATCH_PARSE_REAL_DIFF_COUNT",
+                                       GEOMBATCH_PARSE_REAL_DIFF_DEFAULT_COUNT);
     std::mt19937_64 random(environmentNumber("GEOMBATCH_PARSE_REAL_DIFF_SEED", 20261222));
     for (uint64_t i = 0; i < count; ++i) {
         expectAgrees(randomToken(random));
