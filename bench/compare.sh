@@ -3,10 +3,10 @@
 # extended format and on the software model with the portable 128-bit steps,
 # and prints, per benchmark and value, the time per value of each and the
 # ratios soft / x87 and portable / soft, with the geometric means of the
-# ratios (portable / x87 too) for parseReal, readReal, formatReal and each arithmetic
-# operation. Extra arguments go
-# to every benchmark run (for example --benchmark_min_time=1, or
-# --benchmark_repetitions=5, of which the medians are compared).
+# ratios (portable / x87 too) for parseReal, readReal, formatReal and each
+# arithmetic operation. Extra arguments go to every benchmark run (for
+# example --benchmark_min_time=1, or --benchmark_repetitions=5, of which the
+# medians are compared).
 #   usage: bench/compare.sh [BUILD_DIR] [benchmark options]   (default build/bench)
 set -eu
 build=${1:-build/bench}
