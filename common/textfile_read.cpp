@@ -89,7 +89,10 @@ uint32_t firstMarked(uint64_t mask) {
 // that matches and 0 in the others.
 using ByteVector = uint8_t __attribute__((vector_size(16)));
 
-template <typename Vector> bool anyMarked(Vector marks) {
+// Whether a comparison marked any byte. Vectors go by reference only: by
+// value they would change the calling convention on targets without vector
+// registers.
+template <typename Vector> bool anyMarked(const Vector& marks) {
     uint64_t halves[2];
     std::memcpy(halves, &marks, sizeof halves);
     return (halves[0] | halves[1]) != 0;
@@ -98,7 +101,7 @@ template <typename Vector> bool anyMarked(Vector marks) {
 // The first byte from `from` on before `to` at which a search stops, or
 // `to`. The same test is given for a byte (`stopsAt`), for a word of eight
 // bytes (`stopsIn`, marking the top bit of each such byte) and for a vector
-// of sixteen (`stopsInVector`).
+// of sixteen (`stopsInVector`, whether any byte of it is such a byte).
 
 // A long run: sixteen bytes a step until a vector holds the byte, which the
 // words then find; the last few bytes one by one.
@@ -109,7 +112,7 @@ template <typename ByteTest, typename WordTest, typename VectorTest>
     for (; to - from >= 16; from += 16) {
         ByteVector vector;
         std::memcpy(&vector, from, sizeof vector);
-        if (anyMarked(stopsInVector(vector)))
+        if (stopsInVector(vector))
             break;
     }
     for (; to - from >= 8; from += 8) {
@@ -149,7 +152,7 @@ template <typename ByteTest, typename WordTest, typename VectorTest>
     return findFirst(
         from, to, [](uint8_t byte) { return byte <= lastSeparator; },
         [](uint64_t word) { return bytesAboveSeparator(word) ^ topBits; },
-        [](ByteVector vector) { return vector <= lastSeparator; });
+        [](const ByteVector& vector) { return anyMarked(vector <= lastSeparator); });
 }
 
 // The first byte above 32 at or after `from`, or the first end marker when
@@ -164,9 +167,9 @@ template <typename ByteTest, typename WordTest, typename VectorTest>
         [markerEnds](uint64_t word) {
             return bytesAboveSeparator(word) | (markerEnds ? bytesEqualTo(word, endMarker) : 0);
         },
-        [markerEnds](ByteVector vector) {
-            return markerEnds ? (vector > lastSeparator) | (vector == endMarker)
-                              : vector > lastSeparator;
+        [markerEnds](const ByteVector& vector) {
+            return markerEnds ? anyMarked((vector > lastSeparator) | (vector == endMarker))
+                              : anyMarked(vector > lastSeparator);
         });
 }
 
@@ -181,8 +184,9 @@ const uint8_t* findLineEnd(const uint8_t* from, const uint8_t* to, bool markerEn
         [markerEnds](uint64_t word) {
             return bytesEqualTo(word, lineFeed) | (markerEnds ? bytesEqualTo(word, endMarker) : 0);
         },
-        [markerEnds](ByteVector vector) {
-            return markerEnds ? (vector == lineFeed) | (vector == endMarker) : vector == lineFeed;
+        [markerEnds](const ByteVector& vector) {
+            return markerEnds ? anyMarked((vector == lineFeed) | (vector == endMarker))
+                              : anyMarked(vector == lineFeed);
         });
 }
 
