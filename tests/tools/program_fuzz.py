@@ -1054,13 +1054,28 @@ class Build:
                     self.paths[program] = path
         if emulator is not None:
             self.emulator = emulator.split()
+        self.launcherMayFail = any(os.path.basename(word) == "wine" for word in self.emulator)
 
     def command(self, program):
         return self.emulator + [self.paths[program]]
 
 
+# Wine now and then fails to start a Windows program: the run ends with
+# exit code 1, says nothing and touches nothing, which no program of the
+# system does (every stop has its report). Such a run is tried again.
+LAUNCH_ATTEMPTS = 3
+
+
 def runBinary(build, program, name, data):
     """(exit code, output.sol bytes or None when untouched, standard error)."""
+    for _ in range(LAUNCH_ATTEMPTS if build.launcherMayFail else 1):
+        outcome = runOnce(build, program, name, data)
+        if outcome != (1, None, b""):
+            break
+    return outcome
+
+
+def runOnce(build, program, name, data):
     workdir = tempfile.mkdtemp(prefix="fuzz-")
     try:
         result = os.path.join(workdir, build.result)
