@@ -14,6 +14,7 @@
 // The interface, in either form:
 //   Extended extFromBits(ExtendedBits bits);      ExtendedBits extToBits(Extended value);
 //   Extended extFromInteger(Integer value);       Extended extFromReal(Real value);
+//   Extended extFromUnsigned64(uint64_t value);   // exact: the significand has 64 bits
 //   Real extToReal(Extended value);  // rounds to the nearest `Real`; beyond the
 //                                    // largest `Real` stops with 205
 //   int64_t extRoundToInt64(Extended value);      // ties to even, |value| < 2^63

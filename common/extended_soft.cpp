@@ -14,6 +14,9 @@
 #include "common/runtime.h"
 #include "common/softfloat80.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 inline ExtendedBits bitsOf(Extended value) {
@@ -71,6 +74,14 @@ ExtendedBits extToBits(Extended value) {
 
 Extended extFromInteger(Integer value) {
     return extendedOf(sf80FromInt32(value));
+}
+
+Extended extFromUnsigned64(uint64_t value) {
+    if (value == 0)
+        return extendedOf({0, 0});
+    // Shifted up to the top of the significand, with the exponent it lost.
+    int shift = std::countl_zero(value);
+    return extendedOf({static_cast<uint16_t>(0x3FFF + 63 - shift), value << shift});
 }
 
 OPERATION Extended extFromReal(Real value) {

@@ -18,6 +18,7 @@ Extended extFromBits(ExtendedBits bits);
 ExtendedBits extToBits(Extended value);
 
 Extended extFromInteger(Integer value);
+Extended extFromUnsigned64(uint64_t value);
 Extended extFromReal(Real value);
 Real extToReal(Extended value);
 int64_t extRoundToInt64(Extended value);

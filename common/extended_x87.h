@@ -57,6 +57,10 @@ GEOMBATCH_X87_INLINE Extended extFromInteger(Integer value) {
     return Extended{static_cast<long double>(value)};
 }
 
+GEOMBATCH_X87_INLINE Extended extFromUnsigned64(uint64_t value) {
+    return Extended{static_cast<long double>(value)};
+}
+
 GEOMBATCH_X87_INLINE Extended extFromReal(Real value) {
     return x87::wrap(static_cast<long double>(value));
 }

@@ -7,10 +7,7 @@
 #include "common/extended.h"
 #include "common/types.h"
 
-namespace {
-
-// 10^k for k = 0 to 31.
-const ExtendedBits smallPowers[] = {
+const ExtendedBits smallPowersOfTen[32] = {
     {0x3FFF, 0x8000000000000000}, // 1e0
     {0x4002, 0xA000000000000000}, // 1e1
     {0x4005, 0xC800000000000000}, // 1e2
@@ -44,6 +41,8 @@ const ExtendedBits smallPowers[] = {
     {0x4062, 0xC9F2C9CD04674EDF}, // 1e30
     {0x4065, 0xFC6F7C4045812296}, // 1e31
 };
+
+namespace {
 
 // 10^(32k) for k = 1 to 15; slot 0 is unused.
 const ExtendedBits mediumPowers[] = {
@@ -87,7 +86,7 @@ constexpr int32_t scaleLimit = 5120;
 ExtendedBits powerOfTenTableEntry(int table, int index) {
     switch (table) {
     case 1:
-        return smallPowers[index];
+        return smallPowersOfTen[index];
     case 2:
         return mediumPowers[index];
     default:
@@ -107,7 +106,7 @@ Extended scaleByPowerOfTen(Extended value, Integer n) {
     auto apply = [divide](Extended v, ExtendedBits factor) {
         return divide ? extDiv(v, extFromBits(factor)) : extMul(v, extFromBits(factor));
     };
-    value = apply(value, smallPowers[m % 32]);
+    value = apply(value, smallPowersOfTen[m % 32]);
     if ((m / 32) % 16 != 0)
         value = apply(value, mediumPowers[(m / 32) % 16]);
     if (m / 512 != 0)
