@@ -3,8 +3,11 @@
 #include "common/number_syntax.h"
 
 #include "common/extended.h"
+#include "common/plain_real.h"
 #include "common/power_of_ten.h"
 #include "common/types.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -84,15 +87,6 @@ bool parseDecimalDigits(std::string_view digits, uint32_t& value) {
 // past 2^64 - 1, and every step after it, is made in the extended format
 // from the exact value reached so far, each product and sum rounded.
 
-// Integers up to 2^64 - 1 are exact in the extended format: the integer
-// shifted up to the top of the significand, with the exponent it lost.
-Extended extendedFromUnsigned(uint64_t n) {
-    if (n == 0)
-        return extFromBits({0, 0});
-    int shift = __builtin_clzll(n);
-    return extFromBits({static_cast<uint16_t>(0x3FFF + 63 - shift), n << shift});
-}
-
 // Whether m * 10 + d stays below 2^64.
 bool fitsAnotherDigit(uint64_t m, uint32_t d) {
     constexpr uint64_t top = UINT64_MAX / 10;
@@ -113,7 +107,7 @@ struct Mantissa {
 [[gnu::noinline]] Mantissa roundedSteps(uint64_t exact, const char* p, const char* end,
                                         const char* point) {
     const Extended ten = extFromInteger(10);
-    Extended m = extendedFromUnsigned(exact);
+    Extended m = extFromUnsigned64(exact);
     for (; p < end; ++p) {
         if (isDigit(*p))
             m = extAdd(extMul(m, ten), extFromInteger(*p - '0'));
@@ -144,7 +138,7 @@ struct Mantissa {
             break;
         }
     }
-    return {p, point, extendedFromUnsigned(exact)};
+    return {p, point, extFromUnsigned64(exact)};
 }
 
 // An exponent: "E" or "e", an optional sign, one or more digits, counted at
@@ -188,6 +182,13 @@ bool parseInteger(std::string_view token, Integer& value) {
 }
 
 bool parseReal(std::string_view token, Extended& value) {
+    const char* end = token.data() + token.size();
+    PlainReal plain;
+    const char* plainEnd = scanPlainReal(token.data(), end, plain);
+    if (plainEnd != nullptr && plainEnd == end) {
+        value = plainRealValue(plain);
+        return true;
+    }
     bool negative = takeSign(token);
     // A sign must be followed by at least one more character.
     if (token.empty())

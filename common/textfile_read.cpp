@@ -5,14 +5,16 @@
 // read calls either way.
 #include "common/textfile_read.h"
 
+#include "common/byte_lanes.h"
 #include "common/extended.h"
 #include "common/number_syntax.h"
+#include "common/plain_real.h"
 #include "common/platform.h"
 #include "common/textfile.h"
 #include "common/textfile_internal.h"
 #include "common/types.h"
 
-#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -57,11 +59,6 @@ bool refill(TextFile& file) {
 // The searches below look at eight bytes at a time: each turns a word of
 // eight buffer bytes into a mask with the top bit of every byte it stops
 // at, and the first such byte in memory order is the answer.
-constexpr uint64_t eachByte(uint8_t byte) {
-    return 0x0101010101010101u * byte;
-}
-
-constexpr uint64_t topBits = eachByte(0x80);
 
 // The bytes above 32, counting bytes 128 to 255.
 uint64_t bytesAboveSeparator(uint64_t word) {
@@ -71,56 +68,85 @@ uint64_t bytesAboveSeparator(uint64_t word) {
 }
 
 uint64_t bytesEqualTo(uint64_t word, uint8_t byte) {
-    uint64_t x = word ^ eachByte(byte);
-    // The non-zero bytes of x, without carries between bytes.
-    uint64_t nonZero = (((x & eachByte(0x7F)) + eachByte(0x7F)) | x) & topBits;
-    return nonZero ^ topBits;
+    return nonZeroLanes(word ^ eachByte(byte)) ^ topBits;
 }
 
-// The index of the first marked byte of a non-zero mask.
-uint32_t firstMarked(uint64_t mask) {
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<uint32_t>(__builtin_ctzll(mask)) / 8;
-    else
-        return static_cast<uint32_t>(__builtin_clzll(mask)) / 8;
-}
-
-// Sixteen buffer bytes as one vector; a comparison gives -1 in each byte
-// that matches and 0 in the others.
+// Sixteen buffer bytes as one vector. The vector searches mark the bytes
+// they stop at with a non-zero byte.
 using ByteVector = uint8_t __attribute__((vector_size(16)));
 
-// Whether a comparison marked any byte. Vectors go by reference only: by
+// Whether a vector has any non-zero byte. Vectors go by reference only: by
 // value they would change the calling convention on targets without vector
 // registers.
-template <typename Vector> bool anyMarked(const Vector& marks) {
+bool anyMarked(const ByteVector& marks) {
     uint64_t halves[2];
     std::memcpy(halves, &marks, sizeof halves);
     return (halves[0] | halves[1]) != 0;
 }
 
+// The top bit set in each byte above 32: b + 95 reaches 128 from b = 33
+// on (wrapping round for the bytes of 128 and above, which have it
+// anyway).
+void markAboveSeparator(const ByteVector& vector, ByteVector& marks) {
+    marks = ((vector + (0x80 - lastSeparator - 1)) | vector) & 0x80;
+}
+
+// The greater byte of the two in each place.
+void greatestBytes(const ByteVector& a, const ByteVector& b, ByteVector& greatest) {
+    greatest = a > b ? a : b;
+}
+
+// -1 in each byte equal to `byte`, 0 elsewhere.
+void markEqualTo(const ByteVector& vector, uint8_t byte, ByteVector& marks) {
+    marks = reinterpret_cast<ByteVector>(vector == byte);
+}
+
+// Whether any of four vectors holds a byte that `marksIn` marks.
+template <typename VectorTest>
+bool anyMarkedInFour(VectorTest marksIn, const ByteVector& v0, const ByteVector& v1,
+                     const ByteVector& v2, const ByteVector& v3) {
+    ByteVector m0, m1, m2, m3;
+    marksIn(v0, m0);
+    marksIn(v1, m1);
+    marksIn(v2, m2);
+    marksIn(v3, m3);
+    ByteVector any = (m0 | m1) | (m2 | m3);
+    return anyMarked(any);
+}
+
 // The first byte from `from` on before `to` at which a search stops, or
 // `to`. The same test is given for a byte (`stopsAt`), for a word of eight
-// bytes (`stopsIn`, marking the top bit of each such byte) and for a vector
-// of sixteen (`stopsInVector`, whether any byte of it is such a byte).
+// bytes (`stopsIn`, marking the top bit of each such byte), for a vector of
+// sixteen (`marksIn`, making each such byte non-zero) and for four vectors
+// (`stopsInFour`, whether any of them holds such a byte).
 
-// A long run: sixteen bytes a step until a vector holds the byte, which the
-// words then find; the last few bytes one by one.
-template <typename ByteTest, typename WordTest, typename VectorTest>
+// A long run: sixty-four bytes a step, then sixteen, until a vector holds
+// the byte, which the words then find; the last few bytes one by one.
+template <typename ByteTest, typename WordTest, typename VectorTest, typename FourTest>
 [[gnu::noinline]] const uint8_t* findFirstInRun(const uint8_t* from, const uint8_t* to,
                                                 ByteTest stopsAt, WordTest stopsIn,
-                                                VectorTest stopsInVector) {
+                                                VectorTest marksIn, FourTest stopsInFour) {
+    for (; to - from >= 64; from += 64) {
+        ByteVector v0, v1, v2, v3;
+        std::memcpy(&v0, from, sizeof v0);
+        std::memcpy(&v1, from + 16, sizeof v1);
+        std::memcpy(&v2, from + 32, sizeof v2);
+        std::memcpy(&v3, from + 48, sizeof v3);
+        if (stopsInFour(v0, v1, v2, v3))
+            break;
+    }
     for (; to - from >= 16; from += 16) {
         ByteVector vector;
         std::memcpy(&vector, from, sizeof vector);
-        if (stopsInVector(vector))
+        ByteVector marks;
+        marksIn(vector, marks);
+        if (anyMarked(marks))
             break;
     }
     for (; to - from >= 8; from += 8) {
-        uint64_t word;
-        std::memcpy(&word, from, sizeof word);
-        uint64_t mask = stopsIn(word);
+        uint64_t mask = stopsIn(loadLanes(from));
         if (mask != 0)
-            return from + firstMarked(mask);
+            return from + firstMarkedLane(mask);
     }
     while (from < to && !stopsAt(*from))
         ++from;
@@ -128,31 +154,44 @@ template <typename ByteTest, typename WordTest, typename VectorTest>
 }
 
 // Most searches end at the first byte or within the first word, which are
-// tried here.
-template <typename ByteTest, typename WordTest, typename VectorTest>
+// tried here; a long stretch, as after a refill, goes to the run at once.
+template <typename ByteTest, typename WordTest, typename VectorTest, typename FourTest>
 [[gnu::always_inline]] inline const uint8_t* findFirst(const uint8_t* from, const uint8_t* to,
                                                        ByteTest stopsAt, WordTest stopsIn,
-                                                       VectorTest stopsInVector) {
+                                                       VectorTest marksIn, FourTest stopsInFour) {
     if (from < to && stopsAt(*from))
         return from;
-    if (to - from >= 8) {
-        uint64_t word;
-        std::memcpy(&word, from, sizeof word);
-        uint64_t mask = stopsIn(word);
+    if (to - from >= 8 && to - from < 64) {
+        uint64_t mask = stopsIn(loadLanes(from));
         if (mask != 0)
-            return from + firstMarked(mask);
+            return from + firstMarkedLane(mask);
         from += 8;
     }
-    return findFirstInRun(from, to, stopsAt, stopsIn, stopsInVector);
+    return findFirstInRun(from, to, stopsAt, stopsIn, marksIn, stopsInFour);
 }
 
 // The first separator (a byte of 32 or less, the end marker included) at
 // or after `from`, or `to`.
 [[gnu::always_inline]] inline const uint8_t* findSeparator(const uint8_t* from, const uint8_t* to) {
+    auto marksIn = [](const ByteVector& vector, ByteVector& marks) {
+        markAboveSeparator(vector, marks);
+        marks ^= 0x80;
+    };
     return findFirst(
         from, to, [](uint8_t byte) { return byte <= lastSeparator; },
-        [](uint64_t word) { return bytesAboveSeparator(word) ^ topBits; },
-        [](const ByteVector& vector) { return anyMarked(vector <= lastSeparator); });
+        [](uint64_t word) { return bytesAboveSeparator(word) ^ topBits; }, marksIn,
+        [marksIn](const ByteVector& v0, const ByteVector& v1, const ByteVector& v2,
+                  const ByteVector& v3) { return anyMarkedInFour(marksIn, v0, v1, v2, v3); });
+}
+
+// Where a search for the next token stops: at a byte above 32, or at an
+// end marker when it ends the input.
+bool startsToken(uint8_t byte, bool markerEnds) {
+    return byte > lastSeparator || (byte == endMarker && markerEnds);
+}
+
+uint64_t tokenStartsIn(uint64_t word, bool markerEnds) {
+    return bytesAboveSeparator(word) | (markerEnds ? bytesEqualTo(word, endMarker) : 0);
 }
 
 // The first byte above 32 at or after `from`, or the first end marker when
@@ -160,22 +199,71 @@ template <typename ByteTest, typename WordTest, typename VectorTest>
 [[gnu::always_inline]] inline const uint8_t* findTokenStart(const uint8_t* from, const uint8_t* to,
                                                             bool markerEnds) {
     return findFirst(
-        from, to,
-        [markerEnds](uint8_t byte) {
-            return byte > lastSeparator || (byte == endMarker && markerEnds);
+        from, to, [markerEnds](uint8_t byte) { return startsToken(byte, markerEnds); },
+        [markerEnds](uint64_t word) { return tokenStartsIn(word, markerEnds); },
+        [markerEnds](const ByteVector& vector, ByteVector& marks) {
+            markAboveSeparator(vector, marks);
+            if (markerEnds) {
+                ByteVector ends;
+                markEqualTo(vector, endMarker, ends);
+                marks |= ends;
+            }
         },
-        [markerEnds](uint64_t word) {
-            return bytesAboveSeparator(word) | (markerEnds ? bytesEqualTo(word, endMarker) : 0);
-        },
-        [markerEnds](const ByteVector& vector) {
-            return markerEnds ? anyMarked((vector > lastSeparator) | (vector == endMarker))
-                              : anyMarked(vector > lastSeparator);
+        [markerEnds](const ByteVector& v0, const ByteVector& v1, const ByteVector& v2,
+                     const ByteVector& v3) {
+            // Above 32 anywhere: in the greatest bytes of the four. An end
+            // marker is made the greatest byte of all first.
+            ByteVector e0 = v0, e1 = v1, e2 = v2, e3 = v3;
+            if (markerEnds) {
+                ByteVector ends;
+                markEqualTo(v0, endMarker, ends);
+                e0 |= ends;
+                markEqualTo(v1, endMarker, ends);
+                e1 |= ends;
+                markEqualTo(v2, endMarker, ends);
+                e2 |= ends;
+                markEqualTo(v3, endMarker, ends);
+                e3 |= ends;
+            }
+            ByteVector greatest;
+            greatestBytes(e0, e1, greatest);
+            ByteVector other;
+            greatestBytes(e2, e3, other);
+            greatestBytes(greatest, other, greatest);
+            ByteVector marks;
+            markAboveSeparator(greatest, marks);
+            return anyMarked(marks);
         });
+}
+
+// The same within the first few bytes only, where tokens mostly start: at
+// once, after one blank or within the first word. Null when the search
+// goes on.
+[[gnu::always_inline]] inline const uint8_t*
+findNearbyTokenStart(const uint8_t* from, const uint8_t* to, bool markerEnds) {
+    if (from < to && startsToken(from[0], markerEnds))
+        return from;
+    if (to - from >= 2 && startsToken(from[1], markerEnds))
+        return from + 1;
+    if (to - from >= 8) {
+        uint64_t mask = tokenStartsIn(loadLanes(from), markerEnds);
+        if (mask != 0)
+            return from + firstMarkedLane(mask);
+    }
+    return nullptr;
 }
 
 // The first line feed at or after `from`, or the first end marker when it
 // ends the input, or `to`.
 const uint8_t* findLineEnd(const uint8_t* from, const uint8_t* to, bool markerEnds) {
+    auto marksIn = [markerEnds](const ByteVector& vector, ByteVector& marks) {
+        markEqualTo(vector, lineFeed, marks);
+        if (markerEnds) {
+            ByteVector ends;
+            markEqualTo(vector, endMarker, ends);
+            marks |= ends;
+        }
+    };
     return findFirst(
         from, to,
         [markerEnds](uint8_t byte) {
@@ -184,10 +272,9 @@ const uint8_t* findLineEnd(const uint8_t* from, const uint8_t* to, bool markerEn
         [markerEnds](uint64_t word) {
             return bytesEqualTo(word, lineFeed) | (markerEnds ? bytesEqualTo(word, endMarker) : 0);
         },
-        [markerEnds](const ByteVector& vector) {
-            return markerEnds ? anyMarked((vector == lineFeed) | (vector == endMarker))
-                              : anyMarked(vector == lineFeed);
-        });
+        marksIn,
+        [marksIn](const ByteVector& v0, const ByteVector& v1, const ByteVector& v2,
+                  const ByteVector& v3) { return anyMarkedInFour(marksIn, v0, v1, v2, v3); });
 }
 
 // Collects the next token: at most `cap` bytes above 32, ended by a
@@ -274,7 +361,7 @@ namespace {
     if (file.mode == modeInput) {
         const uint8_t* end = file.bufferPtr + file.bufferEnd;
         const uint8_t* from = findTokenStart(file.bufferPtr + file.bufferPos, end, ctrlZEnds(file));
-        if (from<end&& * from> lastSeparator) {
+        if (from<end&& static_cast<uint8_t>(*from)> lastSeparator) {
             const uint8_t* limit = static_cast<uint32_t>(end - from) > cap ? from + cap : end;
             const uint8_t* stop = findSeparator(from, limit);
             if (stop < end || static_cast<uint32_t>(stop - from) == cap) {
@@ -306,10 +393,16 @@ Integer readInteger(TextFile& file) {
     return value;
 }
 
-Extended readReal(TextFile& file) {
+namespace {
+
+// A real token through the general steps; `atToken`: the separators
+// before it are already taken.
+[[gnu::noinline]] Extended readRealToken(TextFile& file, bool atToken) {
     char spare[realTokenCap];
     std::string_view token;
-    if (!takeToken(file, spare, realTokenCap, token))
+    if (atToken)
+        token = collectToken(file, spare, realTokenCap);
+    else if (!takeToken(file, spare, realTokenCap, token))
         return extFromInteger(0);
     Extended value;
     if (!parseReal(token, value)) {
@@ -317,6 +410,32 @@ Extended readReal(TextFile& file) {
         return extFromInteger(0);
     }
     return value;
+}
+
+} // namespace
+
+Extended readReal(TextFile& file) {
+    // Mostly the next token is a short plain real that lies within the
+    // buffer: it is read where it lies, in one pass. Any other token is
+    // read through the general steps.
+    if (file.mode == modeInput) {
+        const char* buffer = reinterpret_cast<const char*>(file.bufferPtr);
+        const char* end = buffer + file.bufferEnd;
+        const char* from = reinterpret_cast<const char*>(findNearbyTokenStart(
+            file.bufferPtr + file.bufferPos, file.bufferPtr + file.bufferEnd, ctrlZEnds(file)));
+        if (from != nullptr && static_cast<uint8_t>(*from) > lastSeparator) {
+            PlainReal real;
+            const char* stop = scanShortPlainReal(from, end, buffer, real);
+            // The token must end within the buffer, at a separator.
+            if (stop != nullptr && stop < end && static_cast<uint8_t>(*stop) <= lastSeparator) {
+                file.bufferPos = static_cast<uint32_t>(stop - buffer);
+                return plainRealValue(real);
+            }
+            file.bufferPos = static_cast<uint32_t>(from - buffer);
+            return readRealToken(file, true);
+        }
+    }
+    return readRealToken(file, false);
 }
 
 namespace {
@@ -346,15 +465,11 @@ namespace {
 } // namespace
 
 void skipLine(TextFile& file) {
-    // Mostly the line ends within the buffer, at a line feed.
-    if (file.mode == modeInput) {
-        const uint8_t* from = file.bufferPtr + file.bufferPos;
-        const uint8_t* end = file.bufferPtr + file.bufferEnd;
-        const uint8_t* stop = findLineEnd(from, end, ctrlZEnds(file));
-        if (stop < end && *stop == lineFeed) {
-            file.bufferPos = static_cast<uint32_t>(stop + 1 - file.bufferPtr);
-            return;
-        }
+    // Mostly the line ends at the next byte, just after the last number.
+    if (file.mode == modeInput && file.bufferPos < file.bufferEnd &&
+        file.bufferPtr[file.bufferPos] == lineFeed) {
+        ++file.bufferPos;
+        return;
     }
     skipToLineEnd(file);
 }

@@ -228,6 +228,29 @@ std::string randomInput(std::mt19937_64& random) {
     return bytes;
 }
 
+// A random input of plain decimals, as most inputs are: an optional sign,
+// up to nine digits, a point, up to nine more, one or two separators apart,
+// so that the short forms meet every edge of the words and the blocks.
+std::string randomPlainInput(std::mt19937_64& random) {
+    static const char* separators[] = {" ", " ", " ", "\n", "  ", "\r\n", "\t"};
+    std::string bytes;
+    size_t target = random() % 700;
+    while (bytes.size() < target) {
+        if (random() % 4 == 0)
+            bytes += random() % 2 != 0 ? "-" : "+";
+        size_t before = random() % 10;
+        for (size_t i = 0; i < before; ++i)
+            bytes += static_cast<char>('0' + random() % 10);
+        if (random() % 3 != 0)
+            bytes += '.';
+        size_t after = random() % 10;
+        for (size_t i = 0; i < after; ++i)
+            bytes += static_cast<char>('0' + random() % 10);
+        bytes += separators[random() % (sizeof separators / sizeof separators[0])];
+    }
+    return bytes;
+}
+
 // What one reader did in one operation.
 struct Step {
     uint64_t value;
@@ -281,7 +304,7 @@ TEST(BufferScan, AgreesWithReadingByteByByte) {
     std::mt19937_64 random(20261222);
     for (int round = 0; round < 10000; ++round) {
         Scenario s;
-        s.bytes = randomInput(random);
+        s.bytes = round % 3 == 0 ? randomPlainInput(random) : randomInput(random);
         if (random() % 3 == 0) {
             size_t pieces = 1 + random() % 4;
             for (size_t i = 0; i < pieces; ++i)
