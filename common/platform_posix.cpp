@@ -121,12 +121,25 @@ PlatformHandle posixCreateForWriting(const char* name) {
     return handle;
 }
 
-bool posixReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count) {
-    ssize_t got = retryingInterrupted([&] { return read(static_cast<int>(handle), buffer, size); });
+// A read that failed, or was interrupted and is made again.
+[[gnu::noinline]] bool readAfterFailure(PlatformHandle handle, uint8_t* buffer, uint32_t size,
+                                        uint32_t* count) {
+    ssize_t got = -1;
+    if (errno == EINTR)
+        got = retryingInterrupted([&] { return read(static_cast<int>(handle), buffer, size); });
     if (got < 0) {
         *count = 0;
         return failWithErrno();
     }
+    *count = static_cast<uint32_t>(got);
+    return true;
+}
+
+// Called once for every block of the input: the first try is kept short.
+bool posixReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count) {
+    ssize_t got = read(static_cast<int>(handle), buffer, size);
+    if (got < 0)
+        return readAfterFailure(handle, buffer, size, count);
     *count = static_cast<uint32_t>(got);
     return true;
 }
