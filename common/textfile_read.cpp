@@ -361,7 +361,7 @@ namespace {
     if (file.mode == modeInput) {
         const uint8_t* end = file.bufferPtr + file.bufferEnd;
         const uint8_t* from = findTokenStart(file.bufferPtr + file.bufferPos, end, ctrlZEnds(file));
-        if (from<end&& static_cast<uint8_t>(*from)> lastSeparator) {
+        if (from != end && *from > lastSeparator) {
             const uint8_t* limit = static_cast<uint32_t>(end - from) > cap ? from + cap : end;
             const uint8_t* stop = findSeparator(from, limit);
             if (stop < end || static_cast<uint32_t>(stop - from) == cap) {
