@@ -126,6 +126,23 @@ template <typename ByteTest, typename WordTest, typename VectorTest, typename Fo
 [[gnu::noinline]] const uint8_t* findFirstInRun(const uint8_t* from, const uint8_t* to,
                                                 ByteTest stopsAt, WordTest stopsIn,
                                                 VectorTest marksIn, FourTest stopsInFour) {
+    // A whole block, as after a refill, in one step.
+    if (to - from >= 128) {
+        ByteVector v0, v1, v2, v3, v4, v5, v6, v7;
+        std::memcpy(&v0, from, sizeof v0);
+        std::memcpy(&v1, from + 16, sizeof v1);
+        std::memcpy(&v2, from + 32, sizeof v2);
+        std::memcpy(&v3, from + 48, sizeof v3);
+        std::memcpy(&v4, from + 64, sizeof v4);
+        std::memcpy(&v5, from + 80, sizeof v5);
+        std::memcpy(&v6, from + 96, sizeof v6);
+        std::memcpy(&v7, from + 112, sizeof v7);
+        if (!(stopsInFour(v0, v1, v2, v3) | stopsInFour(v4, v5, v6, v7))) {
+            from += 128;
+            if (from == to)
+                return to;
+        }
+    }
     for (; to - from >= 64; from += 64) {
         ByteVector v0, v1, v2, v3;
         std::memcpy(&v0, from, sizeof v0);
