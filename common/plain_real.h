@@ -58,8 +58,8 @@ inline uint64_t numberFromDigitLanes(uint64_t values, uint32_t count) {
     // significant; weighted by 10^6, 10^4, 100 and 1 their sum forms in the
     // upper half.
     constexpr uint64_t pairs = 0x000000FF000000FFu;
-    constexpr uint64_t outerWeights = 100 + (1000000ull << 32);
-    constexpr uint64_t innerWeights = 1 + (10000ull << 32);
+    constexpr uint64_t outerWeights = 100 + (uint64_t{1000000} << 32);
+    constexpr uint64_t innerWeights = 1 + (uint64_t{10000} << 32);
     return ((v & pairs) * outerWeights + ((v >> 16) & pairs) * innerWeights) >> 32;
 }
 

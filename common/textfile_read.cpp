@@ -105,7 +105,10 @@ void markEqualTo(const ByteVector& vector, uint8_t byte, ByteVector& marks) {
 template <typename VectorTest>
 bool anyMarkedInFour(VectorTest marksIn, const ByteVector& v0, const ByteVector& v1,
                      const ByteVector& v2, const ByteVector& v3) {
-    ByteVector m0, m1, m2, m3;
+    ByteVector m0;
+    ByteVector m1;
+    ByteVector m2;
+    ByteVector m3;
     marksIn(v0, m0);
     marksIn(v1, m1);
     marksIn(v2, m2);
@@ -128,7 +131,14 @@ template <typename ByteTest, typename WordTest, typename VectorTest, typename Fo
                                                 VectorTest marksIn, FourTest stopsInFour) {
     // A whole block, as after a refill, in one step.
     if (to - from >= 128) {
-        ByteVector v0, v1, v2, v3, v4, v5, v6, v7;
+        ByteVector v0;
+        ByteVector v1;
+        ByteVector v2;
+        ByteVector v3;
+        ByteVector v4;
+        ByteVector v5;
+        ByteVector v6;
+        ByteVector v7;
         std::memcpy(&v0, from, sizeof v0);
         std::memcpy(&v1, from + 16, sizeof v1);
         std::memcpy(&v2, from + 32, sizeof v2);
@@ -144,7 +154,10 @@ template <typename ByteTest, typename WordTest, typename VectorTest, typename Fo
         }
     }
     for (; to - from >= 64; from += 64) {
-        ByteVector v0, v1, v2, v3;
+        ByteVector v0;
+        ByteVector v1;
+        ByteVector v2;
+        ByteVector v3;
         std::memcpy(&v0, from, sizeof v0);
         std::memcpy(&v1, from + 16, sizeof v1);
         std::memcpy(&v2, from + 32, sizeof v2);
@@ -230,7 +243,10 @@ uint64_t tokenStartsIn(uint64_t word, bool markerEnds) {
                      const ByteVector& v3) {
             // Above 32 anywhere: in the greatest bytes of the four. An end
             // marker is made the greatest byte of all first.
-            ByteVector e0 = v0, e1 = v1, e2 = v2, e3 = v3;
+            ByteVector e0 = v0;
+            ByteVector e1 = v1;
+            ByteVector e2 = v2;
+            ByteVector e3 = v3;
             if (markerEnds) {
                 ByteVector ends;
                 markEqualTo(v0, endMarker, ends);
