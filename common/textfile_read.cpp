@@ -147,7 +147,9 @@ template <typename ByteTest, typename WordTest, typename VectorTest, typename Fo
         std::memcpy(&v5, from + 80, sizeof v5);
         std::memcpy(&v6, from + 96, sizeof v6);
         std::memcpy(&v7, from + 112, sizeof v7);
-        if (!(stopsInFour(v0, v1, v2, v3) | stopsInFour(v4, v5, v6, v7))) {
+        bool inFirstHalf = stopsInFour(v0, v1, v2, v3);
+        bool inSecondHalf = stopsInFour(v4, v5, v6, v7);
+        if (!inFirstHalf && !inSecondHalf) {
             from += 128;
             if (from == to)
                 return to;
