@@ -181,13 +181,39 @@ bool parseInteger(std::string_view token, Integer& value) {
     return true;
 }
 
+namespace {
+
+// The rest of a real token after its mantissa: an exponent or nothing; then
+// the value, scaled once by the power of ten. Inline, so that no extended
+// value goes through memory on its way.
+[[gnu::always_inline]] inline bool scaleByExponent(std::string_view rest, Extended mantissa,
+                                                   int32_t fractionDigits, bool negative,
+                                                   Extended& value) {
+    int32_t exponent;
+    if (!takeExponent(rest, exponent) || !rest.empty())
+        return false;
+    Extended scaled = scaleByPowerOfTen(mantissa, exponent - fractionDigits);
+    value = negative ? extNeg(scaled) : scaled;
+    return true;
+}
+
+} // namespace
+
+bool finishReal(const PlainReal& plain, std::string_view rest, Extended& value) {
+    return scaleByExponent(rest, extFromUnsigned64(plain.mantissa), plain.fractionDigits,
+                           plain.negative, value);
+}
+
 bool parseReal(std::string_view token, Extended& value) {
+    // Nearly every token is a plain real, or one with an exponent.
     const char* end = token.data() + token.size();
     PlainReal plain;
-    const char* plainEnd = scanPlainReal(token.data(), end, plain);
-    if (plainEnd != nullptr && plainEnd == end) {
-        value = plainRealValue(plain);
-        return true;
+    if (const char* stop = scanPlainReal(token.data(), end, plain)) {
+        if (stop == end) {
+            value = plainRealValue(plain);
+            return true;
+        }
+        return finishReal(plain, std::string_view(stop, static_cast<size_t>(end - stop)), value);
     }
     bool negative = takeSign(token);
     // A sign must be followed by at least one more character.
@@ -196,10 +222,5 @@ bool parseReal(std::string_view token, Extended& value) {
     Mantissa m = takeMantissa(token);
     auto fractionDigits = static_cast<int32_t>(m.point != nullptr ? m.end - m.point - 1 : 0);
     token.remove_prefix(static_cast<size_t>(m.end - token.data()));
-    int32_t exponent;
-    if (!takeExponent(token, exponent) || !token.empty())
-        return false;
-    Extended scaled = scaleByPowerOfTen(m.value, exponent - fractionDigits);
-    value = negative ? extNeg(scaled) : scaled;
-    return true;
+    return scaleByExponent(token, m.value, fractionDigits, negative, value);
 }

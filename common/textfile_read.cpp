@@ -447,6 +447,40 @@ namespace {
     return value;
 }
 
+// The token at `from`, within the buffer, when it is not a short plain real
+// that ends at a separator (`stop` is where the short scan ended, or null):
+// a longer plain real, or one with an exponent after it (at `stop`), read
+// where it lies when the buffer holds all of it; anything else through the
+// general steps.
+[[gnu::noinline]] Extended readRealInBuffer(TextFile& file, const char* from, const char* stop,
+                                            PlainReal& real) {
+    const auto* buffer = reinterpret_cast<const char*>(file.bufferPtr);
+    const char* end = buffer + file.bufferEnd;
+    if (stop == nullptr)
+        stop = plainDigitsByByte(takePlainSign(from, end, real), end, real);
+    if (stop != nullptr && stop < end) {
+        if (static_cast<uint8_t>(*stop) <= lastSeparator) {
+            file.bufferPos = static_cast<uint32_t>(stop - buffer);
+            return plainRealValue(real);
+        }
+        const char* limit = end - from > realTokenCap ? from + realTokenCap : end;
+        const auto* tokenEnd = reinterpret_cast<const char*>(findSeparator(
+            reinterpret_cast<const uint8_t*>(stop), reinterpret_cast<const uint8_t*>(limit)));
+        if (tokenEnd < limit) {
+            file.bufferPos = static_cast<uint32_t>(tokenEnd - buffer);
+            Extended value;
+            if (!finishReal(real, std::string_view(stop, static_cast<size_t>(tokenEnd - stop)),
+                            value)) {
+                setIoResult(errorInvalidNumber);
+                return extFromInteger(0);
+            }
+            return value;
+        }
+    }
+    file.bufferPos = static_cast<uint32_t>(from - buffer);
+    return readRealToken(file, true);
+}
+
 } // namespace
 
 Extended readReal(TextFile& file) {
@@ -461,13 +495,16 @@ Extended readReal(TextFile& file) {
         if (from != nullptr && static_cast<uint8_t>(*from) > lastSeparator) {
             PlainReal real;
             const char* stop = scanShortPlainReal(from, end, buffer, real);
-            // The token must end within the buffer, at a separator.
             if (stop != nullptr && stop < end && static_cast<uint8_t>(*stop) <= lastSeparator) {
                 file.bufferPos = static_cast<uint32_t>(stop - buffer);
                 return plainRealValue(real);
             }
-            file.bufferPos = static_cast<uint32_t>(from - buffer);
-            return readRealToken(file, true);
+            // A token that reaches the end of the buffer goes on in the next.
+            if (stop == end) {
+                file.bufferPos = static_cast<uint32_t>(from - buffer);
+                return readRealToken(file, true);
+            }
+            return readRealInBuffer(file, from, stop, real);
         }
     }
     return readRealToken(file, false);

@@ -229,8 +229,9 @@ std::string randomInput(std::mt19937_64& random) {
 }
 
 // A random input of plain decimals, as most inputs are: an optional sign,
-// up to nine digits, a point, up to nine more, one or two separators apart,
-// so that the short forms meet every edge of the words and the blocks.
+// up to nine digits, a point, up to nine more, sometimes an exponent, one
+// or two separators apart, so that the short forms meet every edge of the
+// words and the blocks.
 std::string randomPlainInput(std::mt19937_64& random) {
     static const char* separators[] = {" ", " ", " ", "\n", "  ", "\r\n", "\t"};
     std::string bytes;
@@ -246,6 +247,11 @@ std::string randomPlainInput(std::mt19937_64& random) {
         size_t after = random() % 10;
         for (size_t i = 0; i < after; ++i)
             bytes += static_cast<char>('0' + random() % 10);
+        // Now and then an exponent, well within the range, or a broken one.
+        if (random() % 5 == 0) {
+            static const char* exponents[] = {"e5", "E-7", "e+12", "e", "e-", "E99", "e1x", "e3.5"};
+            bytes += exponents[random() % (sizeof exponents / sizeof exponents[0])];
+        }
         bytes += separators[random() % (sizeof separators / sizeof separators[0])];
     }
     return bytes;
