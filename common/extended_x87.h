@@ -36,11 +36,10 @@ GEOMBATCH_X87_INLINE Extended wrap(long double value) {
 } // namespace x87
 
 GEOMBATCH_X87_INLINE Extended extFromBits(ExtendedBits bits) {
-    unsigned char raw[sizeof(long double)] = {};
-    std::memcpy(raw, &bits.significand, 8);
-    std::memcpy(raw + 8, &bits.signExponent, 2);
+    // The ten bytes of the format; the padding after them is never read.
     Extended result;
-    std::memcpy(&result.value, raw, sizeof(long double));
+    std::memcpy(&result.value, &bits.significand, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(&result.value) + 8, &bits.signExponent, 2);
     return result;
 }
 

@@ -41,9 +41,11 @@ inline uint64_t digitLanes(uint64_t word) {
 // The top bit of each lane of `values` (as `digitLanes` gives them) that is
 // 10 or more: each byte that was not a digit.
 inline uint64_t nonDigitLanes(uint64_t values) {
-    // (v & 0x7F) + 0x76 reaches 0x80 exactly when v & 0x7F is 10 or more,
-    // and never carries into the next lane; the or adds 128 and above.
-    return (((values & eachByte(0x7F)) + eachByte(0x76)) | values) & topBits;
+    // v + 0x76 reaches 0x80 from v = 10 on; the or adds 128 and above. A
+    // lane of 0x8A or more carries into the next, but is marked itself: the
+    // scans use the marks up to the first one after the point only, and the
+    // point and the digits before them never carry.
+    return ((values + eachByte(0x76)) | values) & topBits;
 }
 
 // The number that the first `count` (1 to 8) digit values spell.

@@ -166,7 +166,9 @@ TEST(PlainReal, ShortScanTakesTheCommonShapes) {
 }
 
 char randomByte(std::mt19937_64& random) {
-    static const char bytes[] = "0123456789012345678901234567890123456789....--++eE \n\x1a,x";
+    // With bytes of 128 and above, whose lanes carry in the word tests.
+    static const char bytes[] =
+        "0123456789012345678901234567890123456789....--++eE \n\x1a,x\x89\x8a\xe9\xff";
     return bytes[random() % (sizeof bytes - 1)];
 }
 
