@@ -39,12 +39,12 @@ inline uint64_t digitLanes(uint64_t word) {
 }
 
 // The top bit of each lane of `values` (as `digitLanes` gives them) that is
-// 10 or more: each byte that was not a digit.
+// 10 or more, that is of each byte that was not a digit: exact up to the
+// second marked lane, which is as far as the scans look.
 inline uint64_t nonDigitLanes(uint64_t values) {
-    // v + 0x76 reaches 0x80 from v = 10 on; the or adds 128 and above. A
-    // lane of 0x8A or more carries into the next, but is marked itself: the
-    // scans use the marks up to the first one after the point only, and the
-    // point and the digits before them never carry.
+    // v + 0x76 reaches 0x80 from v = 10 on; the or adds 128 and above. Only
+    // a lane of 0x8A or more carries into the next one, and it is marked
+    // itself; digits and the point never carry.
     return ((values + eachByte(0x76)) | values) & topBits;
 }
 
