@@ -463,7 +463,8 @@ namespace {
             file.bufferPos = static_cast<uint32_t>(stop - buffer);
             return plainRealValue(real);
         }
-        const char* limit = end - from > realTokenCap ? from + realTokenCap : end;
+        const char* limit =
+            static_cast<uint32_t>(end - from) > realTokenCap ? from + realTokenCap : end;
         const auto* tokenEnd = reinterpret_cast<const char*>(findSeparator(
             reinterpret_cast<const uint8_t*>(stop), reinterpret_cast<const uint8_t*>(limit)));
         if (tokenEnd < limit) {
