@@ -5,6 +5,7 @@
 // writer an exclusive one, neither waits.
 #include "common/platform.h"
 
+#include "common/platform_posix_common.h"
 #include "common/platform_posix_errors.h"
 #include "common/runtime.h"
 
@@ -21,37 +22,12 @@ extern "C" char __executable_start;
 
 namespace {
 
-uint32_t lastErrorCode = 0;
-
-bool fail(uint32_t code) {
-    lastErrorCode = code;
-    return false;
-}
-
-bool failWithErrno() {
-    return fail(codeForErrno(errno));
-}
-
-// Runs a system call again for as long as a signal interrupts it; the call
-// returns a negative value on failure.
-template <typename Call> auto retryingInterrupted(Call call) {
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
 int openRetrying(const char* name, int flags) {
     return retryingInterrupted([&] { return open(name, flags | O_CLOEXEC, 0666); });
 }
 
 bool lockRetrying(int fd, int operation) {
     return retryingInterrupted([&] { return flock(fd, operation | LOCK_NB); }) == 0;
-}
-
-bool statRetrying(int fd, struct stat& info) {
-    return retryingInterrupted([&] { return fstat(fd, &info); }) == 0;
 }
 
 bool truncateRetrying(int fd) {
@@ -76,7 +52,7 @@ void releaseSpare() {
 
 PlatformHandle closeAndFail(int fd, uint32_t code) {
     close(fd);
-    fail(code);
+    failWithCode(code);
     return invalidHandle;
 }
 
@@ -121,45 +97,6 @@ PlatformHandle posixCreateForWriting(const char* name) {
     return handle;
 }
 
-// A read that failed, or was interrupted and is made again.
-[[gnu::noinline]] bool readAfterFailure(PlatformHandle handle, uint8_t* buffer, uint32_t size,
-                                        uint32_t* count) {
-    ssize_t got = -1;
-    if (errno == EINTR)
-        got = retryingInterrupted([&] { return read(static_cast<int>(handle), buffer, size); });
-    if (got < 0) {
-        *count = 0;
-        return failWithErrno();
-    }
-    *count = static_cast<uint32_t>(got);
-    return true;
-}
-
-// Called once for every block of the input: the first try is kept short.
-bool posixReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count) {
-    ssize_t got = read(static_cast<int>(handle), buffer, size);
-    if (got < 0)
-        return readAfterFailure(handle, buffer, size, count);
-    *count = static_cast<uint32_t>(got);
-    return true;
-}
-
-// Writes every byte: a short write of the system goes on with the rest. A
-// write that makes no progress would never end; it counts as a full disk.
-bool posixWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count) {
-    while (count > 0) {
-        ssize_t put =
-            retryingInterrupted([&] { return write(static_cast<int>(handle), bytes, count); });
-        if (put < 0)
-            return failWithErrno();
-        if (put == 0)
-            return fail(codeDiskFull);
-        bytes += put;
-        count -= static_cast<uint32_t>(put);
-    }
-    return true;
-}
-
 bool posixCloseHandle(PlatformHandle handle) {
     int fd = static_cast<int>(handle);
     // After EINTR the descriptor is closed all the same on this system.
@@ -167,7 +104,7 @@ bool posixCloseHandle(PlatformHandle handle) {
         uint32_t code = codeForErrno(errno);
         if (fd == spareOwner)
             ownerClosed = true; // the spare still holds the file
-        return fail(code);
+        return failWithCode(code);
     }
     // The data went to the system with the first close; the spare's close
     // has nothing left to report.
@@ -185,27 +122,8 @@ bool posixTruncateFile(PlatformHandle handle) {
     if (ownerClosed)
         releaseSpare();
     if (!emptied)
-        return fail(codeForErrno(code));
+        return failWithCode(codeForErrno(code));
     return true;
-}
-
-FileType posixFileType(PlatformHandle handle) {
-    struct stat info;
-    if (!statRetrying(static_cast<int>(handle), info))
-        return fileTypeUnknown;
-    if (S_ISCHR(info.st_mode))
-        return fileTypeChar;
-    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
-        return fileTypePipe;
-    return fileTypeDisk;
-}
-
-PlatformHandle posixStandardHandle(StandardStream stream) {
-    return stream == standardInput ? STDIN_FILENO : STDOUT_FILENO;
-}
-
-uint32_t posixLastError() {
-    return lastErrorCode;
 }
 
 void writeAll(int fd, const char* text, size_t length) {
@@ -229,10 +147,6 @@ void posixShowReport(const char* caption, const char* text) {
     writeAll(STDERR_FILENO, line, static_cast<size_t>(length));
 }
 
-void posixExitProcess(int32_t code) {
-    _exit(code);
-}
-
 uint32_t posixReportAddress(const void* codeAddress) {
     // Offset from the start of the image, so that address randomisation
     // does not change the report.
@@ -244,16 +158,6 @@ uint32_t posixReportAddress(const void* codeAddress) {
     offset &= ~uintptr_t{1};
 #endif
     return static_cast<uint32_t>(offset);
-}
-
-// There is no keyboard type and no machine-wide registry here: the start-up
-// override of the exception masks is never offered.
-int32_t posixKeyboardType(int32_t /*which*/) {
-    return 0;
-}
-
-bool posixReadMachineValue(const char* /*key*/, const char* /*name*/, uint32_t* /*value*/) {
-    return false;
 }
 
 // ---- processor faults -------------------------------------------------

@@ -4,7 +4,8 @@
 // run and reads afterwards. Failures are reported in the error numbering the
 // programs document, so the same fault gives the same exit code as on every
 // other system: errno values are numbered as on the POSIX systems
-// (platform_posix_errors.h).
+// (platform_posix_errors.h). Reads, writes, file types and the code of the
+// last failure are those of the POSIX layer (platform_posix_common.h).
 //
 // There are no signals: the software model of the extended format raises
 // every arithmetic stop itself, and a trap of the engine becomes a stop
@@ -16,6 +17,7 @@
 // program, whatever the run.
 #include "common/platform.h"
 
+#include "common/platform_posix_common.h"
 #include "common/platform_posix_errors.h"
 #include "common/runtime.h"
 
@@ -28,13 +30,6 @@
 
 namespace {
 
-uint32_t lastErrorCode = 0;
-
-bool failWithErrno() {
-    lastErrorCode = codeForErrno(errno);
-    return false;
-}
-
 // Opens `name` and refuses a directory.
 PlatformHandle openChecked(const char* name, int flags, struct stat& info) {
     int fd = open(name, flags, 0666);
@@ -43,7 +38,7 @@ PlatformHandle openChecked(const char* name, int flags, struct stat& info) {
         return invalidHandle;
     }
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        lastErrorCode = S_ISDIR(info.st_mode) ? codeAccessDenied : codeForErrno(errno);
+        failWithCode(S_ISDIR(info.st_mode) ? codeAccessDenied : codeForErrno(errno));
         close(fd);
         return invalidHandle;
     }
@@ -70,31 +65,6 @@ PlatformHandle wasmCreateForWriting(const char* name) {
     return handle;
 }
 
-bool wasmReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count) {
-    ssize_t got = read(static_cast<int>(handle), buffer, size);
-    if (got < 0) {
-        *count = 0;
-        return failWithErrno();
-    }
-    *count = static_cast<uint32_t>(got);
-    return true;
-}
-
-bool wasmWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count) {
-    while (count > 0) {
-        ssize_t put = write(static_cast<int>(handle), bytes, count);
-        if (put < 0)
-            return failWithErrno();
-        if (put == 0) { // no progress: it would never end
-            lastErrorCode = codeDiskFull;
-            return false;
-        }
-        bytes += put;
-        count -= static_cast<uint32_t>(put);
-    }
-    return true;
-}
-
 bool wasmCloseHandle(PlatformHandle handle) {
     if (close(static_cast<int>(handle)) != 0)
         return failWithErrno();
@@ -110,25 +80,6 @@ bool wasmTruncateFile(PlatformHandle handle) {
     if (ftruncate(static_cast<int>(handle), 0) != 0)
         return failWithErrno();
     return true;
-}
-
-FileType wasmFileType(PlatformHandle handle) {
-    struct stat info;
-    if (fstat(static_cast<int>(handle), &info) != 0)
-        return fileTypeUnknown;
-    if (S_ISCHR(info.st_mode))
-        return fileTypeChar;
-    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
-        return fileTypePipe;
-    return fileTypeDisk;
-}
-
-PlatformHandle wasmStandardHandle(StandardStream stream) {
-    return stream == standardInput ? STDIN_FILENO : STDOUT_FILENO;
-}
-
-uint32_t wasmLastError() {
-    return lastErrorCode;
 }
 
 // The page shows the report in its modal dialog; it sets Module.showReport.
@@ -148,10 +99,6 @@ void wasmShowReport(const char* caption, const char* text) {
     showReportInPage(caption, text);
 }
 
-void wasmExitProcess(int32_t code) {
-    _exit(code);
-}
-
 // The stack pointer of the main procedure, to which a trap unwinds.
 EM_JS(void, wasmInstallFaultHandler, (), { Module["faultStack"] = stackSave(); });
 
@@ -159,16 +106,6 @@ EM_JS(void, wasmRemoveFaultHandler, (), { delete Module["faultStack"]; });
 
 uint32_t wasmReportAddress(const void* codeAddress) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(codeAddress));
-}
-
-// No keyboard type and no machine-wide settings in the engine: the start-up
-// override of the exception masks is never offered.
-int32_t wasmKeyboardType(int32_t /*which*/) {
-    return 0;
-}
-
-bool wasmReadMachineValue(const char* /*key*/, const char* /*name*/, uint32_t* /*value*/) {
-    return false;
 }
 
 } // namespace
@@ -181,20 +118,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void geombatchTrapStop(int32_t code, uint32_t ad
 const PlatformCalls nativePlatform = {
     .openForReading = wasmOpenForReading,
     .createForWriting = wasmCreateForWriting,
-    .readBytes = wasmReadBytes,
-    .writeBytes = wasmWriteBytes,
+    .readBytes = posixReadBytes,
+    .writeBytes = posixWriteBytes,
     .closeHandle = wasmCloseHandle,
     .truncateFile = wasmTruncateFile,
-    .fileType = wasmFileType,
-    .standardHandle = wasmStandardHandle,
-    .lastError = wasmLastError,
+    .fileType = posixFileType,
+    .standardHandle = posixStandardHandle,
+    .lastError = posixLastError,
     .showReport = wasmShowReport,
-    .exitProcess = wasmExitProcess,
+    .exitProcess = posixExitProcess,
     .installFaultHandler = wasmInstallFaultHandler,
     .removeFaultHandler = wasmRemoveFaultHandler,
     .reportAddress = wasmReportAddress,
-    .keyboardType = wasmKeyboardType,
-    .readMachineValue = wasmReadMachineValue,
+    .keyboardType = posixKeyboardType,
+    .readMachineValue = posixReadMachineValue,
 };
 
 PlatformCalls platform = nativePlatform;
