@@ -1,6 +1,8 @@
 // Runs a command with fork and exec.
 #include "tests/programs/run_command.h"
 
+#include "tests/programs/read_to_end.h"
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -65,17 +67,6 @@ int waitBounded(pid_t child, int timeoutSeconds) {
     }
 }
 
-std::string readPipe(int fd) {
-    std::string text;
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0)
-            text.append(chunk, static_cast<size_t>(got));
-    }
-    return text;
-}
-
 } // namespace
 
 bool commandOptionsSupported() {
@@ -102,7 +93,7 @@ int runCommand(std::vector<std::string>& words, const std::string& dir, const st
         close(errorPipe[1]);
     int code = waitBounded(child, options.timeoutSeconds);
     if (errorPipe[0] >= 0) {
-        pipedError = readPipe(errorPipe[0]);
+        pipedError = readToEnd(errorPipe[0]);
         close(errorPipe[0]);
     }
     return code;

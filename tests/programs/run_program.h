@@ -80,3 +80,10 @@ std::string programPath(const std::string& name);
 std::string programInputFile(const std::string& name);
 // The path of the result file in `dir`.
 std::string resultFile(const ScratchDir& dir);
+
+// For the system's own half of runProgram: the files in `dir` that take the
+// run's standard output and error, and the collection of what the ended run
+// left (those two files are removed then).
+std::string standardOutputFile(const ScratchDir& dir);
+std::string standardErrorFile(const ScratchDir& dir);
+void collectRun(const ScratchDir& dir, ProgramRun& run);

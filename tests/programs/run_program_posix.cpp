@@ -4,6 +4,7 @@
 // layer takes them.
 #include "tests/programs/run_program.h"
 
+#include "tests/programs/read_to_end.h"
 #include "tests/programs/run_command.h"
 
 #include "built_programs.h"
@@ -20,17 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string readAll(int fd) {
-    std::string text;
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0)
-            text.append(chunk, static_cast<size_t>(got));
-    }
-    return text;
-}
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
     return remove(path);
@@ -63,14 +53,6 @@ ScratchDir::~ScratchDir() {
     nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-void writeFileBytes(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 std::optional<std::string> readFileBytes(const std::string& path) {
     // Only a regular file has content to compare; a device or directory in
     // its place counts as no result file.
@@ -82,7 +64,7 @@ std::optional<std::string> readFileBytes(const std::string& path) {
         close(fd);
         return std::nullopt;
     }
-    std::string bytes = readAll(fd);
+    std::string bytes = readToEnd(fd);
     close(fd);
     return bytes;
 }
@@ -98,18 +80,13 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     words.insert(words.end(), emulator.begin(), emulator.end());
     words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::string outPath = dir.path + "/.stdout";
-    std::string errPath = dir.path + "/.stderr";
     ProgramRun run;
     std::string pipedError;
-    run.exitCode = runCommand(words, dir.path, outPath, errPath, options.command, pipedError);
-    run.standardOutput = readFileBytes(outPath).value_or("");
-    run.standardError = readFileBytes(errPath).value_or("");
+    run.exitCode = runCommand(words, dir.path, standardOutputFile(dir), standardErrorFile(dir),
+                              options.command, pipedError);
+    collectRun(dir, run);
     if (options.command.fileSizeLimit >= 0)
         run.standardError = pipedError;
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
-    run.resultFile = readFileBytes(dir.file(resultFileName));
     return run;
 }
 

@@ -155,14 +155,6 @@ ScratchDir::~ScratchDir() {
     removeTree(path);
 }
 
-void writeFileBytes(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 std::optional<std::string> readFileBytes(const std::string& path) {
     // Only a file on disk has content to compare; a device or directory in
     // its place counts as no result file.
@@ -252,11 +244,9 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     for (const std::string& argument : arguments)
         commandLine += " \"" + argument + "\"";
 
-    std::string outPath = dir.file(".stdout");
-    std::string errPath = dir.file(".stderr");
     HANDLE in = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = inheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
-    HANDLE err = inheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE out = inheritableFile(standardOutputFile(dir), GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = inheritableFile(standardErrorFile(dir), GENERIC_WRITE, CREATE_ALWAYS);
     if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
         std::abort();
 
@@ -291,10 +281,6 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
-    run.standardOutput = readFileBytes(outPath).value_or("");
-    run.standardError = readFileBytes(errPath).value_or("");
-    DeleteFileA(outPath.c_str());
-    DeleteFileA(errPath.c_str());
-    run.resultFile = readFileBytes(resultFile(dir));
+    collectRun(dir, run);
     return run;
 }
