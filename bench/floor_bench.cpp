@@ -16,6 +16,8 @@
 //   floor_bench [benchmark options]
 //   floor_bench --write_inputs=DIR   writes DIR/polygon-99/input.dat and
 //                                    DIR/large-10mb/input.dat, and ends
+#include "bench/bench_support.h"
+
 #include "built_programs.h"
 
 #include <benchmark/benchmark.h>
@@ -101,32 +103,6 @@ std::string polyareaInput() {
     return std::string();
 }
 
-bool writeFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-std::string readFile(const std::string& path) {
-    std::string bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return bytes;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.append(chunk, n);
-    std::fclose(f);
-    return bytes;
-}
-
-bool exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 // One run in `dir`; its wall time in seconds, or -1 when it did not start
 // or did not end with exit code 0.
 double timedRun(const std::string& dir, std::vector<std::string> words) {
@@ -158,12 +134,11 @@ double median(std::vector<double> values) {
 
 void runPaired(benchmark::State& state, std::string program, std::string floor,
                const BenchInput* input) {
-    char pattern[] = "/tmp/geombatch-floor-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    std::string dir;
+    if (!makeScratchDir("floor", dir)) {
         state.SkipWithError("no scratch directory");
         return;
     }
-    std::string dir = pattern;
     std::string inputPath = dir + "/" + polyareaInput();
     std::string resultPath = dir + "/" + resultFileName;
     if (!writeFile(inputPath, input->make())) {
@@ -173,7 +148,7 @@ void runPaired(benchmark::State& state, std::string program, std::string floor,
     // The floor writes what the program wrote.
     std::string result;
     if (timedRun(dir, {program}) >= 0)
-        result = readFile(resultPath);
+        result = readFile(resultPath).value_or("");
     std::vector<double> programTimes;
     std::vector<double> floorTimes;
     std::vector<double> ratios;
@@ -203,9 +178,7 @@ void runPaired(benchmark::State& state, std::string program, std::string floor,
         state.counters["floor_us"] = median(floorTimes) * 1e6;
         state.counters["ratio"] = median(ratios);
     }
-    std::remove(inputPath.c_str());
-    std::remove(resultPath.c_str());
-    rmdir(dir.c_str());
+    removeScratchDir(dir, polyareaInput());
 }
 
 bool writeInputs(const std::string& dir) {
@@ -232,7 +205,7 @@ int main(int argc, char** argv) {
     std::string floor = bin + "/io_floor";
     for (const char* variant : {"x87", "soft"}) {
         std::string program = bin + "/polyarea_" + variant;
-        if (!exists(program))
+        if (!fileExists(program))
             continue;
         for (const BenchInput& input : benchInputs) {
             benchmark::RegisterBenchmark(
@@ -242,10 +215,5 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 // Each benchmark takes a value by index (the label shows the token); one
 // iteration handles that value `repeat` times: the time columns are per
 // iteration, the counter per_value gives the seconds per value.
+#include "bench/bench_support.h"
 #include "common/extended.h"
 #include "common/format_real.h"
 #include "common/number_syntax.h"
@@ -240,10 +241,5 @@ BENCHMARK(divBench);
 
 int main(int argc, char** argv) {
     benchmark::AddCustomContext("extended", implementation);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

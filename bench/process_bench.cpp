@@ -3,15 +3,14 @@
 // dynamically for comparison) started on its example input in a scratch
 // directory, waited for, and its exit code checked; the time is per run,
 // process creation included.
+#include "bench/bench_support.h"
+
 #include "built_programs.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <spawn.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,36 +18,17 @@ extern char** environ;
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 bool copyFile(const std::string& from, const std::string& to) {
-    FILE* in = std::fopen(from.c_str(), "rb");
-    if (in == nullptr)
-        return false;
-    FILE* out = std::fopen(to.c_str(), "wb");
-    if (out == nullptr) {
-        std::fclose(in);
-        return false;
-    }
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-        std::fwrite(chunk, 1, n, out);
-    std::fclose(in);
-    std::fclose(out);
-    return true;
+    std::optional<std::string> bytes = readFile(from);
+    return bytes.has_value() && writeFile(to, *bytes);
 }
 
 void runProgram(benchmark::State& state, std::string path, std::string example, std::string input) {
-    char pattern[] = "/tmp/geombatch-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    std::string dir;
+    if (!makeScratchDir("bench", dir)) {
         state.SkipWithError("no scratch directory");
         return;
     }
-    std::string dir = pattern;
     if (!copyFile(example, dir + "/" + input)) {
         state.SkipWithError("no example input");
         return;
@@ -78,9 +58,7 @@ void runProgram(benchmark::State& state, std::string path, std::string example, 
         }
     }
     posix_spawn_file_actions_destroy(&actions);
-    std::remove((dir + "/" + input).c_str());
-    std::remove((dir + "/" + resultFileName).c_str());
-    rmdir(dir.c_str());
+    removeScratchDir(dir, input);
 }
 
 } // namespace
@@ -89,7 +67,7 @@ int main(int argc, char** argv) {
     for (const char* variant : {"x87", "soft", "x87_dynamic", "soft_dynamic"}) {
         for (const BuiltProgram& p : builtPrograms) {
             std::string path = std::string(GEOMBATCH_BENCH_BIN_DIR) + "/" + p.name + "_" + variant;
-            if (!exists(path))
+            if (!fileExists(path))
                 continue;
             std::string example =
                 std::string(GEOMBATCH_EXAMPLES_DIR) + "/" + p.name + "/" + p.inputFile;
@@ -98,10 +76,5 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
