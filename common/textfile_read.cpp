@@ -117,6 +117,21 @@ bool anyMarkedInFour(VectorTest marksIn, const ByteVector& v0, const ByteVector&
     return anyMarked(any);
 }
 
+// The sixty-four bytes from `from` on, as four vectors, given to the test
+// of four vectors.
+template <typename FourTest>
+[[gnu::always_inline]] inline bool stopsInSixtyFour(const uint8_t* from, FourTest stopsInFour) {
+    ByteVector v0;
+    ByteVector v1;
+    ByteVector v2;
+    ByteVector v3;
+    std::memcpy(&v0, from, sizeof v0);
+    std::memcpy(&v1, from + 16, sizeof v1);
+    std::memcpy(&v2, from + 32, sizeof v2);
+    std::memcpy(&v3, from + 48, sizeof v3);
+    return stopsInFour(v0, v1, v2, v3);
+}
+
 // The first byte from `from` on before `to` at which a search stops, or
 // `to`. The same test is given for a byte (`stopsAt`), for a word of eight
 // bytes (`stopsIn`, marking the top bit of each such byte), for a vector of
@@ -131,24 +146,8 @@ template <typename ByteTest, typename WordTest, typename VectorTest, typename Fo
                                                 VectorTest marksIn, FourTest stopsInFour) {
     // A whole block, as after a refill, in one step.
     if (to - from >= 128) {
-        ByteVector v0;
-        ByteVector v1;
-        ByteVector v2;
-        ByteVector v3;
-        ByteVector v4;
-        ByteVector v5;
-        ByteVector v6;
-        ByteVector v7;
-        std::memcpy(&v0, from, sizeof v0);
-        std::memcpy(&v1, from + 16, sizeof v1);
-        std::memcpy(&v2, from + 32, sizeof v2);
-        std::memcpy(&v3, from + 48, sizeof v3);
-        std::memcpy(&v4, from + 64, sizeof v4);
-        std::memcpy(&v5, from + 80, sizeof v5);
-        std::memcpy(&v6, from + 96, sizeof v6);
-        std::memcpy(&v7, from + 112, sizeof v7);
-        bool inFirstHalf = stopsInFour(v0, v1, v2, v3);
-        bool inSecondHalf = stopsInFour(v4, v5, v6, v7);
+        bool inFirstHalf = stopsInSixtyFour(from, stopsInFour);
+        bool inSecondHalf = stopsInSixtyFour(from + 64, stopsInFour);
         if (!inFirstHalf && !inSecondHalf) {
             from += 128;
             if (from == to)
@@ -156,15 +155,7 @@ template <typename ByteTest, typename WordTest, typename VectorTest, typename Fo
         }
     }
     for (; to - from >= 64; from += 64) {
-        ByteVector v0;
-        ByteVector v1;
-        ByteVector v2;
-        ByteVector v3;
-        std::memcpy(&v0, from, sizeof v0);
-        std::memcpy(&v1, from + 16, sizeof v1);
-        std::memcpy(&v2, from + 32, sizeof v2);
-        std::memcpy(&v3, from + 48, sizeof v3);
-        if (stopsInFour(v0, v1, v2, v3))
+        if (stopsInSixtyFour(from, stopsInFour))
             break;
     }
     for (; to - from >= 16; from += 16) {
