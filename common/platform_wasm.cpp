@@ -37,8 +37,10 @@ PlatformHandle openChecked(const char* name, int flags, struct stat& info) {
         failWithErrno();
         return invalidHandle;
     }
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        failWithCode(S_ISDIR(info.st_mode) ? codeAccessDenied : codeForErrno(errno));
+    // The type is known only when the status call worked.
+    bool known = fstat(fd, &info) == 0;
+    if (!known || S_ISDIR(info.st_mode)) {
+        failWithCode(known ? codeAccessDenied : codeForErrno(errno));
         close(fd);
         return invalidHandle;
     }
