@@ -42,8 +42,9 @@ bool openForReading(const TextFile& file) {
 // failure (recorded; the next call asks the system again), or the end of
 // the file, which leaves an end marker in the buffer so that the system is
 // not asked again.
-bool refill(TextFile& file) {
-    int32_t code = file.inOutRoutine(file);
+[[gnu::always_inline]] inline bool refill(TextFile& file) {
+    // The routine is nearly always the library's own, called here directly.
+    int32_t code = file.inOutRoutine == fillBuffer ? fillBuffer(file) : file.inOutRoutine(file);
     if (code != 0) {
         setIoResult(code);
         return false;
