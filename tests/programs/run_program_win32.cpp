@@ -259,8 +259,15 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     PROCESS_INFORMATION process = {};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  dir.path.c_str(), &startup, &process);
+    // Under load, Wine now and then fails to start a process at all (an
+    // internal error, nothing run): such a start is tried again.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 dir.path.c_str(), &startup, &process);
+    }
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
