@@ -102,6 +102,16 @@ void markEqualTo(const ByteVector& vector, uint8_t byte, ByteVector& marks) {
     marks = reinterpret_cast<ByteVector>(vector == byte);
 }
 
+// Adds the end markers to `marks`, when they end the input.
+[[gnu::always_inline]] inline void addEndMarkers(const ByteVector& vector, bool markerEnds,
+                                                 ByteVector& marks) {
+    if (markerEnds) {
+        ByteVector ends;
+        markEqualTo(vector, endMarker, ends);
+        marks |= ends;
+    }
+}
+
 // Whether any of four vectors holds a byte that `marksIn` marks.
 template <typename VectorTest>
 bool anyMarkedInFour(VectorTest marksIn, const ByteVector& v0, const ByteVector& v1,
@@ -227,11 +237,7 @@ uint64_t tokenStartsIn(uint64_t word, bool markerEnds) {
         [markerEnds](uint64_t word) { return tokenStartsIn(word, markerEnds); },
         [markerEnds](const ByteVector& vector, ByteVector& marks) {
             markAboveSeparator(vector, marks);
-            if (markerEnds) {
-                ByteVector ends;
-                markEqualTo(vector, endMarker, ends);
-                marks |= ends;
-            }
+            addEndMarkers(vector, markerEnds, marks);
         },
         [markerEnds](const ByteVector& v0, const ByteVector& v1, const ByteVector& v2,
                      const ByteVector& v3) {
@@ -241,17 +247,10 @@ uint64_t tokenStartsIn(uint64_t word, bool markerEnds) {
             ByteVector e1 = v1;
             ByteVector e2 = v2;
             ByteVector e3 = v3;
-            if (markerEnds) {
-                ByteVector ends;
-                markEqualTo(v0, endMarker, ends);
-                e0 |= ends;
-                markEqualTo(v1, endMarker, ends);
-                e1 |= ends;
-                markEqualTo(v2, endMarker, ends);
-                e2 |= ends;
-                markEqualTo(v3, endMarker, ends);
-                e3 |= ends;
-            }
+            addEndMarkers(v0, markerEnds, e0);
+            addEndMarkers(v1, markerEnds, e1);
+            addEndMarkers(v2, markerEnds, e2);
+            addEndMarkers(v3, markerEnds, e3);
             ByteVector greatest;
             greatestBytes(e0, e1, greatest);
             ByteVector other;
@@ -285,11 +284,7 @@ findNearbyTokenStart(const uint8_t* from, const uint8_t* to, bool markerEnds) {
 const uint8_t* findLineEnd(const uint8_t* from, const uint8_t* to, bool markerEnds) {
     auto marksIn = [markerEnds](const ByteVector& vector, ByteVector& marks) {
         markEqualTo(vector, lineFeed, marks);
-        if (markerEnds) {
-            ByteVector ends;
-            markEqualTo(vector, endMarker, ends);
-            marks |= ends;
-        }
+        addEndMarkers(vector, markerEnds, marks);
     };
     return findFirst(
         from, to,
@@ -304,6 +299,12 @@ const uint8_t* findLineEnd(const uint8_t* from, const uint8_t* to, bool markerEn
                   const ByteVector& v3) { return anyMarkedInFour(marksIn, v0, v1, v2, v3); });
 }
 
+// Where a token from `from` on must end at the latest: after `cap` bytes,
+// or at `end`.
+template <typename Byte> const Byte* tokenLimit(const Byte* from, const Byte* end, uint32_t cap) {
+    return static_cast<uint32_t>(end - from) > cap ? from + cap : end;
+}
+
 // Collects the next token: at most `cap` bytes above 32, ended by a
 // separator (left unread, so that a following `skipLine` sees the line end
 // that ended the number), by the end of the input or by the cap. A token
@@ -316,8 +317,7 @@ const uint8_t* findLineEnd(const uint8_t* from, const uint8_t* to, bool markerEn
             break;
         const uint8_t* from = file.bufferPtr + file.bufferPos;
         const uint8_t* end = file.bufferPtr + file.bufferEnd;
-        uint32_t room = cap - length;
-        const uint8_t* limit = static_cast<uint32_t>(end - from) > room ? from + room : end;
+        const uint8_t* limit = tokenLimit(from, end, cap - length);
         const uint8_t* stop = findSeparator(from, limit);
         auto taken = static_cast<uint32_t>(stop - from);
         file.bufferPos += taken;
@@ -389,7 +389,7 @@ namespace {
         const uint8_t* end = file.bufferPtr + file.bufferEnd;
         const uint8_t* from = findTokenStart(file.bufferPtr + file.bufferPos, end, ctrlZEnds(file));
         if (from != end && *from > lastSeparator) {
-            const uint8_t* limit = static_cast<uint32_t>(end - from) > cap ? from + cap : end;
+            const uint8_t* limit = tokenLimit(from, end, cap);
             const uint8_t* stop = findSeparator(from, limit);
             if (stop < end || static_cast<uint32_t>(stop - from) == cap) {
                 file.bufferPos = static_cast<uint32_t>(stop - file.bufferPtr);
@@ -439,6 +439,12 @@ namespace {
     return value;
 }
 
+// The same for the token that begins at `from`, within the buffer.
+Extended readRealTokenAt(TextFile& file, const char* from) {
+    file.bufferPos = static_cast<uint32_t>(from - reinterpret_cast<const char*>(file.bufferPtr));
+    return readRealToken(file, true);
+}
+
 // The token at `from`, within the buffer, when it is not a short plain real
 // that ends at a separator (`stop` is where the short scan ended, or null):
 // a longer plain real, or one with an exponent after it (at `stop`), read
@@ -455,8 +461,7 @@ namespace {
             file.bufferPos = static_cast<uint32_t>(stop - buffer);
             return plainRealValue(real);
         }
-        const char* limit =
-            static_cast<uint32_t>(end - from) > realTokenCap ? from + realTokenCap : end;
+        const char* limit = tokenLimit(from, end, realTokenCap);
         const auto* tokenEnd = reinterpret_cast<const char*>(findSeparator(
             reinterpret_cast<const uint8_t*>(stop), reinterpret_cast<const uint8_t*>(limit)));
         if (tokenEnd < limit) {
@@ -470,8 +475,7 @@ namespace {
             return value;
         }
     }
-    file.bufferPos = static_cast<uint32_t>(from - buffer);
-    return readRealToken(file, true);
+    return readRealTokenAt(file, from);
 }
 
 } // namespace
@@ -493,10 +497,8 @@ Extended readReal(TextFile& file) {
                 return plainRealValue(real);
             }
             // A token that reaches the end of the buffer goes on in the next.
-            if (stop == end) {
-                file.bufferPos = static_cast<uint32_t>(from - buffer);
-                return readRealToken(file, true);
-            }
+            if (stop == end)
+                return readRealTokenAt(file, from);
             return readRealInBuffer(file, from, stop, real);
         }
     }
