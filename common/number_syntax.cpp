@@ -82,16 +82,11 @@ bool parseDecimalDigits(std::string_view digits, uint32_t& value) {
 
 // The mantissa as its digits build it, m := m * 10 + d for each digit d,
 // before and after the point. While m stays below 2^64 every step is exact
-// in the extended format too, whose significand has 64 bits, so the digits
-// are gathered in an integer and converted once. The step that would take m
-// past 2^64 - 1, and every step after it, is made in the extended format
-// from the exact value reached so far, each product and sum rounded.
-
-// Whether m * 10 + d stays below 2^64.
-bool fitsAnotherDigit(uint64_t m, uint32_t d) {
-    constexpr uint64_t top = UINT64_MAX / 10;
-    return m < top || (m == top && d <= UINT64_MAX % 10);
-}
+// in the extended format too, whose significand has 64 bits, so the first
+// nineteen digits, which always fit, are gathered in an integer and
+// converted once. From the twentieth digit on the steps are made in the
+// extended format, each product and sum rounded: exact still while m fits
+// 64 bits, so that the value is that of the steps made one by one.
 
 // Where the digits and the point of a mantissa end, and its value.
 struct Mantissa {
@@ -101,9 +96,9 @@ struct Mantissa {
     Extended value;
 };
 
-// The steps from the first digit that does not fit the integer on, from
-// the exact value, each rounded in the extended format. Rare, and kept off
-// the common path.
+// The steps from the twentieth digit on, from the exact value of the first
+// nineteen, each rounded in the extended format. Rare, and kept off the
+// common path.
 [[gnu::noinline]] Mantissa roundedSteps(uint64_t exact, const char* p, const char* end,
                                         const char* point) {
     const Extended ten = extFromInteger(10);
@@ -122,23 +117,11 @@ struct Mantissa {
 // The mantissa at the front of `text`: digits, optionally a point and more
 // digits, each part possibly empty.
 [[gnu::always_inline]] inline Mantissa takeMantissa(std::string_view text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const char* point = nullptr;
-    uint64_t exact = 0;
-    for (; p < end; ++p) {
-        uint32_t digit = static_cast<uint8_t>(*p) - uint32_t{'0'};
-        if (digit <= 9) {
-            if (!fitsAnotherDigit(exact, digit))
-                return roundedSteps(exact, p, end, point);
-            exact = exact * 10 + digit;
-        } else if (*p == '.' && point == nullptr) {
-            point = p;
-        } else {
-            break;
-        }
-    }
-    return {p, point, extFromUnsigned64(exact)};
+    const char* end = text.data() + text.size();
+    DigitRun run = gatherDigits(text.data(), end);
+    if (run.full)
+        return roundedSteps(run.exact, run.end, end, run.point);
+    return {run.end, run.point, extFromUnsigned64(run.exact)};
 }
 
 // An exponent: "E" or "e", an optional sign, one or more digits, counted at

@@ -28,6 +28,43 @@ struct PlainReal {
     return real.negative ? extNeg(value) : value;
 }
 
+// Digits and at most one point, byte by byte, as the general syntax and the
+// plain reals both take them: gathered in one integer up to nineteen
+// digits, which always fit it exactly.
+constexpr uint32_t exactDigitLimit = 19;
+
+struct DigitRun {
+    // The first byte that is neither a digit nor the first point, or the
+    // twentieth digit.
+    const char* end;
+    // The point, or null.
+    const char* point;
+    uint64_t exact;
+    uint32_t digits;
+    // Whether the run stopped at a twentieth digit.
+    bool full;
+};
+
+[[gnu::always_inline]] inline DigitRun gatherDigits(const char* p, const char* end) {
+    DigitRun run{p, nullptr, 0, 0, false};
+    for (; run.end < end; ++run.end) {
+        uint32_t digit = static_cast<uint8_t>(*run.end) - uint32_t{'0'};
+        if (digit <= 9) {
+            if (run.digits == exactDigitLimit) {
+                run.full = true;
+                break;
+            }
+            run.exact = run.exact * 10 + digit;
+            ++run.digits;
+        } else if (*run.end == '.' && run.point == nullptr) {
+            run.point = run.end;
+        } else {
+            break;
+        }
+    }
+    return run;
+}
+
 // The digits from `p` byte by byte, up to `end`: where they end, or null
 // when there is no digit or more than nineteen.
 const char* plainDigitsByByte(const char* p, const char* end, PlainReal& real);
