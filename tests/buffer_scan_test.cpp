@@ -228,6 +228,13 @@ std::string randomInput(std::mt19937_64& random) {
     return bytes;
 }
 
+// Up to nine random digits.
+void appendDigits(std::mt19937_64& random, std::string& bytes) {
+    size_t count = random() % 10;
+    for (size_t i = 0; i < count; ++i)
+        bytes += static_cast<char>('0' + random() % 10);
+}
+
 // A random input of plain decimals, as most inputs are: an optional sign,
 // up to nine digits, a point, up to nine more, sometimes an exponent, one
 // or two separators apart, so that the short forms meet every edge of the
@@ -239,14 +246,10 @@ std::string randomPlainInput(std::mt19937_64& random) {
     while (bytes.size() < target) {
         if (random() % 4 == 0)
             bytes += random() % 2 != 0 ? "-" : "+";
-        size_t before = random() % 10;
-        for (size_t i = 0; i < before; ++i)
-            bytes += static_cast<char>('0' + random() % 10);
+        appendDigits(random, bytes);
         if (random() % 3 != 0)
             bytes += '.';
-        size_t after = random() % 10;
-        for (size_t i = 0; i < after; ++i)
-            bytes += static_cast<char>('0' + random() % 10);
+        appendDigits(random, bytes);
         // Now and then an exponent, well within the range, or a broken one.
         if (random() % 5 == 0) {
             static const char* exponents[] = {"e5", "E-7", "e+12", "e", "e-", "E99", "e1x", "e3.5"};
