@@ -12,6 +12,12 @@ instruction, not the wait after it); one of the software model reports the
 return address of the call of the operation. Each address leads, through
 tools/report_line.py, to its statement's line in polyarea/main.cpp.
 
+In a WebAssembly build every stop is a call (the software model raises the
+arithmetic ones), and the address is the offset of that call instruction in
+the module: it must be a call of the expected function, inside the
+function of polyarea/main.cpp that holds the statement (or one it is
+inlined into).
+
     report_address_test.py BUILD_DIR x87|soft
 """
 
@@ -80,6 +86,37 @@ def sourceLine(text, after):
     return next(i + 1 for i in range(start, len(lines)) if text in lines[i])
 
 
+def functionsHolding(text, after):
+    """The names of the functions of polyarea/main.cpp that hold the
+    statement: the one it stands in, and those that call that one."""
+    with open(os.path.join(SOURCE, "polyarea", "main.cpp")) as f:
+        lines = f.read().splitlines()
+    line = sourceLine(text, after) - 1
+    header = re.compile(r"^\S.*?\b(\w+)\([^;]*\) \{$")
+    own = next(header.match(lines[i]).group(1) for i in range(line, -1, -1)
+               if header.match(lines[i]))
+    callers, current = set(), None
+    for source in lines:
+        match = header.match(source)
+        if match:
+            current = match.group(1)
+        elif current and re.search(r"\b%s\(" % own, source):
+            callers.add(current)
+    return {own} | callers
+
+
+def checkWasmSpot(name, module, reported, callee, text, after, failures):
+    holder, called = report_line.wasmSpot(module, reported)
+    if called is None or not called.startswith(callee + "("):
+        failures.append("%s: offset 0x%x is %s, not a call of %s" %
+                        (name, reported, "a call of " + called if called else "no call", callee))
+    holders = functionsHolding(text, after)
+    if holder is None or not any(re.search(r"\b%s\(" % f, holder) for f in holders):
+        failures.append("%s: offset 0x%x lies in %s, not in %s" %
+                        (name, reported, holder, " or ".join(sorted(holders))))
+    return "%s, a call of %s" % (holder, called)
+
+
 def instructionBefore(prefix, path, address):
     """The instruction that ends at `address`, as objdump shows it."""
     start = report_line.enclosingSymbol(prefix, path, address - 1)
@@ -112,11 +149,10 @@ def main():
     build, impl = sys.argv[1], sys.argv[2]
     paths, emulator = manifest(build)
     program = paths["polyarea"]
-    prefix, peBase, absolute = report_line.binaryKind(program)
-    if peBase is None:
-        base = report_line.imageStart(prefix, program)
-    else:
-        base = 0 if absolute else peBase
+    module = report_line.wasmModule(program)
+    if module is None:
+        prefix, peBase, absolute = report_line.binaryKind(program)
+        base = report_line.imageStart(prefix, program) if peBase is None else 0 if absolute else peBase
     failures = []
     addresses = {}
     for name, data, code, text, after, kind in SPOTS:
@@ -130,8 +166,12 @@ def main():
             failures.append("%s: two runs differ: %r and %r" % (name, report, second[1]))
         reported = int(match.group(2), 16)
         addresses.setdefault(reported, []).append(name)
-        address = base + reported
         words = kind.split()
+        if module is not None:
+            spot = checkWasmSpot(name, module, reported, words[1], text, after, failures)
+            print("%-24s %s -> %s" % (name, report.strip(), spot))
+            continue
+        address = base + reported
         if words[0] == "call" or impl == "soft":
             callee = words[1]
             before = instructionBefore(prefix, program, address)
