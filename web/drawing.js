@@ -31,7 +31,12 @@
 //                  crossing that the rounding decides, crossarea's wrap
 //
 // In the page: container.innerHTML = geombatchDrawing.draw(...).svg. In
-// Node.js: require("./drawing.js").draw(...).
+// Node.js: require("./drawing.js").draw(...). The points' keys work through
+// the markup's own handler, the hover and focus through its own styles.
+//
+// This entry replaces drawFigure(programName, figure, resultText,
+// exitCode, container, note) of the page's first version, which drew into
+// a container of the page: it now returns the markup and the sentences.
 const geombatchDrawing = (() => {
     const width = 480;
     const plot = { left: 72, top: 14, right: 466, bottom: 408 };
@@ -757,14 +762,19 @@ const geombatchDrawing = (() => {
         });
         const findings = [];
         const captions = [{ text: `P1 \u00d7 P2 = ${products[0]}, P2 \u00d7 P3 = ${products[1]}, sum ${sum}` }];
+        const stays = wrapped === -(2n ** 31n);
+        const written = exitCode === 0 && resultText !== null ? `, ${resultText}.` : ".";
         if (wrapped !== sum) {
-            const stays = wrapped === -(2n ** 31n);
             findings.push(`The sum of the cross products, ${sum}, lies outside the 32-bit Integer range ` +
                           `(\u22122147483648 to 2147483647): the program's Integer arithmetic wraps it to ` +
                           `${wrapped}` + (stays ? ", which has no positive counterpart and stays negative" : "") +
-                          `, and writes half of ${stays ? "that" : "its absolute value"}` +
-                          (exitCode === 0 && resultText !== null ? `, ${resultText}.` : "."));
+                          `, and writes half of ${stays ? "that" : "its absolute value"}` + written);
             captions.push({ text: `32-bit wrap: the sum ${sum} is taken as ${wrapped}`, color: colors.result });
+        } else if (stays) {
+            findings.push("The sum of the cross products is \u22122147483648, which has no positive counterpart " +
+                          "in a 32-bit Integer: its absolute value stays negative, and the program writes half " +
+                          "of it" + written);
+            captions.push({ text: "the sum \u22122147483648 has no positive 32-bit counterpart", color: colors.result });
         }
         if (exitCode === 0 && resultText !== null)
             captions.push({ text: "half the absolute sum: " + resultText });
