@@ -325,10 +325,13 @@
     zone.addEventListener("drop", async (event) => {
         event.preventDefault();
         zone.classList.remove("dropping");
-        const entries = Array.from(event.dataTransfer.items, (item) => item.webkitGetAsEntry()).filter((e) => e);
+        // Folders come as entries; where the browser gives none, the files.
+        const entries = Array.from(event.dataTransfer.items, (item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
+            .filter((e) => e);
+        const files = Array.from(event.dataTransfer.files, (file) => ({ path: file.name, file }));
         const list = [];
         for (const entry of entries)
             await entryFiles(entry, list);
-        takeFiles(list);
+        takeFiles(list.length > 0 ? list : files);
     });
 })();
