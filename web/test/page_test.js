@@ -8,8 +8,9 @@
 // Then, one check a part of the page, each with a screenshot:
 //   - many cases at once: a zip of the examples with their expected
 //     results, one of them changed, gives one "different" row, and the
-//     results zip holds every result in the same layout; then 1000 small
-//     cases, timed, while the page stays responsive;
+//     results zip holds every result in the same layout; loose files
+//     dropped, a folder chosen; then 1000 small cases, timed, while the
+//     page stays responsive;
 //   - a refused token marked in the text box with line, column and reason
 //     (a decimal comma, a Unicode minus, a no-break space, a byte-order
 //     mark), the report dialog as it was;
@@ -322,6 +323,44 @@ async function checkBatch(page) {
     checkMatch("results zip: the changed case", summary.find((l) => l.startsWith("examples/polyarea\t")) || "",
                /\tdifferent from byte 4$/);
     console.log(`batch of the examples: ${rows.length} rows, the results zip holds ${Object.keys(results).length} files`);
+}
+
+// Several loose input files dropped on the panel, each with its expected
+// result beside it (".sol"), and a folder chosen: the examples as they are.
+async function checkDropAndFolder(page) {
+    const files = [
+        ["square.dat", "4\n0 0\n1 0\n1 1\n0 1\n", "1.00"],
+        ["triangle.dat", "3\n0 0\n4 0\n0 3\n", "6.00"],
+        ["empty.dat", "", "0.01"],
+    ];
+    await page.selectOption("#program", "polyarea");
+    const transfer = await page.evaluateHandle((list) => {
+        const data = new DataTransfer();
+        for (const [name, text, expected] of list) {
+            data.items.add(new File([text], name));
+            data.items.add(new File([expected], name.replace(/\.dat$/, ".sol")));
+        }
+        return data;
+    }, files);
+    await page.dispatchEvent("#batch-panel", "drop", { dataTransfer: transfer });
+    await waitForBatch(page, 3);
+    const rows = await batchRows(page);
+    check("dropped files: the cases", rows.map((r) => r.cells[0]), ["empty.dat", "square.dat", "triangle.dat"]);
+    check("dropped files: compared", rows.map((r) => r.kind), ["different", "same", "same"]);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#batch-download")]);
+    const saved = path.join(scratch, "dropped.zip");
+    await download.saveAs(saved);
+    const results = readZip(saved);
+    check("dropped files: results beside them", ["empty.sol", "square.sol", "triangle.sol"].map((n) => results[n].toString()),
+          ["0.00", "1.00", "6.00"]);
+    await page.setInputFiles("#folder-input", examplesDir);
+    await waitForBatch(page, 5);
+    const folderRows = await batchRows(page);
+    check("chosen folder: the cases", folderRows.map((r) => r.cells[0].replace(/^.*\//, "")),
+          ["crossarea", "crossarea-missing-input", "polyarea", "polyarea-malformed-number", "segcross"]);
+    check("chosen folder: the results", folderRows.map((r) => r.cells[3]),
+          ["8.00", "not created", "12.00", "not created", "Tochka peretynu x=0.33 y=0.67"]);
+    console.log("dropped files and a chosen folder: each file a case, the examples' folders cases");
 }
 
 // 1000 small cases as loose files in a zip, with their expected results
@@ -714,6 +753,7 @@ async function main() {
         await checkDrawing(page);
         await checkBatch(page);
         await checkAxe(page, "the batch table");
+        await checkDropAndFolder(page);
         await checkThousandCases(page);
         await checkFilesAndLinks(page, context);
         await checkPhone(context, url);

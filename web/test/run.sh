@@ -15,5 +15,7 @@ if ! cmp -s "$here/package-lock.json" "$work/node_modules/.installed-lock.json";
   (cd "$work" && timeout 300 npm ci --no-audit --no-fund --loglevel=error)
   cp "$here/package-lock.json" "$work/node_modules/.installed-lock.json"
 fi
+# The modules that work without a page, under Node.js alone.
+node "$here/modules_test.js"
 cp "$here/page_test.js" "$work/"
 GEOMBATCH_SOURCE_DIR=$(cd "$here/../.." && pwd) timeout 600 node "$work/page_test.js" "$build" "$work/screenshots"
