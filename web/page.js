@@ -277,8 +277,16 @@ async function copyText(text) {
     }
 }
 
+// Links longer than this are refused: browsers and mail cut them.
+const longestLink = 1 << 20;
+
 async function shareLink() {
     const fragment = linkFragment(currentProgram().name, keptOf(currentProgram()).input.bytes);
+    if (fragment.length > longestLink) {
+        elements["share-link"].value = "";
+        elements["copy-state"].textContent = "The input is too large for a link: share the file instead.";
+        return;
+    }
     history.replaceState(null, "", fragment);
     const link = location.href;
     elements["share-link"].value = link;
@@ -497,7 +505,9 @@ async function run() {
         else
             clearHighlight();
         showRefused(explained.refused);
-        showWarnings(explained.warnings.concat(explained.stop ? [explained.stop] : [], drawing.findings));
+        // Warnings go with a result; after a stop, only why it stopped.
+        showWarnings(result.exitCode === 0 ? explained.warnings.concat(drawing.findings)
+                                           : explained.stop ? [explained.stop] : []);
         elements["run-state"].textContent = "";
     } catch (error) {
         elements["run-state"].textContent = "The run failed in the page: " + error.message;

@@ -461,6 +461,8 @@ const warningCases = [
     { label: "parallel segments", program: "segcross", input: "0 0\n4 0\n0 1\n4 1\n", warning: /^The segments are parallel/ },
     { label: "a byte 26", program: "crossarea", input: "1 1 4\u001a 1 1 5\n",
       warning: /^A byte 26 \(Ctrl-Z\) at line 1, column 6 ends the input: the 7 bytes after it are never read\.$/ },
+    { label: "a coordinate beyond the largest Real", program: "polyarea", input: "1\n1e400 0\n",
+      warning: /^At line 2, column 1, x of vertex 1, \u201c1e400\u201d, is beyond the largest Real .*: storing it stops the program \(205\)\.$/ },
     { label: "a count below the vertex lines", program: "polyarea", input: "3\n0 0\n4 0\n4 3\n0 3\n",
       warning: /^The vertex count 3 is less than the 4 lines after it: from line 5 on, the file is never read\.$/ },
 ];
