@@ -121,7 +121,25 @@ const geombatchZip = (() => {
         return { time, day };
     }
 
+    // The fields that an entry's local header and its directory record
+    // share, in the same order, from `at` on: the version needed (stored
+    // entries), the flags (the name is UTF-8), the method (stored), the
+    // time and date, the check sum, both sizes and the name's length.
+    function sharedFields(view, at, entry) {
+        const fields = [[2, 10], [2, 0x800], [2, 0], [2, entry.stamp.time], [2, entry.stamp.day],
+                        [4, entry.crc], [4, entry.size], [4, entry.size], [2, entry.nameLength]];
+        for (const [width, value] of fields) {
+            if (width === 2)
+                view.setUint16(at, value, true);
+            else
+                view.setUint32(at, value, true);
+            at += width;
+        }
+    }
+
     function write(files) {
+        if (files.length > 0xffff)
+            throw new Error("A zip archive without ZIP64 holds at most 65535 files.");
         const encoder = new TextEncoder();
         const stamp = dosStamp(new Date());
         const parts = [];
@@ -129,29 +147,15 @@ const geombatchZip = (() => {
         let offset = 0;
         for (const file of files) {
             const name = encoder.encode(file.path);
-            const crc = crc32(file.bytes);
+            const entry = { stamp, crc: crc32(file.bytes), size: file.bytes.length, nameLength: name.length };
             const local = new DataView(new ArrayBuffer(30));
             local.setUint32(0, signatures.local, true);
-            local.setUint16(4, 10, true); // version needed: stored entries
-            local.setUint16(6, 0x800, true); // the name is UTF-8
-            local.setUint16(10, stamp.time, true);
-            local.setUint16(12, stamp.day, true);
-            local.setUint32(14, crc, true);
-            local.setUint32(18, file.bytes.length, true);
-            local.setUint32(22, file.bytes.length, true);
-            local.setUint16(26, name.length, true);
+            sharedFields(local, 4, entry);
             parts.push(new Uint8Array(local.buffer), name, file.bytes);
             const central = new DataView(new ArrayBuffer(46));
             central.setUint32(0, signatures.central, true);
             central.setUint16(4, 0x0314, true); // made by: Unix, version 2.0
-            central.setUint16(6, 10, true);
-            central.setUint16(8, 0x800, true);
-            central.setUint16(12, stamp.time, true);
-            central.setUint16(14, stamp.day, true);
-            central.setUint32(16, crc, true);
-            central.setUint32(20, file.bytes.length, true);
-            central.setUint32(24, file.bytes.length, true);
-            central.setUint16(28, name.length, true);
+            sharedFields(central, 6, entry);
             central.setUint32(38, 0o100644 << 16 >>> 0, true); // a plain file, rw-r--r--
             central.setUint32(42, offset, true);
             directory.push(new Uint8Array(central.buffer), name);
