@@ -521,7 +521,20 @@ async function run() {
     running = false;
 }
 
+// Whether the browser has WebAssembly's vector instructions, which the
+// library is built with: a module of one vector operation must validate.
+function hasVectorInstructions() {
+    const module = Uint8Array.of(0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
+                                 0, 65, 0, 253, 15, 253, 98, 11);
+    return typeof WebAssembly === "object" && WebAssembly.validate(module);
+}
+
 function start() {
+    if (!hasVectorInstructions()) {
+        elements["run-state"].textContent = "This browser lacks WebAssembly's vector instructions, which the " +
+            "programs need: Chrome or Edge 91, Firefox 89, Safari 16.4 or later have them.";
+        return;
+    }
     for (const p of programList)
         elements.program.add(new Option(p.name, p.name));
     elements.program.addEventListener("change", showKeptInput);

@@ -463,6 +463,8 @@ const warningCases = [
       warning: /^A byte 26 \(Ctrl-Z\) at line 1, column 6 ends the input: the 7 bytes after it are never read\.$/ },
     { label: "a coordinate beyond the largest Real", program: "polyarea", input: "1\n1e400 0\n",
       warning: /^At line 2, column 1, x of vertex 1, \u201c1e400\u201d, is beyond the largest Real .*: storing it stops the program \(205\)\.$/ },
+    { label: "a coordinate beyond the extended format", program: "polyarea", input: "1\n1e4933 0\n",
+      warning: /^At line 2, column 1, x of vertex 1 lies beyond the range of the extended format: the program stops there \(205\)\.$/ },
     { label: "a count below the vertex lines", program: "polyarea", input: "3\n0 0\n4 0\n4 3\n0 3\n",
       warning: /^The vertex count 3 is less than the 4 lines after it: from line 5 on, the file is never read\.$/ },
 ];
