@@ -14,6 +14,8 @@
 #include "common/runtime.h"
 #include "common/softfloat80.h"
 
+#if defined(GEOMBATCH_SOFT_EXTENDED)
+
 #include <bit>
 #include <cstdint>
 
@@ -170,3 +172,8 @@ int32_t extBinaryExponent(Extended value) {
 void extInitUnit(uint16_t controlWord) {
     static_cast<void>(controlWord);
 }
+
+#undef CALL_SITE
+#undef OPERATION
+
+#endif

@@ -21,6 +21,9 @@
 #include "common/platform_posix_errors.h"
 #include "common/runtime.h"
 
+// Compiled to nothing on the other systems.
+#if defined(__EMSCRIPTEN__)
+
 #include <cerrno>
 #include <cstring>
 #include <emscripten.h>
@@ -137,3 +140,5 @@ const PlatformCalls nativePlatform = {
 };
 
 PlatformCalls platform = nativePlatform;
+
+#endif

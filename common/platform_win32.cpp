@@ -8,8 +8,12 @@
 #include "common/platform.h"
 #include "common/runtime.h"
 
+// Compiled to nothing on the other systems.
+#if defined(_WIN32)
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#undef WIN32_LEAN_AND_MEAN
 
 #include <cstring>
 
@@ -20,7 +24,12 @@ namespace {
 // The report shows code addresses as offsets from the image base plus this
 // value: 0 on x86-64 (an offset, as on Linux), the fixed link address on
 // i686 (the absolute address, as a 32-bit program of this kind shows it).
+// A build from the one-file source, which sets neither, shows offsets.
+#if defined(GEOMBATCH_REPORT_BASE)
 constexpr uintptr_t reportBase = GEOMBATCH_REPORT_BASE;
+#else
+constexpr uintptr_t reportBase = 0;
+#endif
 
 HANDLE toHandle(PlatformHandle handle) {
     return reinterpret_cast<HANDLE>(static_cast<intptr_t>(static_cast<int32_t>(handle)));
@@ -309,3 +318,5 @@ const PlatformCalls nativePlatform = {
 };
 
 PlatformCalls platform = nativePlatform;
+
+#endif
