@@ -43,6 +43,31 @@ function(geombatch_install_program name)
   geombatch_install_compressed(${name}_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
+# Installs the standard-streams form of the program `name`, which reads
+# `input` in its file form, and, outside
+# Windows, its manual page: one template for the three forms
+# (docs/program-stdio.1.in), which takes the program's one-line summary from
+# the file form's page and refers to that page for everything the two forms
+# share.
+function(geombatch_install_stdio_program name input)
+  install(TARGETS ${name}-stdio RUNTIME DESTINATION ${GEOMBATCH_PROGRAM_DESTINATION})
+  if(WIN32)
+    return()
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${name}/${name}.1.in name_line REGEX "^${name} \\\\- ")
+  if(NOT name_line MATCHES "^${name} \\\\- (.+)$")
+    message(FATAL_ERROR "${name}/${name}.1.in: no NAME line '${name} \\- SUMMARY'")
+  endif()
+  set(NAME ${name})
+  string(TOUPPER ${name} NAME_UPPER)
+  set(SUMMARY "${CMAKE_MATCH_1}")
+  set(INPUT ${input})
+  set(RESULT ${GEOMBATCH_RESULT_FILE})
+  set(page ${CMAKE_BINARY_DIR}/man/${name}-stdio.1)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/program-stdio.1.in ${page} @ONLY)
+  geombatch_install_compressed(${name}-stdio_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
 # The documents common to the whole system.
 function(geombatch_install_documents)
   install(FILES README.md packaging/copyright DESTINATION ${GEOMBATCH_DOC_DESTINATION})
