@@ -13,15 +13,18 @@
 #   - ${CMAKE_BINARY_DIR}/programs.txt, a manifest for scripts, one line a
 #     fact: "result NAME", "emulator WORDS..." (empty for a native build),
 #     "names case-insensitive" (where the system finds a file under any case
-#     of its name, as Windows does), "program NAME INPUT PATH" and "stdio
-#     NAME PATH" (the standard-streams form of the program NAME);
+#     of its name, as Windows does), "program NAME INPUT PATH", "stdio NAME
+#     PATH" (the standard-streams form of the program NAME) and "source NAME
+#     PATH" (a one-file source, cmake/SingleSource.cmake: NAME is the file
+#     form's or the standard-streams form's name);
 #   - ${CMAKE_BINARY_DIR}/generated/built_programs.h, the same for C++.
 
 set(GEOMBATCH_RESULT_FILE output.sol)
 set_property(GLOBAL PROPERTY geombatch_program_names)
 
 # Builds the program `name` from name/main.cpp in its two forms; it reads
-# `input`. Both are installed with their manual pages (cmake/Install.cmake).
+# `input`. Both are installed with their manual pages (cmake/Install.cmake),
+# and a one-file source of each is generated (cmake/SingleSource.cmake).
 function(geombatch_add_program name input)
   foreach(target ${name} ${name}-stdio)
     add_executable(${target} ${PROJECT_SOURCE_DIR}/${name}/main.cpp)
@@ -35,6 +38,7 @@ function(geombatch_add_program name input)
   geombatch_stdio_program_files(${name}-stdio)
   geombatch_install_program(${name})
   geombatch_install_stdio_program(${name} ${input})
+  geombatch_add_single_sources(${name} ${input})
   set_property(GLOBAL APPEND PROPERTY geombatch_program_names ${name})
   set_property(GLOBAL PROPERTY geombatch_input_${name} ${input})
 endfunction()
@@ -74,6 +78,9 @@ function(geombatch_write_program_manifest)
     geombatch_program_input(${name} input)
     string(APPEND text "program ${name} ${input} $<TARGET_FILE:${name}>\n"
       "stdio ${name} $<TARGET_FILE:${name}-stdio>\n")
+    geombatch_single_source_path(${name} file_source)
+    geombatch_single_source_path(${name}-stdio stdio_source)
+    string(APPEND text "source ${name} ${file_source}\nsource ${name}-stdio ${stdio_source}\n")
     string(APPEND table "    {\"${name}\", \"${input}\", \"$<TARGET_FILE:${name}>\",\n"
       "     \"$<TARGET_FILE:${name}-stdio>\"},\n")
   endforeach()
