@@ -7,7 +7,8 @@
 #   g++ -std=c++20 -O2 -o polyarea-stdio polyarea-stdio.cpp
 #
 # They are installed under share/geombatch/sources/ (on Windows sources/
-# beside the programs).
+# beside the programs). GEOMBATCH_SINGLE_BUILDS names the builds of them that
+# this configuration makes for its tests (below).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(GEOMBATCH_SINGLE_DIR ${CMAKE_BINARY_DIR}/single)
@@ -85,3 +86,72 @@ function(geombatch_add_single_sources name input)
   set_property(GLOBAL APPEND PROPERTY geombatch_single_sources ${name}_single_sources)
 endfunction()
 
+# Builds of the one-file sources for the tests, each into single/VARIANT/
+# with a manifest of its own (single/VARIANT/programs.txt, in the form of the
+# build's), for the program-level table, the exact model and the comparison
+# with the build's own programs. Each compiles every one-file source alone,
+# with the flags a judge gives (-std=c++20 -O2), warnings as errors, and
+# statically where the build links so:
+#   cxx         this configuration's own compiler
+#   cxx-soft    the same, with -DGEOMBATCH_SOFT_EXTENDED
+#   clang       clang++ (x86-64 Linux)
+#   clang-soft  the same, with -DGEOMBATCH_SOFT_EXTENDED
+set(GEOMBATCH_SINGLE_BUILDS "" CACHE STRING
+  "Builds of the one-file sources for the tests: cxx, cxx-soft, clang, clang-soft")
+
+# The compiler and flags of a variant.
+function(geombatch_single_variant variant compiler_out flags_out)
+  set(flags -std=c++20 -O2 -Wall -Wextra -Werror)
+  if(GEOMBATCH_STATIC AND NOT APPLE)
+    list(APPEND flags -static)
+  endif()
+  if(variant MATCHES "-soft$")
+    list(APPEND flags -DGEOMBATCH_SOFT_EXTENDED)
+  endif()
+  if(variant MATCHES "^cxx(-soft)?$")
+    set(compiler ${CMAKE_CXX_COMPILER})
+  elseif(variant MATCHES "^clang(-soft)?$")
+    find_program(GEOMBATCH_CLANGXX NAMES clang++-14 clang++ REQUIRED)
+    set(compiler ${GEOMBATCH_CLANGXX})
+  else()
+    message(FATAL_ERROR "GEOMBATCH_SINGLE_BUILDS: no build named '${variant}'")
+  endif()
+  set(${compiler_out} ${compiler} PARENT_SCOPE)
+  set(${flags_out} ${flags} PARENT_SCOPE)
+endfunction()
+
+# Makes the builds of GEOMBATCH_SINGLE_BUILDS, once every program has been
+# added; sets `out` to their manifests.
+function(geombatch_add_single_builds out)
+  get_property(names GLOBAL PROPERTY geombatch_program_names)
+  set(manifests)
+  foreach(variant ${GEOMBATCH_SINGLE_BUILDS})
+    geombatch_single_variant(${variant} compiler flags)
+    set(dir ${GEOMBATCH_SINGLE_DIR}/${variant})
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    set(text "result ${GEOMBATCH_RESULT_FILE}\nemulator ${emulator}\n")
+    if(WIN32)
+      string(APPEND text "names case-insensitive\n")
+    endif()
+    set(binaries)
+    foreach(name ${names})
+      geombatch_program_input(${name} input)
+      foreach(target ${name} ${name}-stdio)
+        geombatch_single_source_path(${target} source)
+        set(binary ${dir}/${target}${CMAKE_EXECUTABLE_SUFFIX})
+        add_custom_command(OUTPUT ${binary}
+          COMMAND ${compiler} ${flags} -o ${binary} ${source}
+          DEPENDS ${source}
+          COMMENT "Building single/${variant}/${target} from its one-file source alone"
+          VERBATIM)
+        list(APPEND binaries ${binary})
+      endforeach()
+      string(APPEND text "program ${name} ${input} ${dir}/${name}${CMAKE_EXECUTABLE_SUFFIX}\n"
+        "stdio ${name} ${dir}/${name}-stdio${CMAKE_EXECUTABLE_SUFFIX}\n")
+    endforeach()
+    file(GENERATE OUTPUT ${dir}/programs.txt CONTENT "${text}")
+    add_custom_target(single_${variant} ALL DEPENDS ${binaries})
+    list(APPEND manifests ${dir}/programs.txt)
+  endforeach()
+  set(${out} ${manifests} PARENT_SCOPE)
+endfunction()

@@ -3,13 +3,18 @@
 
 Each input of fuzz/corpus/PROGRAM (and of any further corpus directories
 given, laid out the same way) is run, without its first byte (the fuzz
-targets' choice of an injected failure), as the input file of the built
-program of each build, in a fresh directory that holds an old "output.sol".
-The two runs must agree byte for byte: exit code, report line (but for the
-address, a spot in each build's own image) and "output.sol". Meant for the hardware build against the software model of
-the extended format:
+targets' choice of an injected failure), through both forms of the built
+program of each build: as the input file of the file form, in a fresh
+directory that holds an old "output.sol", and on standard input of the
+standard-streams form, in such a directory too. The two builds' runs must
+agree byte for byte: exit code, report line (but for the address, a spot in
+each build's own image), "output.sol" and standard output. Meant for the
+hardware build against the software model of the extended format, and for a
+build against the programs built from its one-file sources (the directory
+of their manifest):
 
     python3 fuzz/replay_programs.py build/default build/soft [build/fuzz/fuzz-corpus]
+    python3 fuzz/replay_programs.py build/default build/default/single/clang
 
 The exit code is 0 when every input agrees.
 """
@@ -26,25 +31,32 @@ OLD_OUTPUT = b"an older result, longer than any new one"
 
 
 def readManifest(directory):
+    """{(program, form): (input name, path)} for the forms "file" and "stdio"."""
     programs = {}
+    inputs = {}
     with open(os.path.join(directory, "programs.txt")) as manifest:
         for line in manifest:
             words = line.split()
             if words[:1] == ["emulator"] and words[1:]:
                 raise SystemExit("%s: a cross build; replay native builds only" % directory)
             if words[:1] == ["program"]:
-                programs[words[1]] = (words[2], os.path.abspath(words[3]))
+                inputs[words[1]] = words[2]
+                programs[(words[1], "file")] = (words[2], os.path.abspath(words[3]))
+            elif words[:1] == ["stdio"]:
+                programs[(words[1], "stdio")] = (inputs[words[1]], os.path.abspath(words[2]))
     return programs
 
 
-def run(path, inputName, data):
+def run(path, form, inputName, data):
     work = tempfile.mkdtemp(prefix="geombatch-replay-")
     try:
-        with open(os.path.join(work, inputName), "wb") as f:
-            f.write(data)
+        if form == "file":
+            with open(os.path.join(work, inputName), "wb") as f:
+                f.write(data)
         with open(os.path.join(work, "output.sol"), "wb") as f:
             f.write(OLD_OUTPUT)
-        done = subprocess.run([path], cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        given = {"stdin": subprocess.DEVNULL} if form == "file" else {"input": data}
+        done = subprocess.run([path], cwd=work, capture_output=True, timeout=30, **given)
         result = None
         if os.path.isfile(os.path.join(work, "output.sol")):
             with open(os.path.join(work, "output.sol"), "rb") as f:
@@ -63,30 +75,31 @@ def main():
     first, second = readManifest(sys.argv[1]), readManifest(sys.argv[2])
     roots = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")] + sys.argv[3:]
     cases = []
-    for program in sorted(first):
-        inputName, pathA = first[program]
-        pathB = second[program][1]
+    for (program, form), (inputName, pathA) in sorted(first.items()):
+        if (program, form) not in second:
+            raise SystemExit("%s: no %s form of %s" % (sys.argv[2], form, program))
+        pathB = second[(program, form)][1]
         for root in roots:
             directory = os.path.join(root, program)
             if not os.path.isdir(directory):
                 continue
             for name in sorted(os.listdir(directory)):
                 with open(os.path.join(directory, name), "rb") as f:
-                    cases.append((program, inputName, pathA, pathB, f.read()[1:]))
+                    cases.append((program, form, inputName, pathA, pathB, f.read()[1:]))
 
     def compare(case):
-        program, inputName, pathA, pathB, data = case
-        return case, run(pathA, inputName, data), run(pathB, inputName, data)
+        program, form, inputName, pathA, pathB, data = case
+        return case, run(pathA, form, inputName, data), run(pathB, form, inputName, data)
 
     inputs = mismatches = 0
     workers = len(os.sched_getaffinity(0))
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
-        for (program, _, _, _, data), a, b in pool.map(compare, cases):
+        for (program, form, _, _, _, data), a, b in pool.map(compare, cases):
             inputs += 1
             if a != b:
                 mismatches += 1
-                print("MISMATCH %s %r:\n  %r\n  %r" % (program, data, a, b))
-    print("%d inputs replayed through both builds, %d mismatches" % (inputs, mismatches))
+                print("MISMATCH %s (%s form) %r:\n  %r\n  %r" % (program, form, data, a, b))
+    print("%d runs replayed through both builds, %d mismatches" % (inputs, mismatches))
     return 1 if mismatches else 0
 
 
