@@ -3,15 +3,19 @@
 # a malformed number makes the program stop with 106; the box with the
 # caption "Error" must come up while the program still runs, and the program
 # must end with 106 only once the box is dismissed. A screenshot of the box
-# is left at SCREENSHOT (under the build directory).
+# is left at SCREENSHOT (under the build directory). Then the same input on
+# standard input of the program's standard-streams form, a console program,
+# on the same display, where a box would come up now: it must show none and
+# end with 106 by itself, its report on standard error.
 #
-#   message_box_test.sh PROGRAM.exe SCREENSHOT.png
+#   message_box_test.sh PROGRAM.exe PROGRAM-stdio.exe SCREENSHOT.png
 #
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick's import is missing.
 # Every wait is bounded.
 set -u
 program=$1
-screenshot=$2
+stdio_program=$2
+screenshot=$3
 for tool in Xvfb xdotool import wine; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -102,3 +106,24 @@ runner=
 [ "$code" -eq 106 ] || fail "exit code $code, expected 106"
 [ -e "$work/run/output.sol" ] && fail "output.sol was created"
 echo "exit code 106 after the box was dismissed"
+
+printf '1\n1,5 0\n' >"$work/stdin"
+(cd "$work/run" && WINEDEBUG=-all exec wine "$stdio_program" <"$work/stdin" >"$work/stdout" \
+  2>"$work/stderr") &
+runner=$!
+for _ in $(seq 600); do
+  window=$(xdotool search --name '^Error$' 2>/dev/null | head -n 1)
+  [ -z "$window" ] || fail "the standard-streams form showed a box"
+  kill -0 "$runner" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$runner" 2>/dev/null && fail "the standard-streams form did not end by itself"
+wait "$runner"
+code=$?
+runner=
+[ "$code" -eq 106 ] || fail "standard-streams form: exit code $code, expected 106"
+report=$(cat "$work/stderr")
+[[ $report =~ ^"Error: Runtime error 106 at "[0-9A-F]{8}$ ]] ||
+  fail "standard-streams form: report line '$report'"
+[ -s "$work/stdout" ] && fail "the standard-streams form wrote to standard output"
+echo "standard-streams form: no box, exit code 106, report: $report"
