@@ -85,8 +85,19 @@ function(geombatch_install_documents)
       ${GEOMBATCH_DOC_DESTINATION})
   endif()
   if(NOT WIN32 AND GEOMBATCH_STATIC)
-    # Tells the Debian package checker that the static programs are meant so.
-    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-      RENAME ${PROJECT_NAME})
+    # Tells the Debian package checker that the static programs, every one
+    # of the list in both forms, are meant so (in the package, under /usr).
+    get_property(names GLOBAL PROPERTY geombatch_program_names)
+    set(lines)
+    foreach(name ${names})
+      foreach(program ${name} ${name}-stdio)
+        list(APPEND lines "${PROJECT_NAME}: statically-linked-binary [usr/${CMAKE_INSTALL_BINDIR}/${program}]")
+      endforeach()
+    endforeach()
+    list(SORT lines)
+    list(JOIN lines "\n" GEOMBATCH_STATIC_OVERRIDES)
+    configure_file(packaging/lintian-overrides.in ${CMAKE_BINARY_DIR}/packaging/lintian-overrides @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/lintian-overrides
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})
   endif()
 endfunction()
