@@ -4,13 +4,16 @@
 # sanitizers, Linux aarch64, armhf and s390x under user-mode emulation, Linux
 # i686 (32-bit code on the x87 unit, run directly), WebAssembly under Node.js,
 # and Windows x86-64 and i686 under Wine. Each configuration runs the same
-# program-level table, and then the three programs against their exact model
-# on a few thousand random inputs (GEOMBATCH_MODEL_COUNT per program, seed
-# GEOMBATCH_MODEL_SEED; GEOMBATCH_WASM_MODEL_COUNT for WebAssembly, where
-# every run starts Node.js, and GEOMBATCH_WINE_MODEL_COUNT under Wine, where
-# every run starts a Windows process).
+# program-level table, and then the three programs, in both forms, against
+# their exact model on a few thousand random inputs (GEOMBATCH_MODEL_COUNT
+# per program and form, seed GEOMBATCH_MODEL_SEED; GEOMBATCH_WASM_MODEL_COUNT
+# for WebAssembly, where every run starts Node.js, and
+# GEOMBATCH_WINE_MODEL_COUNT under Wine, where every run starts a Windows
+# process); the programs built from their one-file sources (single/*/ of a
+# build) against it on a quarter as many.
 # The WebAssembly build's page is then driven in headless Chromium
 # (web/test/run.sh).
+# Each Windows build's zip archive is checked (tests/package-check.sh).
 # On the default build it then checks the installation and the Debian package,
 # and runs clang-tidy (on the soft build too, for the software model).
 # On the hardware build, every system call of the programs' own is then failed
@@ -49,10 +52,29 @@ for preset in $presets; do
     exit 1
   fi
   tail -n 1 "$log"
+  single_count=$((count / 4))
+  for manifest in "build/$preset"/single/*/programs.txt; do
+    [ -f "$manifest" ] || continue
+    single=$(dirname "$manifest")
+    echo "=== $preset: exact model, one-file build $(basename "$single"), $single_count inputs per program"
+    log="$single/exact-model.log"
+    if ! python3 tests/tools/program_fuzz.py "$single" --count "$single_count" \
+      --seed "$model_seed" >"$log"; then
+      cat "$log"
+      exit 1
+    fi
+    tail -n 1 "$log"
+  done
   if [ "$preset" = wasm ]; then
     echo "=== $preset: the page in headless Chromium"
     web/test/run.sh "build/$preset"
   fi
+  case $preset in
+  win*)
+    echo "=== $preset: the zip archive"
+    bash tests/package-check.sh "build/$preset"
+    ;;
+  esac
 done
 case " $presets " in
 *" default "*)
@@ -67,8 +89,9 @@ case " $presets " in
   ;;
 esac
 # The fuzz targets, each for GEOMBATCH_FUZZ_SECONDS (0: skipped), two at a
-# time, then the corpus replayed under the sanitizers and through the
-# hardware and the software-model programs.
+# time, then the corpus replayed under the sanitizers, through the hardware
+# and the software-model programs, and through the hardware build and each
+# of its builds from the one-file sources.
 fuzz_seconds=${GEOMBATCH_FUZZ_SECONDS:-12}
 if [ "$fuzz_seconds" -gt 0 ] && [[ " $presets " == *" default "* ]] &&
   [[ " $presets " == *" soft "* ]]; then
@@ -77,4 +100,8 @@ if [ "$fuzz_seconds" -gt 0 ] && [[ " $presets " == *" default "* ]] &&
   cmake --build --preset fuzz
   bash fuzz/run.sh build/fuzz "$fuzz_seconds" 2
   python3 fuzz/replay_programs.py build/default build/soft build/fuzz/fuzz-corpus
+  for single in build/default/single/*/; do
+    [ -f "$single/programs.txt" ] || continue
+    python3 fuzz/replay_programs.py build/default "$single" build/fuzz/fuzz-corpus
+  done
 fi
