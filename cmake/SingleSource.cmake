@@ -83,7 +83,6 @@ function(geombatch_add_single_sources name input)
   endforeach()
   add_custom_target(${name}_single_sources ALL DEPENDS ${outputs})
   install(FILES ${outputs} DESTINATION ${GEOMBATCH_SOURCES_DESTINATION})
-  set_property(GLOBAL APPEND PROPERTY geombatch_single_sources ${name}_single_sources)
 endfunction()
 
 # Builds of the one-file sources for the tests, each into single/VARIANT/
@@ -94,12 +93,12 @@ endfunction()
 # statically where the build links so:
 #   cxx         this configuration's own compiler
 #   cxx-soft    the same, with -DGEOMBATCH_SOFT_EXTENDED
-#   clang       clang++ (x86-64 Linux)
+#   clang       clang++ (x86-64 Linux), where it is installed
 #   clang-soft  the same, with -DGEOMBATCH_SOFT_EXTENDED
 set(GEOMBATCH_SINGLE_BUILDS "" CACHE STRING
   "Builds of the one-file sources for the tests: cxx, cxx-soft, clang, clang-soft")
 
-# The compiler and flags of a variant.
+# The compiler and flags of a variant; no compiler where it is missing.
 function(geombatch_single_variant variant compiler_out flags_out)
   set(flags -std=c++20 -O2 -Wall -Wextra -Werror)
   if(GEOMBATCH_STATIC AND NOT APPLE)
@@ -111,8 +110,12 @@ function(geombatch_single_variant variant compiler_out flags_out)
   if(variant MATCHES "^cxx(-soft)?$")
     set(compiler ${CMAKE_CXX_COMPILER})
   elseif(variant MATCHES "^clang(-soft)?$")
-    find_program(GEOMBATCH_CLANGXX NAMES clang++-14 clang++ REQUIRED)
+    find_program(GEOMBATCH_CLANGXX NAMES clang++-14 clang++)
     set(compiler ${GEOMBATCH_CLANGXX})
+    if(NOT compiler)
+      message(STATUS "geombatch: no clang++, so no one-file build ${variant}")
+      set(compiler "")
+    endif()
   else()
     message(FATAL_ERROR "GEOMBATCH_SINGLE_BUILDS: no build named '${variant}'")
   endif()
@@ -121,12 +124,16 @@ function(geombatch_single_variant variant compiler_out flags_out)
 endfunction()
 
 # Makes the builds of GEOMBATCH_SINGLE_BUILDS, once every program has been
-# added; sets `out` to their manifests.
+# added; sets `out` to the names of those made.
 function(geombatch_add_single_builds out)
   get_property(names GLOBAL PROPERTY geombatch_program_names)
-  set(manifests)
+  set(made)
   foreach(variant ${GEOMBATCH_SINGLE_BUILDS})
     geombatch_single_variant(${variant} compiler flags)
+    if(NOT compiler)
+      continue()
+    endif()
+    list(APPEND made ${variant})
     set(dir ${GEOMBATCH_SINGLE_DIR}/${variant})
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
     set(text "result ${GEOMBATCH_RESULT_FILE}\nemulator ${emulator}\n")
@@ -151,7 +158,6 @@ function(geombatch_add_single_builds out)
     endforeach()
     file(GENERATE OUTPUT ${dir}/programs.txt CONTENT "${text}")
     add_custom_target(single_${variant} ALL DEPENDS ${binaries})
-    list(APPEND manifests ${dir}/programs.txt)
   endforeach()
-  set(${out} ${manifests} PARENT_SCOPE)
+  set(${out} ${made} PARENT_SCOPE)
 endfunction()
