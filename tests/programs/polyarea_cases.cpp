@@ -93,8 +93,8 @@ const std::vector<ProgramCase>& polyareaCases() {
         {"file_size_limit_below_result", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 223, "",
          Setup::fileSizeLimitShort, true, Forms::fileOnly},
         // What reached standard output stays there; the exit code tells.
-        {"file_size_limit_below_result_streams", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 223,
-         "12.0", Setup::fileSizeLimitShort, true, Forms::streamsOnly},
+        {"file_size_limit_below_result_streams", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 223, "12.0",
+         Setup::fileSizeLimitShort, true, Forms::streamsOnly},
         {"close_of_output_fails", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 31, "",
          Setup::closeOfOutputFails},
         {"write_of_output_stalls", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 112, "",

@@ -14,27 +14,27 @@
 
 enum class Setup {
     plain,
-    inputMissing,            // no input file at all
-    inputIsDirectory,        // a directory stands under the input name (standard
-                             // input is a directory)
-    inputLocked,             // another process holds the input for writing
-    inputFolderMissing,      // the input's path leads through a folder that is not there
-    outputIsDirectory,       // a directory stands under "output.sol"
-    outputOnFullDevice,      // "output.sol" (standard output) is a device that is always full
-    outputLocked,            // another process reads "output.sol"
-    outputFifoWithReader,    // "output.sol" is a FIFO that another process reads
-                             // (standard output is a pipe); the expected output is
-                             // what arrives there
-    standardErrorClosed,     // started with descriptor 2 closed, as by 2>&-
-    standardErrorBrokenPipe, // standard error is a pipe whose reader has gone
-    standardInputClosed,     // started with descriptor 0 closed, as by 0<&-
-    standardOutputClosed,    // started with descriptor 1 closed, as by >&-
+    inputMissing,             // no input file at all
+    inputIsDirectory,         // a directory stands under the input name (standard
+                              // input is a directory)
+    inputLocked,              // another process holds the input for writing
+    inputFolderMissing,       // the input's path leads through a folder that is not there
+    outputIsDirectory,        // a directory stands under "output.sol"
+    outputOnFullDevice,       // "output.sol" (standard output) is a device that is always full
+    outputLocked,             // another process reads "output.sol"
+    outputFifoWithReader,     // "output.sol" is a FIFO that another process reads
+                              // (standard output is a pipe); the expected output is
+                              // what arrives there
+    standardErrorClosed,      // started with descriptor 2 closed, as by 2>&-
+    standardErrorBrokenPipe,  // standard error is a pipe whose reader has gone
+    standardInputClosed,      // started with descriptor 0 closed, as by 0<&-
+    standardOutputClosed,     // started with descriptor 1 closed, as by >&-
     standardOutputBrokenPipe, // standard output is a pipe whose reader has gone
-    readOnlyFileSystem,      // the directory is on a read-only file system
-    fileSizeLimitZero,       // the file-size limit is 0 bytes
-    fileSizeLimitShort,      // the file-size limit (4 bytes) is below the result
-    closeOfOutputFails,      // the close of "output.sol" fails with EIO
-    writeOfOutputStalls,     // the write to "output.sol" (standard output) makes no progress
+    readOnlyFileSystem,       // the directory is on a read-only file system
+    fileSizeLimitZero,        // the file-size limit is 0 bytes
+    fileSizeLimitShort,       // the file-size limit (4 bytes) is below the result
+    closeOfOutputFails,       // the close of "output.sol" fails with EIO
+    writeOfOutputStalls,      // the write to "output.sol" (standard output) makes no progress
 };
 
 // For which forms of the program a case's expectation holds.

@@ -352,9 +352,9 @@ void PrintTo(const KindCase& c, std::ostream* os) {
 }
 
 const ProgramCase& tableCase(const std::string& program, const std::string& name) {
-    const std::vector<ProgramCase>& cases = program == "polyarea"    ? polyareaCases()
-                                            : program == "segcross"  ? segcrossCases()
-                                                                     : crossareaCases();
+    const std::vector<ProgramCase>& cases = program == "polyarea"   ? polyareaCases()
+                                            : program == "segcross" ? segcrossCases()
+                                                                    : crossareaCases();
     for (const ProgramCase& c : cases) {
         if (c.name == name)
             return c;
@@ -374,8 +374,8 @@ TEST_P(StandardStreamKinds, ReadAlike) {
     if (terminal)
         options.command.standardOutput = StandardOutput::terminal;
     if (!commandOptionsSupported(options.command))
-        GTEST_SKIP() << "the test cannot give the program a "
-                     << (terminal ? "terminal" : "pipe") << " here";
+        GTEST_SKIP() << "the test cannot give the program a " << (terminal ? "terminal" : "pipe")
+                     << " here";
     ScratchDir dir;
     ProgramRun run = runProgram(stdioProgramPath(c.program), {}, dir, options);
     EXPECT_EQ(run.exitCode, c.exitCode);
@@ -385,10 +385,10 @@ TEST_P(StandardStreamKinds, ReadAlike) {
 
 std::vector<KindCase> kindCases() {
     const char* const chosen[][2] = {
-        {"polyarea", "ninety_nine_vertices"},   {"polyarea", "rectangle_without_last_line_end"},
-        {"polyarea", "crlf_line_ends"},         {"polyarea", "ctrl_z_ends_input"},
-        {"polyarea", "empty_input"},            {"polyarea", "decimal_comma"},
-        {"polyarea", "sum_beyond_real"},        {"segcross", "thirds"},
+        {"polyarea", "ninety_nine_vertices"}, {"polyarea", "rectangle_without_last_line_end"},
+        {"polyarea", "crlf_line_ends"},       {"polyarea", "ctrl_z_ends_input"},
+        {"polyarea", "empty_input"},          {"polyarea", "decimal_comma"},
+        {"polyarea", "sum_beyond_real"},      {"segcross", "thirds"},
         {"crossarea", "six_lines"},
     };
     std::vector<KindCase> cases;

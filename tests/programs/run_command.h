@@ -68,5 +68,4 @@ bool commandWrappersSupported();
 // what came through pipes and terminals is stored in `streams`. Returns the
 // exit code, or 1000 plus the signal number for a command ended by a signal.
 int runCommand(std::vector<std::string>& words, const std::string& dir, const std::string& outPath,
-               const std::string& errPath, const CommandOptions& options,
-               CommandStreams& streams);
+               const std::string& errPath, const CommandOptions& options, CommandStreams& streams);

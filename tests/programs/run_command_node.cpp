@@ -74,8 +74,7 @@ bool commandWrappersSupported() {
 }
 
 int runCommand(std::vector<std::string>& words, const std::string& dir, const std::string& outPath,
-               const std::string& errPath, const CommandOptions& options,
-               CommandStreams& streams) {
+               const std::string& errPath, const CommandOptions& options, CommandStreams& streams) {
     std::string joined;
     for (const std::string& w : words) {
         if (!joined.empty())
@@ -89,11 +88,10 @@ int runCommand(std::vector<std::string>& words, const std::string& dir, const st
         inputKind = 2;
     bool throughPipe = options.standardOutput == StandardOutput::pipe;
     const std::string& outputPath = options.outputPath.empty() ? outPath : options.outputPath;
-    int code = spawnAndWait(joined.c_str(), dir.c_str(), outPath.c_str(), errPath.c_str(), inputKind,
-                            options.inputPath.c_str(),
-                            reinterpret_cast<const uint8_t*>(options.inputBytes.data()),
-                            static_cast<int>(options.inputBytes.size()), throughPipe ? 1 : 0,
-                            outputPath.c_str());
+    int code = spawnAndWait(
+        joined.c_str(), dir.c_str(), outPath.c_str(), errPath.c_str(), inputKind,
+        options.inputPath.c_str(), reinterpret_cast<const uint8_t*>(options.inputBytes.data()),
+        static_cast<int>(options.inputBytes.size()), throughPipe ? 1 : 0, outputPath.c_str());
     if (throughPipe)
         streams.output = fileBytes(outPath);
     return code;

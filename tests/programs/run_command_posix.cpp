@@ -210,8 +210,7 @@ bool commandWrappersSupported() {
 }
 
 int runCommand(std::vector<std::string>& words, const std::string& dir, const std::string& outPath,
-               const std::string& errPath, const CommandOptions& options,
-               CommandStreams& streams) {
+               const std::string& errPath, const CommandOptions& options, CommandStreams& streams) {
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());

@@ -151,8 +151,9 @@ HANDLE standardInputFor(const CommandOptions& options) {
     if (!pipeForChild(ends, 0, size + 4096))
         return INVALID_HANDLE_VALUE;
     DWORD put = 0;
-    bool written = size == 0 || (WriteFile(ends[1], options.inputBytes.data(), size, &put, nullptr) &&
-                                 put == size);
+    bool written =
+        size == 0 ||
+        (WriteFile(ends[1], options.inputBytes.data(), size, &put, nullptr) && put == size);
     CloseHandle(ends[1]);
     if (!written) {
         CloseHandle(ends[0]);
@@ -335,8 +336,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         if (pipeForChild(outputPipe, 1, 65536))
             out = outputPipe[1];
     } else {
-        std::string path = command.outputPath.empty() ? standardOutputFile(dir)
-                                                      : windowsPath(command.outputPath);
+        std::string path =
+            command.outputPath.empty() ? standardOutputFile(dir) : windowsPath(command.outputPath);
         out = inheritableFile(path, GENERIC_WRITE, CREATE_ALWAYS);
     }
     HANDLE err = inheritableFile(standardErrorFile(dir), GENERIC_WRITE, CREATE_ALWAYS);
