@@ -121,36 +121,35 @@ diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files diff
 echo "$(wc -l <"$work/installed.txt") files as expected"
 
 echo "--- manual pages"
+# Renders the installed page of `name` into page.txt, failing where man warns
+# (as lintian asks it) or where the NAME line, a section of `sections` or the
+# text `named` is missing.
+check_page() {
+  local name=$1 named=$2 section
+  shift 2
+  local page=$work/usr/share/man/man1/$name.1.gz
+  LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" \
+    >/dev/null 2>"$work/warnings.txt"
+  [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt"; fail "$name.1: man warns"; }
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/page.txt"
+  grep -Eq "^ +$name +- " "$work/page.txt" || fail "$name.1: no NAME line"
+  grep -qF "$named" "$work/page.txt" || fail "$name.1: does not name $named"
+  for section in "$@"; do
+    grep -q "^$section\$" "$work/page.txt" || fail "$name.1: no section $section"
+  done
+  echo "$name.1: $(wc -l <"$work/page.txt") lines rendered"
+}
 while read -r kind program input _; do
-  [ "$kind" = program ] || continue
-  page=$work/usr/share/man/man1/$program.1.gz
-  # The warnings as lintian asks for them, then the text a reader sees.
-  LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" \
-    >/dev/null 2>"$work/warnings.txt"
-  [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt"; fail "$program.1: man warns"; }
-  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/page.txt"
-  grep -Eq "^ +$program +- " "$work/page.txt" || fail "$program.1: no NAME line"
-  grep -q "$input" "$work/page.txt" || fail "$program.1: does not name $input"
-  for section in NAME SYNOPSIS DESCRIPTION "INPUT FILE" "RESULT FILE" "EXIT STATUS" FILES \
-    EXAMPLES NOTES; do
-    grep -q "^$section\$" "$work/page.txt" || fail "$program.1: no section $section"
-  done
-  echo "$program.1: $(wc -l <"$work/page.txt") lines rendered"
-done <"$manifest"
-while read -r kind program _; do
-  [ "$kind" = stdio ] || continue
-  page=$work/usr/share/man/man1/$program-stdio.1.gz
-  LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" \
-    >/dev/null 2>"$work/warnings.txt"
-  [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt"; fail "$program-stdio.1: man warns"; }
-  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/page.txt"
-  grep -Eq "^ +$program-stdio +- " "$work/page.txt" || fail "$program-stdio.1: no NAME line"
-  grep -q "$program(1)" "$work/page.txt" || fail "$program-stdio.1: does not refer to $program(1)"
-  for section in NAME SYNOPSIS DESCRIPTION "STANDARD INPUT" "STANDARD OUTPUT" "EXIT STATUS" \
-    EXAMPLES NOTES "SEE ALSO"; do
-    grep -q "^$section\$" "$work/page.txt" || fail "$program-stdio.1: no section $section"
-  done
-  echo "$program-stdio.1: $(wc -l <"$work/page.txt") lines rendered"
+  case $kind in
+  program)
+    check_page "$program" "$input" NAME SYNOPSIS DESCRIPTION "INPUT FILE" "RESULT FILE" \
+      "EXIT STATUS" FILES EXAMPLES NOTES
+    ;;
+  stdio)
+    check_page "$program-stdio" "$program(1)" NAME SYNOPSIS DESCRIPTION "STANDARD INPUT" \
+      "STANDARD OUTPUT" "EXIT STATUS" EXAMPLES NOTES "SEE ALSO"
+    ;;
+  esac
 done <"$manifest"
 
 echo "--- Debian package"

@@ -34,6 +34,18 @@ case " $presets " in
   trap 'bash tests/wine-session.sh stop' EXIT
   ;;
 esac
+# The exact model against the programs of the build directory `dir` (or of
+# one of its one-file builds) on `count` inputs per program and form.
+exact_model() {
+  local dir=$1 count=$2 what=$3
+  echo "=== $what: exact model, $count inputs per program"
+  if ! python3 tests/tools/program_fuzz.py "$dir" --count "$count" --seed "$model_seed" \
+    >"$dir/exact-model.log"; then
+    cat "$dir/exact-model.log"
+    exit 1
+  fi
+  tail -n 1 "$dir/exact-model.log"
+}
 for preset in $presets; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
@@ -44,26 +56,11 @@ for preset in $presets; do
   win*) count=$wine_model_count ;;
   *) count=$model_count ;;
   esac
-  echo "=== $preset: exact model, $count inputs per program"
-  log="build/$preset/exact-model.log"
-  if ! python3 tests/tools/program_fuzz.py "build/$preset" --count "$count" \
-    --seed "$model_seed" >"$log"; then
-    cat "$log"
-    exit 1
-  fi
-  tail -n 1 "$log"
-  single_count=$((count / 4))
+  exact_model "build/$preset" "$count" "$preset"
   for manifest in "build/$preset"/single/*/programs.txt; do
     [ -f "$manifest" ] || continue
     single=$(dirname "$manifest")
-    echo "=== $preset: exact model, one-file build $(basename "$single"), $single_count inputs per program"
-    log="$single/exact-model.log"
-    if ! python3 tests/tools/program_fuzz.py "$single" --count "$single_count" \
-      --seed "$model_seed" >"$log"; then
-      cat "$log"
-      exit 1
-    fi
-    tail -n 1 "$log"
+    exact_model "$single" $((count / 4)) "$preset: one-file build $(basename "$single")"
   done
   if [ "$preset" = wasm ]; then
     echo "=== $preset: the page in headless Chromium"

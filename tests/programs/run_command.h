@@ -54,9 +54,20 @@ struct CommandStreams {
 
 // Whether this system can start a command with these options. Every system
 // takes standard input from the null device, a file or a pipe and gives
-// standard output to a file or a pipe, with standard error captured; only
-// fork and exec give the rest.
+// standard output to a file or a pipe, with standard error captured;
+// only fork and exec give the rest.
 bool commandOptionsSupported(const CommandOptions& options);
+
+// Whether the options ask for no more than what every system gives.
+inline bool onlyFilesAndPipes(const CommandOptions& options) {
+    bool input = options.standardInput == StandardInput::nullDevice ||
+                 options.standardInput == StandardInput::file ||
+                 options.standardInput == StandardInput::pipe;
+    bool output = options.standardOutput == StandardOutput::file ||
+                  options.standardOutput == StandardOutput::pipe;
+    return input && output && options.standardError == StandardError::captured &&
+           options.fileSizeLimit < 0;
+}
 
 // Whether this system can put words before the program: a tracer, a mount
 // namespace (only where fork and exec start it).

@@ -56,16 +56,9 @@ std::string fileBytes(const std::string& path) {
 
 } // namespace
 
-// Node's child processes take their standard input from the null device, a
-// file or a pipe, and give standard output to a file or a pipe; nothing else.
+// Node's child processes give no more.
 bool commandOptionsSupported(const CommandOptions& options) {
-    bool input = options.standardInput == StandardInput::nullDevice ||
-                 options.standardInput == StandardInput::file ||
-                 options.standardInput == StandardInput::pipe;
-    bool output = options.standardOutput == StandardOutput::file ||
-                  options.standardOutput == StandardOutput::pipe;
-    return input && output && options.standardError == StandardError::captured &&
-           options.fileSizeLimit < 0;
+    return onlyFilesAndPipes(options);
 }
 
 // The words would start the tracer on Node.js, not on the program.

@@ -310,16 +310,9 @@ std::vector<std::string> directoryEntries(const ScratchDir& dir) {
     return names;
 }
 
-// Standard input from the null device, a file or a pipe, standard output to
-// a file or a pipe, standard error to a file, and no size limit.
+// The harness's own start gives no more.
 bool commandOptionsSupported(const CommandOptions& options) {
-    bool input = options.standardInput == StandardInput::nullDevice ||
-                 options.standardInput == StandardInput::file ||
-                 options.standardInput == StandardInput::pipe;
-    bool output = options.standardOutput == StandardOutput::file ||
-                  options.standardOutput == StandardOutput::pipe;
-    return input && output && options.standardError == StandardError::captured &&
-           options.fileSizeLimit < 0;
+    return onlyFilesAndPipes(options);
 }
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
