@@ -4,13 +4,14 @@
 # sanitizers, Linux aarch64, armhf and s390x under user-mode emulation, Linux
 # i686 (32-bit code on the x87 unit, run directly), WebAssembly under Node.js,
 # and Windows x86-64 and i686 under Wine. Each configuration runs the same
-# program-level table, and then the three programs, in both forms, against
-# their exact model on a few thousand random inputs (GEOMBATCH_MODEL_COUNT
-# per program and form, seed GEOMBATCH_MODEL_SEED; GEOMBATCH_WASM_MODEL_COUNT
-# for WebAssembly, where every run starts Node.js, and
-# GEOMBATCH_WINE_MODEL_COUNT under Wine, where every run starts a Windows
-# process); the programs built from their one-file sources (single/*/ of a
-# build) against it on a quarter as many.
+# program-level table, and then the three programs against their exact model
+# on a few thousand random inputs (GEOMBATCH_MODEL_COUNT per program, seed
+# GEOMBATCH_MODEL_SEED; GEOMBATCH_WASM_MODEL_COUNT for WebAssembly, where
+# every run starts Node.js, and GEOMBATCH_WINE_MODEL_COUNT under Wine, where
+# every run starts a Windows process), and their standard-streams forms,
+# which share all but the way in and out, on half as many; the programs
+# built from their one-file sources (single/*/ of a build), in both forms,
+# on a quarter as many.
 # The WebAssembly build's page is then driven in headless Chromium
 # (web/test/run.sh).
 # Each Windows build's zip archive is checked (tests/package-check.sh).
@@ -35,12 +36,13 @@ case " $presets " in
   ;;
 esac
 # The exact model against the programs of the build directory `dir` (or of
-# one of its one-file builds) on `count` inputs per program and form.
+# one of its one-file builds) on `count` inputs per program and `stdio_count`
+# per standard-streams form.
 exact_model() {
-  local dir=$1 count=$2 what=$3
-  echo "=== $what: exact model, $count inputs per program"
-  if ! python3 tests/tools/program_fuzz.py "$dir" --count "$count" --seed "$model_seed" \
-    >"$dir/exact-model.log"; then
+  local dir=$1 count=$2 stdio_count=$3 what=$4
+  echo "=== $what: exact model, $count inputs per program, $stdio_count per standard-streams form"
+  if ! python3 tests/tools/program_fuzz.py "$dir" --count "$count" --stdio-count "$stdio_count" \
+    --seed "$model_seed" >"$dir/exact-model.log"; then
     cat "$dir/exact-model.log"
     exit 1
   fi
@@ -56,11 +58,12 @@ for preset in $presets; do
   win*) count=$wine_model_count ;;
   *) count=$model_count ;;
   esac
-  exact_model "build/$preset" "$count" "$preset"
+  exact_model "build/$preset" "$count" $((count / 2)) "$preset"
   for manifest in "build/$preset"/single/*/programs.txt; do
     [ -f "$manifest" ] || continue
     single=$(dirname "$manifest")
-    exact_model "$single" $((count / 4)) "$preset: one-file build $(basename "$single")"
+    exact_model "$single" $((count / 4)) $((count / 4)) \
+      "$preset: one-file build $(basename "$single")"
   done
   if [ "$preset" = wasm ]; then
     echo "=== $preset: the page in headless Chromium"

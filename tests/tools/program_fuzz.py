@@ -22,8 +22,9 @@ the software model of the extended format, and on a cross build: the
 programs, their paths, the result file's name and the emulator that runs a
 cross build's programs are read from the build's manifest, programs.txt
 (--emulator "WORDS" overrides the emulator). --count is per program and
-form; --programs picks some of them, --forms one of the forms (file or
-stdio); --jobs sets the number of worker processes
+form (--stdio-count sets another for the standard-streams form);
+--programs picks some of them, --forms one of the forms (file or stdio);
+--jobs sets the number of worker processes
 (default: all cores); --minimize shrinks the first mismatches to small
 inputs. Every mismatch is printed with its input as a Python bytes literal.
 The exit code is 0 when there is no mismatch.
@@ -1227,6 +1228,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", help="build directory (its programs.txt names the programs)")
     parser.add_argument("--count", type=int, default=100_000, help="inputs per program and form")
+    parser.add_argument("--stdio-count", type=int,
+                        help="inputs per program for the standard-streams form (default: --count)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--programs", help="some of the programs, separated by commas")
     parser.add_argument("--forms", help="file, stdio or both, separated by commas "
@@ -1257,7 +1260,8 @@ def main():
             raise SystemExit("no form %s of the programs in the build" % ", ".join(unknown))
     runs = [(p, f) for p in programs for f in forms]
     examples = [(build, p, f, d, c, o) for p, f in runs for q, d, c, o in WORKED_EXAMPLES if q == p]
-    tasks = [(build, p, f, args.seed, i) for p, f in runs for i in range(args.count)]
+    perForm = {"file": args.count, "stdio": args.count if args.stdio_count is None else args.stdio_count}
+    tasks = [(build, p, f, args.seed, i) for p, f in runs for i in range(perForm[f])]
     counts = {}
     mismatches = []
     with multiprocessing.Pool(args.jobs) as pool:
