@@ -40,10 +40,11 @@ set(GEOMBATCH_SINGLE_NOTES
   "where the compiler has it, and a portable form elsewhere or with"
   "-DGEOMBATCH_PORTABLE_WIDE. The results are the same bytes either way."
   ""
-  "For Linux and other POSIX systems, and for Windows with MinGW-w64 (there the"
+  "For Linux, on any processor, and for Windows with MinGW-w64 (there the"
   "program is a console program, which shows no message box but writes its"
   "report to standard error, and -static spares it the compiler's DLLs)."
-  "Not for WebAssembly, whose build needs link options of its own."
+  "Not for other systems: the platform layer knows Linux's signals and image."
+  "Not for WebAssembly either, whose build needs link options of its own."
 )
 
 # Generates the two one-file sources of the program `name`, which reads
