@@ -35,7 +35,7 @@ function(geombatch_add_program name input)
   geombatch_program_files(${name} ${input})
   # A console program on Windows: a judge runs it unattended.
   geombatch_link_program(${name}-stdio CONSOLE)
-  geombatch_stdio_program_files(${name}-stdio)
+  geombatch_stdio_program_files(${name}-stdio ${input})
   geombatch_install_program(${name})
   geombatch_install_stdio_program(${name} ${input})
   geombatch_add_single_sources(${name} ${input})
@@ -43,16 +43,28 @@ function(geombatch_add_program name input)
   set_property(GLOBAL PROPERTY geombatch_input_${name} ${input})
 endfunction()
 
-# Tells a program target the names of its input and result files.
-function(geombatch_program_files target input)
-  target_compile_definitions(${target} PRIVATE
-    GEOMBATCH_INPUT_FILE="${input}" GEOMBATCH_RESULT_FILE="${GEOMBATCH_RESULT_FILE}")
+# The definitions that name a program's input and result files: `input` and
+# the result file for the file form ("file"), the empty name for both in the
+# standard-streams form ("stdio"): standard input and standard output.
+function(geombatch_file_definitions form input out)
+  if(form STREQUAL "stdio")
+    set(${out} GEOMBATCH_INPUT_FILE="" GEOMBATCH_RESULT_FILE="" PARENT_SCOPE)
+  else()
+    set(${out} GEOMBATCH_INPUT_FILE="${input}" GEOMBATCH_RESULT_FILE="${GEOMBATCH_RESULT_FILE}"
+      PARENT_SCOPE)
+  endif()
 endfunction()
 
-# Gives a program target the empty name for both files: standard input and
-# standard output.
-function(geombatch_stdio_program_files target)
-  target_compile_definitions(${target} PRIVATE GEOMBATCH_INPUT_FILE="" GEOMBATCH_RESULT_FILE="")
+# Tells a program target the names of its input and result files.
+function(geombatch_program_files target input)
+  geombatch_file_definitions(file ${input} definitions)
+  target_compile_definitions(${target} PRIVATE ${definitions})
+endfunction()
+
+# Gives a program target the empty name for both files.
+function(geombatch_stdio_program_files target input)
+  geombatch_file_definitions(stdio ${input} definitions)
+  target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()
 
 # The input file of a program added by geombatch_add_program; an unknown name

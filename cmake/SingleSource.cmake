@@ -25,7 +25,6 @@ function(geombatch_single_source_path target out)
   set(${out} ${GEOMBATCH_SINGLE_DIR}/${target}.cpp PARENT_SCOPE)
 endfunction()
 
-# What each one-file source says of itself at its top.
 # What each one-file source says of itself at its top (a list: no
 # semicolons in the lines).
 set(GEOMBATCH_SINGLE_NOTES
@@ -52,8 +51,6 @@ set(GEOMBATCH_SINGLE_NOTES
 function(geombatch_add_single_sources name input)
   get_target_property(library_sources geombatch_common SOURCES)
   list(TRANSFORM library_sources PREPEND common/)
-  set(file_defines GEOMBATCH_INPUT_FILE="${input}" GEOMBATCH_RESULT_FILE="${GEOMBATCH_RESULT_FILE}")
-  set(stdio_defines GEOMBATCH_INPUT_FILE="" GEOMBATCH_RESULT_FILE="")
   set(file_title "${name}: reads ${input}, writes ${GEOMBATCH_RESULT_FILE} (the file form).")
   set(stdio_title "${name}-stdio: ${name} on standard input and standard output.")
   set(outputs)
@@ -64,7 +61,8 @@ function(geombatch_add_single_sources name input)
     endif()
     geombatch_single_source_path(${target} output)
     set(arguments --root ${PROJECT_SOURCE_DIR} --output ${output} --depfile ${GEOMBATCH_SINGLE_DEPS}/${target}.d)
-    foreach(define ${${form}_defines})
+    geombatch_file_definitions(${form} ${input} definitions)
+    foreach(define ${definitions})
       list(APPEND arguments --define ${define})
     endforeach()
     set(title "${${form}_title}" "")

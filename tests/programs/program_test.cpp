@@ -209,9 +209,6 @@ RunOptions optionsFor(const ProgramCase& c, Form form, const ScratchDir& dir) {
         options.wrapper = tracedOn("close", "error=EIO", result);
         break;
     case Setup::writeOfOutputStalls:
-        // Standard output is there before the run: the harness opens it.
-        if (form == Form::streams)
-            writeFileBytes(result, "");
         options.wrapper = tracedOn("write", "retval=0", result);
         command.timeoutSeconds = 10;
         break;
