@@ -1083,9 +1083,15 @@ class Build:
 
 
 # Wine now and then fails to start a Windows program: the run ends with
-# exit code 1, says nothing and touches nothing, which no program of the
+# exit code 1, reports nothing on standard error and touches nothing (Wine's
+# own message about it goes to standard output), which no program of the
 # system does (every stop has its report). Such a run is tried again.
 LAUNCH_ATTEMPTS = 3
+
+
+def launchFailed(form, outcome):
+    code, written, stderr = outcome
+    return code == 1 and stderr == b"" and (form == "stdio" or written in (None, b""))
 
 
 def runBinary(build, program, form, name, data, throughPipe=False):
@@ -1093,7 +1099,7 @@ def runBinary(build, program, form, name, data, throughPipe=False):
     standard-streams form the bytes on standard output instead of output.sol's."""
     for _ in range(LAUNCH_ATTEMPTS if build.launcherMayFail else 1):
         outcome = runOnce(build, program, form, name, data, throughPipe)
-        if outcome not in ((1, None, b""), (1, b"", b"")):
+        if not launchFailed(form, outcome):
             break
     return outcome
 
