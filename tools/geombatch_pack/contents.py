@@ -1,0 +1,39 @@
+"""What goes into a package, whatever its format: the program and its manual
+page, the cases sorted into samples, secret and invalid inputs, and the
+texts that both formats make of them."""
+
+
+class Contents:
+    def __init__(self, manifest, program, page, pageText, layout, version):
+        self.manifest = manifest
+        self.program = program  # the manifest's Program
+        self.page = page  # the parsed manual page
+        self.pageText = pageText  # its roff source
+        self.layout = layout
+        self.version = version
+        self.samples = []  # Verdicts with an answer
+        self.secret = []
+        self.invalid = []  # Verdicts of inputs that are no judged input
+        self.causes = {}  # error number: its cause, from the manual page
+
+
+def numbered(verdicts):
+    """(name, verdict) pairs: the names numbered in order, then the label."""
+    width = max(3, len(str(len(verdicts))))
+    return [("%0*d-%s" % (width, index, verdict.case.label), verdict)
+            for index, verdict in enumerate(verdicts, start=1)]
+
+
+def answer(verdict):
+    return verdict.outcome.result
+
+
+def description(contents, verdict):
+    """Why an invalid input is one: the error number and its cause, or the
+    way it leaves the strict layout and what the reference makes of it."""
+    outcome = verdict.outcome
+    if outcome.code != 0:
+        cause = contents.causes.get(outcome.code)
+        return verdict.reason + (": " + cause if cause else "")
+    return "%s; %s reads it all the same and writes %s" % (
+        verdict.reason, contents.program.name, outcome.result.decode("ascii", "replace"))
