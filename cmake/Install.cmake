@@ -32,15 +32,32 @@ function(geombatch_install_compressed target file destination)
 endfunction()
 
 # Installs the program `name` and, outside Windows, its manual page, which
-# lives beside its source as name/name.1.in; the version is filled in.
+# lives beside its source as name/name.1.in; the version is filled in. The
+# page is made in every build (the packaging tool makes statements of it)
+# and kept in the global property geombatch_page_NAME.
 function(geombatch_install_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${GEOMBATCH_PROGRAM_DESTINATION})
-  if(WIN32)
-    return()
-  endif()
+  geombatch_manual_page(${name} ${PROJECT_SOURCE_DIR}/${name}/${name}.1.in)
+  set_property(GLOBAL PROPERTY geombatch_page_${name} ${CMAKE_BINARY_DIR}/man/${name}.1)
+endfunction()
+
+# Makes the manual page man/NAME.1 of the build from `source` and, outside
+# Windows, installs it.
+function(geombatch_manual_page name source)
   set(page ${CMAKE_BINARY_DIR}/man/${name}.1)
-  configure_file(${PROJECT_SOURCE_DIR}/${name}/${name}.1.in ${page} @ONLY)
-  geombatch_install_compressed(${name}_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
+  configure_file(${source} ${page} @ONLY)
+  if(NOT WIN32)
+    geombatch_install_compressed(${name}_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endfunction()
+
+# Where an installed manual page of `name` is (compressed where gzip is).
+function(geombatch_installed_page name out)
+  set(page ${CMAKE_INSTALL_MANDIR}/man1/${name}.1)
+  if(GEOMBATCH_GZIP)
+    string(APPEND page .gz)
+  endif()
+  set(${out} ${page} PARENT_SCOPE)
 endfunction()
 
 # Installs the standard-streams form of the program `name`, which reads

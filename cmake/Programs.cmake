@@ -14,9 +14,10 @@
 #     fact: "result NAME", "emulator WORDS..." (empty for a native build),
 #     "names case-insensitive" (where the system finds a file under any case
 #     of its name, as Windows does), "program NAME INPUT PATH", "stdio NAME
-#     PATH" (the standard-streams form of the program NAME) and "source NAME
+#     PATH" (the standard-streams form of the program NAME), "source NAME
 #     PATH" (a one-file source, cmake/SingleSource.cmake: NAME is the file
-#     form's or the standard-streams form's name);
+#     form's or the standard-streams form's name), "page NAME PATH" (the
+#     program's manual page) and "examples PATH" (the examples' folder);
 #   - ${CMAKE_BINARY_DIR}/generated/built_programs.h, the same for C++.
 
 set(GEOMBATCH_RESULT_FILE output.sol)
@@ -88,7 +89,8 @@ function(geombatch_write_program_manifest)
   set(table "")
   foreach(name ${names})
     geombatch_program_input(${name} input)
-    string(APPEND text "program ${name} ${input} $<TARGET_FILE:${name}>\n"
+    get_property(page GLOBAL PROPERTY geombatch_page_${name})
+    string(APPEND text "program ${name} ${input} $<TARGET_FILE:${name}>\npage ${name} ${page}\n"
       "stdio ${name} $<TARGET_FILE:${name}-stdio>\n")
     geombatch_single_source_path(${name} file_source)
     geombatch_single_source_path(${name}-stdio stdio_source)
@@ -96,6 +98,7 @@ function(geombatch_write_program_manifest)
     string(APPEND table "    {\"${name}\", \"${input}\", \"$<TARGET_FILE:${name}>\",\n"
       "     \"$<TARGET_FILE:${name}-stdio>\"},\n")
   endforeach()
+  string(APPEND text "examples ${PROJECT_SOURCE_DIR}/examples\n")
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/programs.txt CONTENT "${text}")
   string(REPLACE ";" "\\073" emulator_words "${CMAKE_CROSSCOMPILING_EMULATOR}")
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/built_programs.h CONTENT
