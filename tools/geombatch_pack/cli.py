@@ -197,8 +197,17 @@ def build(args, manifest, program, layout, version):
                    summarySections(verdicts, skipped, program.name, invalidKept), codes)
 
 
+class Stopped(BaseException):
+    """A signal that ends the run, raised where the run is, so that what it
+    built is removed on the way out."""
+
+    def __init__(self, number):
+        super().__init__(number)
+        self.number = number
+
+
 def stopOnSignal(number, frame):
-    raise SystemExit(128 + number)
+    raise Stopped(number)
 
 
 def main(argv, manifestPath, version):
@@ -232,5 +241,8 @@ def main(argv, manifestPath, version):
         return FAILURE
     except KeyboardInterrupt:
         report.note("interrupted: nothing was written")
-        return 130
+        return 128 + signal.SIGINT
+    except Stopped as stop:
+        report.note("stopped by signal %d: nothing was written" % stop.number)
+        return 128 + stop.number
     return 0

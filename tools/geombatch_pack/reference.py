@@ -6,8 +6,10 @@ program's input name and the result file read back.
 import concurrent.futures
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
+import threading
 
 RUN_TIMEOUT = 60
 # Every stop of a program prints its report; a non-zero exit without one is
@@ -17,6 +19,59 @@ START_ATTEMPTS = 3
 
 class RunError(Exception):
     pass
+
+
+class Runs:
+    """The processes running now, so that a run that is stopped can end them
+    (each one's folder is then removed by its own thread)."""
+
+    lock = threading.Lock()
+    processes = set()
+    stopping = False
+
+
+def startProcess(command, folder, errors):
+    with Runs.lock:
+        if Runs.stopping:
+            raise RunError("stopped")
+        try:
+            # A session of its own, so that a stop ends whatever it started too.
+            process = subprocess.Popen(command, cwd=folder, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=errors,
+                                       start_new_session=True)
+        except OSError as error:
+            raise RunError("cannot run %s: %s" % (command[0], error.strerror)) from None
+        Runs.processes.add(process)
+    return process
+
+
+def stopAll():
+    with Runs.lock:
+        Runs.stopping = True
+        for process in Runs.processes:
+            kill(process)
+
+
+def kill(process):
+    if hasattr(os, "killpg"):
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    else:
+        process.kill()
+
+
+def waitFor(process, command):
+    try:
+        return process.wait(timeout=RUN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        kill(process)
+        process.wait()
+        raise RunError("%s ran for more than %d s" % (command[-1], RUN_TIMEOUT)) from None
+    finally:
+        with Runs.lock:
+            Runs.processes.discard(process)
 
 
 class Outcome:
@@ -34,24 +89,18 @@ def runOnce(command, inputName, resultName, data):
         with tempfile.TemporaryFile() as errors:
             # Standard error goes to a file: a helper process that outlives
             # the program (Wine's) would hold a pipe open.
-            try:
-                run = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=errors, timeout=RUN_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                raise RunError("%s ran for more than %d s" % (command[-1], RUN_TIMEOUT)) from None
-            except OSError as error:
-                raise RunError("cannot run %s: %s" % (command[0], error.strerror)) from None
+            code = waitFor(startProcess(command, folder, errors), command)
             errors.seek(0)
             report = errors.read().decode("ascii", "replace").strip()
         result = None
-        if run.returncode == 0:
+        if code == 0:
             try:
                 with open(os.path.join(folder, resultName), "rb") as resultFile:
                     result = resultFile.read()
             except FileNotFoundError:
                 raise RunError("%s ended normally without writing %s"
-                                     % (command[-1], resultName)) from None
-        return Outcome(run.returncode, result, report)
+                               % (command[-1], resultName)) from None
+        return Outcome(code, result, report)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -80,5 +129,6 @@ def runAll(manifest, program, inputs, jobs, onEach=None):
         except BaseException:
             for future in futures:
                 future.cancel()
+            stopAll()
             raise
         return [future.result() for future in futures]

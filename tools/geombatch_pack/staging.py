@@ -39,8 +39,10 @@ def prepare(destination, replace):
         if os.listdir(target) and not isOurPackage(target):
             raise DestinationError("%s is not a package that geombatch-pack made: it is not replaced"
                                    % destination)
-    elif not os.path.isdir(parent):
+    elif not os.path.exists(parent):
         raise DestinationError("cannot make %s: there is no folder %s" % (destination, parent))
+    elif not os.path.isdir(parent):
+        raise DestinationError("cannot make %s: %s is not a folder" % (destination, parent))
     try:
         folder = tempfile.mkdtemp(prefix=".%s.part-" % os.path.basename(target), dir=parent)
         os.chmod(folder, PROGRAM_MODE & ~currentUmask())

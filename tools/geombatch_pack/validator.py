@@ -91,7 +91,9 @@ def checkNumber(field, token, values):
     value = realValue(token)
     if value is None:
         raise Invalid("%s = %s is not a real number" % (name, shown))
-    if value == "infinite" or abs(value) > decimal.Decimal(field["bound"]):
+    if value == "infinite":
+        raise Invalid("%s = %s reads as infinity" % (name, shown))
+    if abs(value) > decimal.Decimal(field["bound"]):
         raise Invalid("%s = %s is beyond %s in size" % (name, shown, field["bound"]))
     smallest = field.get("smallest")
     if smallest is not None and value != 0 and abs(value) < decimal.Decimal(smallest):
