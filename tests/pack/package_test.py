@@ -1,0 +1,345 @@
+#!/usr/bin/env python3
+"""The packages of geombatch-pack against the rules of their formats.
+
+    python3 tests/pack/package_test.py BUILD_DIR
+
+For each program and format a package is built from the examples and one
+from 200 generated cases (seed 1) with the build's geombatch-pack, and
+checked by the rules below. Every answer is checked against a run of the
+program made here, and the package's input validator is run as a judge
+runs it, on each input.
+
+The judges' own tools cannot be installed here; this is how we understand
+the formats, and what the checks hold the packages to.
+
+Kattis problem package, legacy format (DOMjudge imports it as well):
+- problem.yaml at the top. `validation: default` picks the default output
+  validator, which compares the answer with the .ans token by token: the
+  amount of white space, and a line end after the last token, do not
+  matter (without the flag space_change_sensitive). It ignores letter case
+  unless `validator_flags` holds case_sensitive.
+- problem_statement/problem.en.tex: the statement in LaTeX, beginning with
+  \\problemname{...}; the judge's tools add the samples to it.
+- data/sample/ and data/secret/: test cases, NAME.in with NAME.ans beside
+  it; the samples are judged as well and shown to contestants. Names are
+  letters, digits, "-" and "_"; cases run in the order of their names.
+- input_validators/: programs that read an input on standard input and
+  exit with 42 when it is valid, 43 when not; every test input must be
+  valid. A single-file validator runs by its language: Python 3 for a .py
+  file whose first line names python3.
+- submissions/accepted/: solutions that must be accepted on every case.
+- Every text file ends with a line end; a line end is LF alone.
+- Files that the format does not name (samples.zip, to hand out) are
+  passed over by the judges.
+
+The 2025-09 version of the format:
+- problem.yaml names `problem_format_version: 2025-09`, `type: pass-fail`,
+  `name` as a map from language to name and `uuid`, the problem's lasting
+  identifier; `validation` and `validator_flags` are gone from it.
+- The statement is statement/problem.en.tex.
+- The default output validator's arguments are `output_validator_args`, a
+  list, in data/test_group.yaml, which holds for every test group below.
+- data/invalid_input/: inputs that every input validator must reject, each
+  NAME.in without an answer; a test case's NAME.yaml may give its
+  `description`.
+
+A CMS task in the italy_yaml layout:
+- task.yaml: `name` (the short name), `title`, `time_limit` (seconds),
+  `memory_limit` (MiB), `n_input`, `infile` and `outfile` (the file names
+  that a solution reads and writes), `public_testcases` (indices, separated
+  by commas).
+- input/inputN.txt and output/outputN.txt for N from 0 to n_input - 1; CMS's
+  comparison ignores white space at the ends, so an output holds the
+  result's exact bytes.
+- statement/statement.pdf; sol/ holds the solutions, for the task's author.
+"""
+
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import uuid
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXAMPLES = os.path.join(HERE, "..", "..", "examples")
+FORMATS = ("legacy", "2025-09", "cms")
+GENERATED = 200
+VALID, INVALID = 42, 43
+TEXT_SUFFIXES = (".in", ".ans", ".yaml", ".tex", ".py", ".cpp")
+CASE_NAME = re.compile(r"[A-Za-z0-9_-]+")
+JOBS = 8
+
+
+def readBytes(path):
+    with open(path, "rb") as data:
+        return data.read()
+
+
+def yamlFields(path):
+    """The `key: value` lines at the top level of a simple YAML file."""
+    fields = {}
+    for line in readBytes(path).decode("utf-8").splitlines():
+        match = re.fullmatch(r"([A-Za-z_]+): *(.*)", line)
+        if match:
+            fields[match[1]] = match[2].strip('"')
+    return fields
+
+
+class Build:
+    """The programs of the build, run here as the packages' judge would not:
+    in a fresh folder, the input under the program's name for it."""
+
+    def __init__(self, directory):
+        self.directory = directory
+        self.programs = {}
+        self.emulator = []
+        with open(os.path.join(directory, "programs.txt")) as manifest:
+            for words in (line.split() for line in manifest):
+                if words[:1] == ["result"]:
+                    self.result = words[1]
+                elif words[:1] == ["emulator"]:
+                    self.emulator = words[1:]
+                elif words[:1] == ["program"]:
+                    self.programs[words[1]] = (words[2], words[3])
+
+    def run(self, program, data):
+        """(exit code, result bytes or None)."""
+        inputName, path = self.programs[program]
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, inputName), "wb") as out:
+                out.write(data)
+            code = subprocess.run(self.emulator + [path], cwd=folder, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+            result = os.path.join(folder, self.result)
+            return code, readBytes(result) if code == 0 else None
+
+
+def exampleInputs(program, inputName):
+    """The example inputs of `program` in the order of their folders."""
+    found = []
+    for entry in sorted(os.listdir(EXAMPLES)):
+        path = os.path.join(EXAMPLES, entry, inputName)
+        if (entry == program or entry.startswith(program + "-")) and os.path.isfile(path):
+            found.append(readBytes(path))
+    return found
+
+
+class Packages(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.build = Build(BUILD_DIR)
+        cls.work = tempfile.mkdtemp(prefix="geombatch-pack-test-")
+        cls.packages = {}
+        runs = []
+        for program in cls.build.programs:
+            for form in FORMATS:
+                for source in ("examples", "generated"):
+                    folder = os.path.join(cls.work, "%s-%s-%s" % (program, form, source))
+                    command = [os.path.join(BUILD_DIR, "geombatch-pack"), program, "--format", form,
+                               "-o", folder, "--jobs", "2"]
+                    if source == "generated":
+                        command += ["--generate", str(GENERATED), "--seed", "1"]
+                    runs.append(((program, form, source), folder, command))
+        with concurrent.futures.ThreadPoolExecutor(JOBS // 2) as pool:
+            done = pool.map(lambda run: subprocess.run(run[2], capture_output=True, text=True), runs)
+            for (key, folder, command), result in zip(runs, done):
+                cls.packages[key] = (folder, result)
+        cls.validations = {}
+        cls.runs = {}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def packagesOf(self, forms):
+        """(program, format, source, folder) of the packages of `forms`."""
+        return [(program, form, source, folder)
+                for (program, form, source), (folder, _) in sorted(self.packages.items()) if form in forms]
+
+    def checkMade(self, program, form, source):
+        result = self.packages[(program, form, source)][1]
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result
+
+    def validate(self, validatorPath, inputs):
+        """The exit codes of the validator on each input, run as a program with
+        the input on standard input (once for the same validator and input,
+        which the packages of two formats share)."""
+        validator = readBytes(validatorPath)
+
+        def one(data):
+            key = (validator, data)
+            if key not in self.validations:
+                self.validations[key] = subprocess.run([validatorPath], input=data,
+                                                       capture_output=True).returncode
+            return self.validations[key]
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+            return list(pool.map(one, inputs))
+
+    def answers(self, program, inputs):
+        """(exit code, result) of the program on each input, run once for the
+        same input."""
+        def one(data):
+            if (program, data) not in self.runs:
+                self.runs[(program, data)] = self.build.run(program, data)
+            return self.runs[(program, data)]
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+            return list(pool.map(one, inputs))
+
+    def passingExamples(self, program):
+        """The example inputs on which `program` ends normally: the samples."""
+        inputs = exampleInputs(program, self.build.programs[program][0])
+        return [data for data, (code, _) in zip(inputs, self.answers(program, inputs)) if code == 0]
+
+    def caseFiles(self, folder):
+        """{name: (the .in's bytes, the .ans's bytes)}; every .in has its .ans."""
+        names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        ins = {name[:-3] for name in names if name.endswith(".in")}
+        anss = {name[:-4] for name in names if name.endswith(".ans")}
+        self.assertEqual(ins, anss, folder)
+        self.assertEqual(len(names), 2 * len(ins), "other files in %s" % folder)
+        for name in ins:
+            self.assertRegex(name, CASE_NAME)
+        return {name: (readBytes(os.path.join(folder, name + ".in")),
+                       readBytes(os.path.join(folder, name + ".ans"))) for name in sorted(ins)}
+
+    def checkTextFiles(self, folder):
+        for root, _, files in os.walk(folder):
+            for name in files:
+                if name.endswith(TEXT_SUFFIXES):
+                    data = readBytes(os.path.join(root, name))
+                    self.assertTrue(data.endswith(b"\n"), "%s: no line end at the end" % name)
+                    self.assertNotIn(b"\r", data, name)
+
+    def checkNothingBeside(self, folder):
+        beside = [name for name in os.listdir(os.path.dirname(folder))
+                  if name.startswith(".%s." % os.path.basename(folder))]
+        self.assertEqual(beside, [])
+
+    def testKattis(self):
+        for program, form, source, folder in self.packagesOf(("legacy", "2025-09")):
+            with self.subTest(program=program, form=form, source=source):
+                self.checkKattis(program, form, source, folder)
+
+    def checkKattis(self, program, form, source, folder):
+        self.checkMade(program, form, source)
+        problem = yamlFields(os.path.join(folder, "problem.yaml"))
+        if form == "legacy":
+            self.assertEqual(problem["validation"], "default")
+            self.assertEqual(problem["validator_flags"], "case_sensitive")
+            statement = "problem_statement/problem.en.tex"
+        else:
+            self.assertEqual(problem["problem_format_version"], "2025-09")
+            self.assertEqual(problem["type"], "pass-fail")
+            self.assertNotIn("validator_flags", problem)
+            uuid.UUID(problem["uuid"])
+            self.assertIn("en:", readBytes(os.path.join(folder, "problem.yaml")).decode())
+            self.assertEqual(yamlFields(os.path.join(folder, "data/test_group.yaml")),
+                             {"output_validator_args": "[case_sensitive]"})
+            statement = "statement/problem.en.tex"
+        tex = readBytes(os.path.join(folder, statement)).decode("utf-8")
+        self.assertTrue(tex.startswith("\\problemname{"), tex[:40])
+        for section in ("Input", "Output"):
+            self.assertIn("\\section*{%s}" % section, tex)
+        self.checkTextFiles(folder)
+        self.checkNothingBeside(folder)
+
+        samples = self.caseFiles(os.path.join(folder, "data/sample"))
+        secret = self.caseFiles(os.path.join(folder, "data/secret"))
+        self.assertTrue(secret)
+        examples = self.passingExamples(program)
+        self.assertEqual([data for data, _ in samples.values()], examples)
+        if source == "examples":
+            self.assertEqual(list(secret.values()), list(samples.values()))
+        cases = list(samples.values()) + list(secret.values())
+        for (data, answer), (code, result) in zip(cases, self.answers(program, [d for d, _ in cases])):
+            self.assertEqual(code, 0)
+            self.assertEqual(answer, result + b"\n")
+
+        validator = os.path.join(folder, "input_validators/strict_layout.py")
+        self.assertTrue(os.access(validator, os.X_OK))
+        self.assertTrue(readBytes(validator).startswith(b"#!/usr/bin/env python3\n"))
+        self.assertEqual(set(self.validate(validator, [data for data, _ in cases])), {VALID})
+
+        invalidFolder = os.path.join(folder, "data/invalid_input")
+        if form == "legacy":
+            self.assertFalse(os.path.exists(invalidFolder))
+        else:
+            self.checkInvalidInputs(program, source, invalidFolder, validator)
+
+        with zipfile.ZipFile(os.path.join(folder, "samples.zip")) as archive:
+            members = [(info.filename, archive.read(info)) for info in archive.infolist()]
+        expected = []
+        for index, (data, answer) in enumerate(samples.values(), start=1):
+            expected += [("%d.in" % index, data), ("%d.ans" % index, answer)]
+        self.assertEqual(members, expected)
+
+    def checkInvalidInputs(self, program, source, folder, validator):
+        names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        inputs = [name[:-3] for name in names if name.endswith(".in")]
+        self.assertEqual(names, sorted([n + ".in" for n in inputs] + [n + ".yaml" for n in inputs]))
+        if source == "generated" or program == "polyarea":
+            self.assertTrue(inputs, "no invalid input")
+        data = [readBytes(os.path.join(folder, name + ".in")) for name in inputs]
+        self.assertEqual(set(self.validate(validator, data)) | {INVALID}, {INVALID})
+        for name, (code, _) in zip(inputs, self.answers(program, data)):
+            description = yamlFields(os.path.join(folder, name + ".yaml"))["description"]
+            if code != 0:
+                self.assertIn("stops with run-time error %d: " % code, description)
+            else:
+                self.assertIn("not in the strict input layout", description)
+
+    def testCms(self):
+        for program, form, source, folder in self.packagesOf(("cms",)):
+            with self.subTest(program=program, source=source):
+                self.checkCms(program, form, source, folder)
+
+    def checkCms(self, program, form, source, folder):
+        self.checkMade(program, form, source)
+        inputName = self.build.programs[program][0]
+        task = yamlFields(os.path.join(folder, "task.yaml"))
+        self.assertEqual(task["name"], program)
+        self.assertEqual(task["infile"], inputName)
+        self.assertEqual(task["outfile"], self.build.result)
+        self.assertGreater(float(task["time_limit"]), 0)
+        self.assertGreater(int(task["memory_limit"]), 0)
+        self.assertTrue(task["title"])
+        count = int(task["n_input"])
+        self.assertGreater(count, 0)
+        self.assertEqual(sorted(os.listdir(os.path.join(folder, "input"))),
+                         sorted("input%d.txt" % n for n in range(count)))
+        self.assertEqual(sorted(os.listdir(os.path.join(folder, "output"))),
+                         sorted("output%d.txt" % n for n in range(count)))
+        public = [int(index) for index in task.get("public_testcases", "").split(",") if index]
+        inputs = [readBytes(os.path.join(folder, "input/input%d.txt" % n)) for n in range(count)]
+        examples = self.passingExamples(program)
+        self.assertEqual([inputs[index] for index in public], examples)
+        for n, (code, result) in enumerate(self.answers(program, inputs)):
+            self.assertEqual(code, 0)
+            self.assertEqual(readBytes(os.path.join(folder, "output/output%d.txt" % n)), result)
+        self.assertTrue(readBytes(os.path.join(folder, "statement/statement.pdf")).startswith(b"%PDF-"))
+        self.assertTrue(readBytes(os.path.join(folder, "task.yaml")).endswith(b"\n"))
+        self.checkNothingBeside(folder)
+
+    def testSummary(self):
+        """The summary counts every generated case once, and the exit codes
+        of every run."""
+        for program, form, source, folder in self.packagesOf(FORMATS):
+            with self.subTest(program=program, form=form, source=source):
+                output = self.checkMade(program, form, source).stdout
+                codes = re.search(r"exit codes of the reference: (.*)", output)[1]
+                runs = sum(int(count) for count in re.findall(r": (\d+)", codes))
+                examples = len(exampleInputs(program, self.build.programs[program][0]))
+                self.assertEqual(runs, examples + (GENERATED if source == "generated" else 0), output)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: package_test.py BUILD_DIR")
+    BUILD_DIR = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
