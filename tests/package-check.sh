@@ -3,13 +3,15 @@
 # prefix gives the three programs in both forms, their manual pages (rendered
 # by man without a warning, each naming its program's input file, the
 # standard-streams forms' pages their file forms' pages), the one-file
-# sources and the documents; the Debian package from CPack passes lintian
-# without errors or warnings, holds the same files, and its programs,
-# unpacked with dpkg -x, give the same results, reports and exit codes on
-# the examples as the built ones, in both forms. For a Windows build: the zip
-# archive holds the programs in both forms, the one-file sources, the README,
-# the copyright notice and the examples, and its programs, run under Wine,
-# give the same on the examples as the built ones.
+# sources, the documents and geombatch-pack with its manual page and
+# modules; the Debian package from CPack passes lintian without errors or
+# warnings, holds the same files, and its programs, unpacked with dpkg -x,
+# give the same results, reports and exit codes on the examples as the built
+# ones, in both forms; the installed and the unpacked geombatch-pack make the
+# same package. For a Windows build: the zip archive holds the programs in
+# both forms, the one-file sources, the README, the copyright notice and the
+# examples, and its programs, run under Wine, give the same on the examples
+# as the built ones.
 set -eu
 build=$(cd "${1:?usage: tests/package-check.sh BUILD_DIR}" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -116,6 +118,10 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   echo usr/share/doc/geombatch/copyright
   (cd "$source_dir" && find examples -mindepth 2 -type f | sed 's|^|usr/share/doc/geombatch/|')
   echo usr/share/lintian/overrides/geombatch
+  echo usr/bin/geombatch-pack
+  echo usr/share/man/man1/geombatch-pack.1.gz
+  echo usr/share/geombatch/programs.txt
+  (cd "$source_dir/tools" && find geombatch_pack -name '*.py' | sed 's|^|usr/share/geombatch/pack/|')
 } | LC_ALL=C sort >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files differ from the expected list"
 echo "$(wc -l <"$work/installed.txt") files as expected"
@@ -151,6 +157,7 @@ while read -r kind program input _; do
     ;;
   esac
 done <"$manifest"
+check_page geombatch-pack --format NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
 
 echo "--- Debian package"
 rm -rf "$build/package"
@@ -159,8 +166,9 @@ deb=$(ls "$build"/package/*.deb)
 dpkg-deb --field "$deb" Package Version Section
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: ${depends:-(none)}"
-# The static programs need no library of the machine.
-if [ -f "$work/usr/share/lintian/overrides/geombatch" ] && [ -n "$depends" ]; then
+# The static programs need no library of the machine; geombatch-pack needs
+# Python 3.
+if [ -f "$work/usr/share/lintian/overrides/geombatch" ] && [ "$depends" != python3 ]; then
   fail "static programs, yet the package depends on: $depends"
 fi
 lintian_status=0
@@ -175,3 +183,11 @@ echo "package: the same $(wc -l <"$work/packaged.txt") files"
 
 echo "--- the unpacked programs on the examples, in both forms"
 check_examples "$work/root/usr/bin"
+
+echo "--- geombatch-pack, installed and unpacked"
+for root in usr root/usr; do
+  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}" >/dev/null 2>&1 ||
+    fail "$root/bin/geombatch-pack made no package"
+done
+diff -r "$work/pack-usr" "$work/pack-root" || fail "the unpacked geombatch-pack makes another package"
+echo "the same package from both: $(cd "$work/pack-usr" && find . -type f | wc -l) files"
