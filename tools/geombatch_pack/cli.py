@@ -149,10 +149,43 @@ def noteLeftOut(verdicts, skipped):
             report.note("left out %s: %s" % (verdict.case.origin, verdict.reason))
 
 
+def sortInto(contents, verdicts, sampleCount, judgedGiven, format):
+    """Puts the verdicts into the package's samples, secret and invalid
+    inputs; without other inputs the samples are the judged ones too."""
+    contents.samples = [v for v in verdicts[:sampleCount] if v.status == triage.WRITTEN]
+    contents.secret = [v for v in verdicts[sampleCount:] if v.status == triage.WRITTEN]
+    if not judgedGiven and format != "cms":
+        contents.secret = list(contents.samples)  # the judge runs only these
+    contents.invalid = [v for v in verdicts if v.status in (triage.STOPS, triage.LAYOUT)]
+    if not contents.secret and not (format == "cms" and contents.samples):
+        given = len(verdicts) - sampleCount if judgedGiven else sampleCount
+        raise Failure("none of the %d inputs could go into the package" % given)
+
+
+def writePackage(folder, contents, format, options):
+    """Writes the package of `format`; [(where, count)] of what it holds."""
+    manifest, name = contents.manifest, contents.program.name
+    if format == "cms":
+        if manifest.fileSource(name) is None:
+            report.note("the build has no one-file source of %s: sol/ is left out" % name)
+        return cms.writeCms(folder, contents, options)
+    if manifest.stdioSource(name) is None:
+        report.note("the build has no one-file source of the standard-streams form of %s:"
+                    " submissions/accepted/ is left out" % name)
+    return kattis.writeKattis(folder, contents, format)
+
+
+def runInputs(manifest, program, layout, inputs, options):
+    progress = report.Progress("running %s" % program.name, len(inputs))
+    try:
+        return triage.triage(manifest, program, layout, inputs, options, progress.step)
+    finally:
+        progress.finish()
+
+
 def build(args, manifest, program, layout, version):
     options = Options(args)
     page = manpage.readPage(program.page)
-    pageText = manpage.readPageText(program.page)
     if args.format == "cms" and not manpage.groffAvailable():
         raise Failure("a CMS task's statement is typeset by groff, which is not installed")
     samples, judged, skipped = collect(manifest, program, args)
@@ -161,40 +194,19 @@ def build(args, manifest, program, layout, version):
                       USAGE_ERROR)
     stage = staging.prepare(args.output, args.replace)
     try:
-        progress = report.Progress("running %s" % program.name, len(samples) + len(judged))
-        try:
-            verdicts = triage.triage(manifest, program, layout, samples + judged, options, progress.step)
-        finally:
-            progress.finish()
-        contents = Contents(manifest, program, page, pageText, layout, version)
-        contents.causes = manpage.errorCauses(page)
-        sampleVerdicts, judgedVerdicts = verdicts[:len(samples)], verdicts[len(samples):]
-        contents.samples = [v for v in sampleVerdicts if v.status == triage.WRITTEN]
-        contents.secret = [v for v in judgedVerdicts if v.status == triage.WRITTEN]
-        if not judged and args.format != "cms":
-            contents.secret = list(contents.samples)  # the judge runs the secret inputs
-        contents.invalid = [v for v in verdicts if v.status in (triage.STOPS, triage.LAYOUT)]
+        verdicts = runInputs(manifest, program, layout, samples + judged, options)
+        contents = Contents(manifest, program, page, layout, version)
         noteLeftOut(verdicts, skipped)
-        if not contents.secret and not (args.format == "cms" and contents.samples):
-            given = judged if judged else samples
-            raise Failure("none of the %d inputs could go into the package" % len(given))
-        if args.format == "cms":
-            if manifest.fileSource(program.name) is None:
-                report.note("the build has no one-file source of %s: sol/ is left out" % program.name)
-            written = cms.writeCms(stage.folder, contents, options)
-        else:
-            if manifest.stdioSource(program.name) is None:
-                report.note("the build has no one-file source of the standard-streams form of %s:"
-                            " submissions/accepted/ is left out" % program.name)
-            written = kattis.writeKattis(stage.folder, contents, args.format)
+        sortInto(contents, verdicts, len(samples), bool(judged), args.format)
+        written = writePackage(stage.folder, contents, args.format, options)
         staging.commit(stage)
     except BaseException:
         staging.discard(stage)
         raise
-    invalidKept = args.format == kattis.VERSION_2025
     codes = report.counter(v.outcome.code for v in verdicts if v.outcome is not None)
     report.summary("%s: %s, in %s" % (program.name, FORMAT_NAMES[args.format], args.output), written,
-                   summarySections(verdicts, skipped, program.name, invalidKept), codes)
+                   summarySections(verdicts, skipped, program.name, args.format == kattis.VERSION_2025),
+                   codes)
 
 
 class Stopped(BaseException):

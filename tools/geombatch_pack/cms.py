@@ -42,5 +42,5 @@ def writeCms(folder, contents, limits):
     if source is not None:
         with open(source, "rb") as code:
             writeFile(folder, "sol/" + os.path.basename(source), code.read())
-    writeFile(folder, "statement/statement.pdf", manpage.renderPdf(contents.pageText))
+    writeFile(folder, "statement/statement.pdf", manpage.renderPdf(contents.page.source))
     return [("public", len(contents.samples)), ("other", len(contents.secret))]

@@ -2,19 +2,20 @@
 page, the cases sorted into samples, secret and invalid inputs, and the
 texts that both formats make of them."""
 
+from .manpage import errorCauses
+
 
 class Contents:
-    def __init__(self, manifest, program, page, pageText, layout, version):
+    def __init__(self, manifest, program, page, layout, version):
         self.manifest = manifest
         self.program = program  # the manifest's Program
-        self.page = page  # the parsed manual page
-        self.pageText = pageText  # its roff source
+        self.page = page  # its manual page
         self.layout = layout
         self.version = version
         self.samples = []  # Verdicts with an answer
         self.secret = []
         self.invalid = []  # Verdicts of inputs that are no judged input
-        self.causes = {}  # error number: its cause, from the manual page
+        self.causes = errorCauses(page)  # error number: its cause
 
 
 def numbered(verdicts):

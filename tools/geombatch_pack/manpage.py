@@ -30,7 +30,8 @@ class Block:
 
 
 class Page:
-    def __init__(self):
+    def __init__(self, source):
+        self.source = source  # the roff text
         self.name = None
         self.summary = None  # the NAME line's words after the dash
         self.sections = []  # (title, [Block])
@@ -115,7 +116,7 @@ def fontRequestRuns(request, arguments):
 
 
 def parsePage(source):
-    page = Page()
+    page = Page(source)
     blocks = None
     block = None
     expectTag = False
