@@ -101,5 +101,22 @@ class StrictLayout(unittest.TestCase):
         self.assertIsNone(validator.realValue(b"1e"))
 
 
+class Documented(unittest.TestCase):
+    def testManualPage(self):
+        """geombatch-pack's manual page states each layout's counts and bounds."""
+        page = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                                 "geombatch-pack.1.in"), encoding="utf-8").read()
+        section = page.split(".SH INPUTS LEFT OUT")[1].split(".SH ")[0]
+        for program, layout in layouts.LAYOUTS.items():
+            stated = section.split(".B %s\n" % program)[1].split(".TP")[0].split(".PP")[0]
+            for record in layout:
+                for field in record["fields"]:
+                    for key in ("bound", "smallest"):
+                        if key in field:
+                            self.assertIn("10^" + field[key][2:].replace("-", "\\-"), stated, program)
+                    if field["kind"] == "integer" and field["max"] < 2**31 - 1:
+                        self.assertIn("%d to %d" % (field["min"], field["max"]), stated, program)
+
+
 if __name__ == "__main__":
     unittest.main()

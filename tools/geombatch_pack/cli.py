@@ -48,15 +48,15 @@ def seconds(text):
     return value
 
 
-def parser(version):
+def parser(version, programs):
     parse = argparse.ArgumentParser(
         prog="geombatch-pack",
         usage="geombatch-pack PROGRAM [INPUT_FOLDER] -o DEST [--format legacy|2025-09|cms]\n"
               "                      [--generate N [--seed S]] [--normalize] [--replace]",
         description="Makes a problem package for a judging system from a folder of inputs for"
-                    " PROGRAM (polyarea, segcross or crossarea), or from generated ones; the"
-                    " program itself gives every answer. Without INPUT_FOLDER and --generate, the"
-                    " program's examples are the judged inputs as well as the samples.")
+                    " PROGRAM (%s), or from generated ones; the program itself gives every"
+                    " answer. Without INPUT_FOLDER and --generate, the program's examples are the"
+                    " judged inputs as well as the samples." % ", ".join(programs))
     parse.add_argument("program", metavar="PROGRAM", help="the program the problem is about")
     parse.add_argument("folder", metavar="INPUT_FOLDER", nargs="?",
                        help="a folder of input files (any names; hidden files and folders are passed over)")
@@ -230,7 +230,7 @@ def main(argv, manifestPath, version):
     except manifests.ManifestError as error:
         report.note("error: %s" % error)
         return FAILURE
-    parse = parser(version)
+    parse = parser(version, list(manifest.programs))
     args = parse.parse_args(argv)
     checkArguments(parse, args, list(manifest.programs))
     program = manifest.programs[args.program]
