@@ -47,6 +47,7 @@ CASES = [
     # a count that does not match the vertices
     ("polyarea", b"5\n0 0\n1 0\n1 1\n0 1\n", "the count n = 5 does not match the 4 vertex lines"),
     ("polyarea", b"3\n0 0\n1 0\n1 1\n0 1\n", "the count n = 3 does not match the 4 vertex lines"),
+    ("polyarea", b"0\n0 0\n", "the count n = 0 does not match the 1 vertex line that follows"),
     # the bytes and blanks of the lines
     ("polyarea", SQUARE.replace(b"\n", b"\r\n"), "line 1: a CR byte"),
     ("polyarea", SQUARE[:-1], "the last line has no line end"),

@@ -148,8 +148,9 @@ def checkRecordLine(record, index, tokens, number, values):
 
 def countMismatch(record, count, found):
     noun = record["what"].replace("{}", "").strip()
-    return Invalid("the count %s = %d does not match the %d %s lines that follow"
-                   % (record["count"], count, found, noun))
+    return Invalid("the count %s = %d does not match the %d %s line%s that follow%s"
+                   % (record["count"], count, found, noun, "" if found == 1 else "s",
+                      "s" if found == 1 else ""))
 
 
 def checkLayout(layout, data):
