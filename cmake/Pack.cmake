@@ -40,6 +40,13 @@ function(geombatch_pack_tool)
     geombatch_installed_page(${name} page)
     geombatch_pack_relative(${page} page)
     string(APPEND text "program ${name} ${input} ${program}\npage ${name} ${page}\n")
+    # The standard-streams form, and the one-file sources of both forms,
+    # installed in share/geombatch/sources/.
+    if(TARGET ${name}-stdio)
+      geombatch_pack_relative(${CMAKE_INSTALL_BINDIR}/${name}-stdio stdio)
+      string(APPEND text "stdio ${name} ${stdio}\n"
+        "source ${name} sources/${name}.cpp\nsource ${name}-stdio sources/${name}-stdio.cpp\n")
+    endif()
   endforeach()
   geombatch_pack_relative(${GEOMBATCH_DOC_DESTINATION}/examples examples)
   string(APPEND text "examples ${examples}\n")
