@@ -216,6 +216,19 @@ class Packages(unittest.TestCase):
                     self.assertTrue(data.endswith(b"\n"), "%s: no line end at the end" % name)
                     self.assertNotIn(b"\r", data, name)
 
+    def checkLatexPairs(self, tex):
+        """No LaTeX here to typeset a statement: its braces and its
+        environments pair up."""
+        bare = tex.replace("\\{", "").replace("\\}", "")
+        self.assertEqual(bare.count("{"), bare.count("}"))
+        opened = []
+        for kind, name in re.findall(r"\\(begin|end)\{(\w+)\}", tex):
+            if kind == "begin":
+                opened.append(name)
+            else:
+                self.assertEqual(opened.pop() if opened else None, name)
+        self.assertEqual(opened, [])
+
     def checkNothingBeside(self, folder):
         beside = [name for name in os.listdir(os.path.dirname(folder))
                   if name.startswith(".%s." % os.path.basename(folder))]
@@ -246,6 +259,7 @@ class Packages(unittest.TestCase):
         self.assertTrue(tex.startswith("\\problemname{"), tex[:40])
         for section in ("Input", "Output"):
             self.assertIn("\\section*{%s}" % section, tex)
+        self.checkLatexPairs(tex)
         self.checkTextFiles(folder)
         self.checkNothingBeside(folder)
 
