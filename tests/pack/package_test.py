@@ -97,6 +97,8 @@ class Build:
     def __init__(self, directory):
         self.directory = directory
         self.programs = {}
+        self.stdio = {}  # the standard-streams forms
+        self.sources = {}  # the one-file sources, by form
         self.emulator = []
         with open(os.path.join(directory, "programs.txt")) as manifest:
             for words in (line.split() for line in manifest):
@@ -106,6 +108,18 @@ class Build:
                     self.emulator = words[1:]
                 elif words[:1] == ["program"]:
                     self.programs[words[1]] = (words[2], words[3])
+                elif words[:1] == ["stdio"]:
+                    self.stdio[words[1]] = words[2]
+                elif words[:1] == ["source"]:
+                    self.sources[words[1]] = words[2]
+
+    def runStdio(self, program, data):
+        """(exit code, standard output) of the standard-streams form, the
+        input given on standard input, as a judge runs a submission."""
+        with tempfile.TemporaryDirectory() as folder:
+            run = subprocess.run(self.emulator + [self.stdio[program]], cwd=folder, input=data,
+                                 capture_output=True)
+            return run.returncode, run.stdout
 
     def run(self, program, data):
         """(exit code, result bytes or None)."""
@@ -286,12 +300,30 @@ class Packages(unittest.TestCase):
         else:
             self.checkInvalidInputs(program, source, invalidFolder, validator)
 
+        self.checkAccepted(program, folder, cases)
+
         with zipfile.ZipFile(os.path.join(folder, "samples.zip")) as archive:
             members = [(info.filename, archive.read(info)) for info in archive.infolist()]
         expected = []
         for index, (data, answer) in enumerate(samples.values(), start=1):
             expected += [("%d.in" % index, data), ("%d.ans" % index, answer)]
         self.assertEqual(members, expected)
+
+    def checkAccepted(self, program, folder, cases):
+        """submissions/accepted/ holds the one-file source of the
+        standard-streams form, which the judge accepts on every case: its
+        output, the input given on standard input, has the answer's tokens,
+        letter case included."""
+        accepted = os.path.join(folder, "submissions/accepted")
+        source = self.build.sources.get(program + "-stdio")
+        self.assertIsNotNone(source, "the build has no one-file source of %s-stdio" % program)
+        self.assertEqual(os.listdir(accepted), [os.path.basename(source)])
+        self.assertEqual(readBytes(os.path.join(accepted, os.path.basename(source))), readBytes(source))
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+            runs = list(pool.map(lambda case: self.build.runStdio(program, case[0]), cases))
+        for (data, answer), (code, output) in zip(cases, runs):
+            self.assertEqual(code, 0, data)
+            self.assertEqual(output.split(), answer.split(), data)
 
     def checkInvalidInputs(self, program, source, folder, validator):
         names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
@@ -337,6 +369,10 @@ class Packages(unittest.TestCase):
             self.assertEqual(code, 0)
             self.assertEqual(readBytes(os.path.join(folder, "output/output%d.txt" % n)), result)
         self.assertTrue(readBytes(os.path.join(folder, "statement/statement.pdf")).startswith(b"%PDF-"))
+        source = self.build.sources.get(program)
+        self.assertIsNotNone(source, "the build has no one-file source of %s" % program)
+        self.assertEqual(os.listdir(os.path.join(folder, "sol")), [os.path.basename(source)])
+        self.assertEqual(readBytes(os.path.join(folder, "sol", os.path.basename(source))), readBytes(source))
         self.assertTrue(readBytes(os.path.join(folder, "task.yaml")).endswith(b"\n"))
         self.checkNothingBeside(folder)
 
