@@ -157,7 +157,7 @@ while read -r kind program input _; do
     ;;
   esac
 done <"$manifest"
-check_page geombatch-pack --format NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
+check_page geombatch-pack INPUT_FOLDER NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
 
 echo "--- Debian package"
 rm -rf "$build/package"
