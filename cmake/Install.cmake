@@ -5,6 +5,7 @@
 # pages, the programs, the README and the examples sit side by side at the
 # top of the tree, as a user unpacking the archive expects them.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/Copyright.cmake)
 if(WIN32)
   set(GEOMBATCH_PROGRAM_DESTINATION .)
   set(GEOMBATCH_DOC_DESTINATION .)
@@ -87,7 +88,8 @@ endfunction()
 
 # The documents common to the whole system.
 function(geombatch_install_documents)
-  install(FILES README.md packaging/copyright DESTINATION ${GEOMBATCH_DOC_DESTINATION})
+  geombatch_copyright_file(${CMAKE_BINARY_DIR}/packaging/copyright)
+  install(FILES README.md ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${GEOMBATCH_DOC_DESTINATION})
   install(DIRECTORY examples/ DESTINATION ${GEOMBATCH_DOC_DESTINATION}/examples
     PATTERN run.sh EXCLUDE)
   if(NOT WIN32)
@@ -96,6 +98,11 @@ function(geombatch_install_documents)
     file(STRINGS packaging/changelog heading LIMIT_COUNT 1)
     if(NOT heading MATCHES "^geombatch \\(${PROJECT_VERSION}\\) ")
       message(FATAL_ERROR "packaging/changelog: the first entry is not version ${PROJECT_VERSION}")
+    endif()
+    file(STRINGS packaging/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+    string(FIND "${trailer}" " -- ${GEOMBATCH_CONTACT}  " signed)
+    if(NOT signed EQUAL 0)
+      message(FATAL_ERROR "packaging/changelog: the first entry is not signed by ${GEOMBATCH_CONTACT}")
     endif()
     configure_file(packaging/changelog ${CMAKE_BINARY_DIR}/packaging/changelog COPYONLY)
     geombatch_install_compressed(changelog ${CMAKE_BINARY_DIR}/packaging/changelog

@@ -2,8 +2,8 @@
 # a Debian package on Linux, a zip archive on Windows. Both hold what
 # `cmake --install` installs (cmake/Install.cmake).
 set(CPACK_PACKAGE_NAME geombatch)
-set(CPACK_PACKAGE_VENDOR "geombatch developers")
-set(CPACK_PACKAGE_CONTACT "geombatch developers <dev@geombatch.invalid>")
+set(CPACK_PACKAGE_VENDOR "The geombatch project")
+set(CPACK_PACKAGE_CONTACT "${GEOMBATCH_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch programs for plane-geometry exercises")
 set(CPACK_PACKAGE_DESCRIPTION
   "Three batch programs, each started without arguments in a directory that\n"
