@@ -120,8 +120,9 @@ function(geombatch_install_documents)
     endforeach()
     list(SORT lines)
     list(JOIN lines "\n" GEOMBATCH_STATIC_OVERRIDES)
-    configure_file(packaging/lintian-overrides.in ${CMAKE_BINARY_DIR}/packaging/lintian-overrides @ONLY)
-    install(FILES ${CMAKE_BINARY_DIR}/packaging/lintian-overrides
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})
+    # Only the Debian package carries them (cmake/DebianOverrides.cmake).
+    set(overrides ${CMAKE_BINARY_DIR}/packaging/lintian-overrides)
+    configure_file(packaging/lintian-overrides.in ${overrides} @ONLY)
+    set(GEOMBATCH_LINTIAN_OVERRIDES ${overrides} PARENT_SCOPE)
   endif()
 endfunction()

@@ -1,6 +1,8 @@
 # Packages made by `cpack` in a build directory, into its package/ folder:
-# a Debian package on Linux, a zip archive on Windows. Both hold what
-# `cmake --install` installs (cmake/Install.cmake).
+# on Linux a Debian package and its debug-symbols package
+# (cmake/DebianDebugSymbols.cmake), on Windows a zip archive. Both hold what
+# `cmake --install` installs (cmake/Install.cmake), the Debian package also
+# its lintian overrides (cmake/DebianOverrides.cmake).
 set(CPACK_PACKAGE_NAME geombatch)
 set(CPACK_PACKAGE_VENDOR "The geombatch project")
 set(CPACK_PACKAGE_CONTACT "${GEOMBATCH_CONTACT}")
@@ -14,8 +16,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "same bytes on every platform.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-# Stripped of symbols and debug information. lintian still notes (at its
-# info level, not a warning) the compiler's .comment section that strip keeps.
+# Stripped of symbols and debug information, which the debug-symbols package
+# holds. lintian still notes (at its info level, not a warning) the
+# compiler's .comment section that strip keeps.
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -32,6 +35,17 @@ else()
   # CMS task.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS groff)
+  # The lintian overrides go into the package alone.
+  set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianOverrides.cmake)
+  set(CPACK_GEOMBATCH_LINTIAN_OVERRIDES ${GEOMBATCH_LINTIAN_OVERRIDES})
+  # The debug-symbols package beside it, from the programs of the build.
+  if(NOT EMSCRIPTEN)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianDebugSymbols.cmake)
+    set(CPACK_GEOMBATCH_DEBUG_SYMBOLS ON)
+    set(CPACK_GEOMBATCH_MANIFEST ${CMAKE_BINARY_DIR}/programs.txt)
+    set(CPACK_GEOMBATCH_OBJCOPY ${CMAKE_OBJCOPY})
+    set(CPACK_GEOMBATCH_READELF ${CMAKE_READELF})
+  endif()
 endif()
 
 include(CPack)

@@ -4,11 +4,14 @@
 # by man without a warning, each naming its program's input file, the
 # standard-streams forms' pages their file forms' pages), the one-file
 # sources, the documents and geombatch-pack with its manual page and
-# modules; the Debian package from CPack passes lintian without errors or
-# warnings, holds the same files, and its programs, unpacked with dpkg -x,
-# give the same results, reports and exit codes on the examples as the built
-# ones, in both forms; the installed and the unpacked geombatch-pack make the
-# same package. For a Windows build: the zip archive holds the programs in
+# modules; the Debian package from CPack and its debug-symbols package pass
+# lintian without errors or warnings; the package holds the same files and
+# its lintian overrides, its programs stripped, and its programs, unpacked
+# with dpkg -x, give the same results, reports and exit codes on the
+# examples as the built ones, in both forms; the debug-symbols package holds
+# a .debug file for each program by its build id and shares the package's
+# documents; the installed and the unpacked geombatch-pack make the same
+# package. For a Windows build: the zip archive holds the programs in
 # both forms, the one-file sources, the README, the copyright notice and the
 # examples, and its programs, run under Wine, give the same on the examples
 # as the built ones.
@@ -117,7 +120,6 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   echo usr/share/doc/geombatch/changelog.gz
   echo usr/share/doc/geombatch/copyright
   (cd "$source_dir" && find examples -mindepth 2 -type f | sed 's|^|usr/share/doc/geombatch/|')
-  echo usr/share/lintian/overrides/geombatch
   echo usr/bin/geombatch-pack
   echo usr/share/man/man1/geombatch-pack.1.gz
   echo usr/share/geombatch/programs.txt
@@ -162,24 +164,56 @@ check_page geombatch-pack INPUT_FOLDER NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT S
 echo "--- Debian package"
 rm -rf "$build/package"
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/package/*.deb)
+deb=$(ls "$build"/package/*.deb | grep -v -- '-dbgsym_')
+debug_deb=$(ls "$build"/package/*-dbgsym_*.deb)
 dpkg-deb --field "$deb" Package Version Section
+package=$(dpkg-deb --field "$deb" Package)
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: ${depends:-(none)}"
+dpkg -x "$deb" "$work/root"
 # The static programs need no library of the machine; geombatch-pack needs
-# Python 3.
-if [ -f "$work/usr/share/lintian/overrides/geombatch" ] && [ "$depends" != python3 ]; then
+# Python 3. The lintian overrides that say so are the package's alone.
+overrides=usr/share/lintian/overrides/$package
+if [ -f "$work/root/$overrides" ] && [ "$depends" != python3 ]; then
   fail "static programs, yet the package depends on: $depends"
 fi
-lintian_status=0
-lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
-grep -v 'running with root privileges' "$work/lintian.txt" || true
-[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings"
-echo "lintian: no errors or warnings"
-dpkg -x "$deb" "$work/root"
+for each in "$deb" "$debug_deb"; do
+  lintian_status=0
+  lintian --fail-on error,warning "$each" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+  grep -v 'running with root privileges' "$work/lintian.txt" || true
+  [ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings in $(basename "$each")"
+  echo "lintian: no errors or warnings in $(basename "$each")"
+done
 (cd "$work/root" && find usr -type f | LC_ALL=C sort) >"$work/packaged.txt"
-diff -u "$work/installed.txt" "$work/packaged.txt" || fail "the package holds other files"
-echo "package: the same $(wc -l <"$work/packaged.txt") files"
+{
+  cat "$work/installed.txt"
+  [ ! -f "$work/root/$overrides" ] || echo "$overrides"
+} | LC_ALL=C sort | diff -u - "$work/packaged.txt" || fail "the package holds other files"
+echo "package: the same $(wc -l <"$work/installed.txt") files, and the lintian overrides"
+
+echo "--- debug-symbols package"
+# Exactly a .debug file for each program of the package, under the program's
+# build id, and the documents (the copyright notice) of the package it
+# depends on, in exactly its version.
+version=$(dpkg-deb --field "$deb" Version)
+[ "$(dpkg-deb --field "$debug_deb" Depends)" = "$package (= $version)" ] ||
+  fail "the debug-symbols package does not depend on $package (= $version)"
+dpkg -x "$debug_deb" "$work/root"
+[ "$(readlink "$work/root/usr/share/doc/$package-dbgsym")" = "$package" ] ||
+  fail "the debug-symbols package shares no documents with $package"
+for program in "$work"/root/usr/bin/*; do
+  kind=$(file -b "$program")
+  case $kind in
+  ELF*", stripped") ;;
+  ELF*) fail "$(basename "$program") is not stripped in the package" ;;
+  *) continue ;;
+  esac
+  id=$(readelf -n "$program" | awk '/Build ID:/ { print $3 }')
+  echo "usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+done | LC_ALL=C sort >"$work/expected.txt"
+dpkg-deb --fsys-tarfile "$debug_deb" | tar -t | sed -n 's|^\./\(.*\.debug\)$|\1|p' | LC_ALL=C sort |
+  diff -u "$work/expected.txt" - || fail "the debug-symbols package holds other files"
+echo "$(wc -l <"$work/expected.txt") stripped programs, each with its .debug file by build id"
 
 echo "--- the unpacked programs on the examples, in both forms"
 check_examples "$work/root/usr/bin"
