@@ -6,6 +6,7 @@
 # top of the tree, as a user unpacking the archive expects them.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Copyright.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Commands.cmake)
 if(WIN32)
   set(GEOMBATCH_PROGRAM_DESTINATION .)
   set(GEOMBATCH_DOC_DESTINATION .)
@@ -91,7 +92,7 @@ function(geombatch_install_documents)
   geombatch_copyright_file(${CMAKE_BINARY_DIR}/packaging/copyright)
   install(FILES README.md ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${GEOMBATCH_DOC_DESTINATION})
   install(DIRECTORY examples/ DESTINATION ${GEOMBATCH_DOC_DESTINATION}/examples
-    PATTERN run.sh EXCLUDE)
+    PATTERN run.sh EXCLUDE PATTERN *.1.in EXCLUDE)
   if(NOT WIN32)
     # Debian looks for the changelog of a package of its own making under
     # this name; the first entry carries the project's version.

@@ -31,10 +31,11 @@ else()
   # The dependency line is computed from the programs: none for the static
   # programs, the shared libraries it links for a dynamic build.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # geombatch-pack is a Python 3 program; groff typesets the statement of a
-  # CMS task.
+  # geombatch-pack and geombatch-report-line are Python 3 programs; groff
+  # typesets the statement of a CMS task, binutils read the programs for
+  # geombatch-report-line.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS groff)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "groff, binutils")
   # The lintian overrides go into the package alone.
   set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianOverrides.cmake)
   set(CPACK_GEOMBATCH_LINTIAN_OVERRIDES ${GEOMBATCH_LINTIAN_OVERRIDES})

@@ -10,8 +10,11 @@
 # with dpkg -x, give the same results, reports and exit codes on the
 # examples as the built ones, in both forms; the debug-symbols package holds
 # a .debug file for each program by its build id and shares the package's
-# documents; the installed and the unpacked geombatch-pack make the same
-# package. For a Windows build: the zip archive holds the programs in
+# documents; with it, the unpacked geombatch-report-line leads each report
+# of an unpacked program to the line that tools/report_line.py finds in the
+# built program, and without it names the package to install; the unpacked
+# geombatch-examples shows what examples/run.sh shows on the build; the
+# installed and the unpacked geombatch-pack make the same package. For a Windows build: the zip archive holds the programs in
 # both forms, the one-file sources, the README, the copyright notice and the
 # examples, and its programs, run under Wine, give the same on the examples
 # as the built ones.
@@ -122,6 +125,10 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   (cd "$source_dir" && find examples -mindepth 2 -type f | sed 's|^|usr/share/doc/geombatch/|')
   echo usr/bin/geombatch-pack
   echo usr/share/man/man1/geombatch-pack.1.gz
+  for command in geombatch-report-line geombatch-examples; do
+    echo "usr/bin/$command"
+    echo "usr/share/man/man1/$command.1.gz"
+  done
   echo usr/share/geombatch/programs.txt
   (cd "$source_dir/tools" && find geombatch_pack -name '*.py' | sed 's|^|usr/share/geombatch/pack/|')
 } | LC_ALL=C sort >"$work/expected.txt"
@@ -160,6 +167,9 @@ while read -r kind program input _; do
   esac
 done <"$manifest"
 check_page geombatch-pack INPUT_FOLDER NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
+check_page geombatch-report-line geombatch-dbgsym NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" \
+  EXAMPLES FILES
+check_page geombatch-examples output.sol NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES FILES
 
 echo "--- Debian package"
 rm -rf "$build/package"
@@ -217,6 +227,43 @@ echo "$(wc -l <"$work/expected.txt") stripped programs, each with its .debug fil
 
 echo "--- the unpacked programs on the examples, in both forms"
 check_examples "$work/root/usr/bin"
+
+echo "--- geombatch-report-line, unpacked, on the stripped programs' reports"
+# Each report of an unpacked program leads the unpacked command, through the
+# debug-symbols package, to what the tool of the source tree finds in the
+# built program; without the debug-symbols package it names that package.
+dpkg -x "$deb" "$work/root-alone"
+reports=0
+for run in "$work"/run/packaged/*; do
+  [ -s "$run/stderr.txt" ] || continue
+  example=$(basename "$run")
+  program=$(awk -v e="$example" '$1 == "program" && index(e "-", $2 "-") == 1 { print $2 }' "$manifest")
+  built=$(awk -v p="$program" '$1 == "program" && $2 == p { print $4 }' "$manifest")
+  report=$(cat "$run/stderr.txt")
+  python3 "$source_dir/tools/report_line.py" "$built" "$report" >"$work/expected-line.txt" ||
+    fail "$example: report_line.py finds no line for '$report' in $built"
+  "$work/root/usr/bin/geombatch-report-line" "$work/root/usr/bin/$program" "$report" \
+    >"$work/line.txt" || fail "$example: geombatch-report-line finds no line for '$report'"
+  diff -u "$work/expected-line.txt" "$work/line.txt" ||
+    fail "$example: geombatch-report-line names another line than report_line.py"
+  echo "$example: $report -> $(head -n 1 "$work/line.txt")"
+  status=0
+  "$work/root-alone/usr/bin/geombatch-report-line" "$work/root-alone/usr/bin/$program" "$report" \
+    >/dev/null 2>"$work/line.txt" || status=$?
+  [ "$status" -eq 1 ] && grep -q "install the package $package-dbgsym" "$work/line.txt" ||
+    fail "$example: without the debug symbols, geombatch-report-line does not name $package-dbgsym"
+  reports=$((reports + 1))
+done
+[ "$reports" -gt 0 ] || fail "no example stops with a report"
+echo "without $package-dbgsym: $(grep 'install the package' "$work/line.txt")"
+
+echo "--- geombatch-examples, unpacked"
+examples_status=0
+"$work/root/usr/bin/geombatch-examples" >"$work/examples.txt" 2>&1 || examples_status=$?
+[ "$examples_status" -eq 0 ] || { cat "$work/examples.txt"; fail "geombatch-examples failed"; }
+bash "$source_dir/examples/run.sh" "$build" | diff -u - "$work/examples.txt" ||
+  fail "geombatch-examples shows other runs than examples/run.sh on the build"
+echo "the same $(grep -c '^== ' "$work/examples.txt") examples as examples/run.sh on the build"
 
 echo "--- geombatch-pack, installed and unpacked"
 for root in usr root/usr; do

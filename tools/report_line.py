@@ -16,8 +16,15 @@ two kinds:
 The script tells them apart by disassembling the function around the
 address. It prints the chain of inlined calls and, first, the line of the
 innermost frame outside the shared library (common/): the program's
-statement. Needs binutils for the program's target (objdump, nm, addr2line;
-the cross binutils for a cross build).
+statement. Needs binutils for the program's target (objdump, nm, addr2line,
+readelf; the cross binutils for a cross build).
+
+A stripped Linux program, such as one installed from the Debian package,
+has its symbols and line table in a file of their own, named by the build
+id that the program carries: .build-id/XX/YYYY.debug under a debug folder,
+which the package geombatch-dbgsym installs under /usr/lib/debug. The
+script looks in the folders given with --debug-dir, then in lib/debug
+beside the program's bin/ folder, then in /usr/lib/debug.
 
 A WebAssembly program (the .js file of the build, which holds its module)
 reports the offset of the spot in the module, as the engine's stack trace
@@ -39,10 +46,26 @@ ELF_TOOLS = {62: "", 3: "", 183: "aarch64-linux-gnu-", 40: "arm-linux-gnueabihf-
              22: "s390x-linux-gnu-"}
 # PE machine numbers: prefix, and whether the report shows absolute addresses.
 PE_TOOLS = {0x8664: ("x86_64-w64-mingw32-", False), 0x14C: ("i686-w64-mingw32-", True)}
+# The Debian package of the binutils of each prefix.
+BINUTILS_PACKAGES = {"": "binutils", "x86_64-w64-mingw32-": "binutils-mingw-w64-x86-64",
+                     "i686-w64-mingw32-": "binutils-mingw-w64-i686"}
+# The package that installs the symbols of the Debian package's programs.
+DEBUG_PACKAGE = "geombatch-dbgsym"
+SYSTEM_DEBUG_FOLDER = "/usr/lib/debug"
 
-# Calls whose return address a stop reports.
-STOP_CALL = re.compile(r"<(checkIo|runErrorAtCaller|ext[A-Za-z0-9]+)\(")
+# Calls whose return address a stop reports, by the called function's name.
+STOP_CALL = re.compile(r"^(checkIo|runErrorAtCaller|ext[A-Za-z0-9]+)\(")
 CALL_MNEMONIC = re.compile(r"^(call|callq|bl|blx|brasl|basr|bras)\b")
+# The target of a direct call: its address, and its name where objdump has
+# the program's symbols.
+CALL_TARGET = re.compile(r"(?:0x)?([0-9a-f]+)(?:\s*<([^>+]*)(?:\+0x[0-9a-f]+)?>)?\s*$")
+
+
+def fail(message, status=1):
+    """Ends the command with `message`: status 1 where the line cannot be
+    found, 2 where the arguments are wrong."""
+    print("%s: %s" % (os.path.basename(sys.argv[0]), message), file=sys.stderr)
+    raise SystemExit(status)
 
 
 def wasmModule(path):
@@ -144,7 +167,8 @@ def binaryKind(path):
         big = head[5] == 2
         machine = struct.unpack(">H" if big else "<H", head[18:20])[0]
         if machine not in ELF_TOOLS:
-            raise SystemExit("unknown ELF machine %d" % machine)
+            fail("%s is a program for ELF machine %d, which this command does not know" %
+                 (path, machine), 2)
         return ELF_TOOLS[machine], None, False
     if head[:2] == b"MZ":
         pe = struct.unpack("<I", head[0x3C:0x40])[0]
@@ -157,11 +181,30 @@ def binaryKind(path):
             base = struct.unpack("<I", head[optional + 28:optional + 32])[0]
         prefix, absolute = PE_TOOLS[machine]
         return prefix, base, absolute
-    raise SystemExit("%s is neither an ELF nor a PE program" % path)
+    fail("%s is neither an ELF nor a PE program" % path, 2)
 
 
 def run(tool, *args):
-    return subprocess.run([tool, *args], check=True, capture_output=True, text=True).stdout
+    try:
+        return subprocess.run([tool, *args], check=True, capture_output=True, text=True).stdout
+    except FileNotFoundError:
+        prefix = tool[:len(tool) - len(os.path.basename(tool).split("-")[-1])]
+        package = BINUTILS_PACKAGES.get(prefix, "binutils-" + prefix.rstrip("-"))
+        fail("%s is not installed: it comes with the package %s" % (tool, package))
+    except subprocess.CalledProcessError as failed:
+        fail("%s %s: %s" % (tool, " ".join(args), failed.stderr.strip()))
+
+
+def functionSymbols(prefix, path):
+    """[(address, name)] of the functions in the symbol table, in order."""
+    symbols = []
+    for line in run(prefix + "nm", "-n", "-C", path).splitlines():
+        words = line.split(None, 2)
+        # Mapping symbols ($x, $d, $a, $t) mark code and data inside a
+        # function on ARM targets; they start no function.
+        if len(words) == 3 and words[1] in "tTwW" and not words[2].startswith("$"):
+            symbols.append((int(words[0], 16), words[2]))
+    return symbols
 
 
 def imageStart(prefix, path):
@@ -169,29 +212,54 @@ def imageStart(prefix, path):
         words = line.split()
         if len(words) == 3 and words[2] == "__executable_start":
             return int(words[0], 16)
-    raise SystemExit("no __executable_start in %s" % path)
+    fail("no __executable_start in %s" % path)
 
 
 def enclosingSymbol(prefix, path, address):
     best = None
-    for line in run(prefix + "nm", "-n", path).splitlines():
-        words = line.split()
-        # Mapping symbols ($x, $d, $a, $t) mark code and data inside a
-        # function on ARM targets; they start no function.
-        if len(words) == 3 and words[1] in "tTwW" and not words[2].startswith("$"):
-            start = int(words[0], 16)
-            if start <= address:
-                best = start
-            else:
-                break
+    for start, _ in functionSymbols(prefix, path):
+        if start <= address:
+            best = start
+        else:
+            break
     return best if best is not None else address
 
 
-def isReturnAddress(prefix, path, address):
-    """Whether the instruction before `address` is a call that stops."""
+def buildId(prefix, path):
+    """The build id that an ELF program carries, in hexadecimal, or None."""
+    match = re.search(r"Build ID: ([0-9a-f]+)", run(prefix + "readelf", "-n", path))
+    return match.group(1) if match else None
+
+
+def symbolFile(prefix, program, debugFolders):
+    """The file with the symbols and the line table of `program`: the
+    program itself, unless it is stripped; then the debug file of its build
+    id in the first of `debugFolders` that holds one."""
+    if run(prefix + "nm", program).strip():
+        return program
+    name = os.path.basename(program)
+    identity = buildId(prefix, program)
+    if identity is None:
+        fail("%s is stripped of its symbols: give the program as the build made it, whose"
+             " reports are the same" % name)
+    debug = os.path.join(".build-id", identity[:2], identity[2:] + ".debug")
+    for folder in debugFolders:
+        if os.path.isfile(os.path.join(folder, debug)):
+            return os.path.join(folder, debug)
+    fail("%s is stripped, and the debug file of its build id is in none of the debug folders:\n"
+         "%s\ninstall the package %s, of the same version as the program's package, or give the"
+         " program as the build made it" % (name, "\n".join("    " + os.path.join(f, debug)
+                                                         for f in debugFolders), DEBUG_PACKAGE))
+
+
+def isReturnAddress(prefix, path, address, symbols=None):
+    """Whether the instruction before `address` is a call that stops.
+    `symbols` is the file with the program's symbols, where it is not the
+    program itself."""
+    symbols = symbols or path
     # A call to a stop that never returns may end its function: its return
     # address is then the start of the next one.
-    start = enclosingSymbol(prefix, path, address - 1)
+    start = enclosingSymbol(prefix, symbols, address - 1)
     listing = run(prefix + "objdump", "-d", "-C", "--no-show-raw-insn",
                   "--start-address=0x%x" % start, "--stop-address=0x%x" % (address + 16), path)
     previous = None
@@ -202,9 +270,21 @@ def isReturnAddress(prefix, path, address):
         at, text = int(match.group(1), 16), match.group(2).strip()
         if at == address:
             return previous is not None and bool(CALL_MNEMONIC.match(previous)) and bool(
-                STOP_CALL.search(previous))
+                STOP_CALL.match(calledName(prefix, symbols, previous)))
         previous = text
     return False
+
+
+def calledName(prefix, symbols, instruction):
+    """The name of the function a direct call calls, as objdump names it or,
+    for a program without symbols, as the symbol file does; "" if none."""
+    match = CALL_TARGET.search(instruction)
+    if not match:
+        return ""
+    if match.group(2):
+        return match.group(2)
+    target = int(match.group(1), 16)
+    return next((name for start, name in functionSymbols(prefix, symbols) if start == target), "")
 
 
 def sourceFrames(prefix, path, address):
@@ -218,32 +298,53 @@ def sourceFrames(prefix, path, address):
     return frames
 
 
+def debugFolders(program, given):
+    """Where the debug file of a stripped program is looked for: the folders
+    `given`, then lib/debug beside the program's bin/ folder, then the
+    system's."""
+    beside = os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(program))), "lib",
+                          "debug")
+    folders = []
+    for folder in given + [beside, SYSTEM_DEBUG_FOLDER]:
+        if folder not in folders:
+            folders.append(folder)
+    return folders
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", help="the program binary that printed the report")
     parser.add_argument("report", help='the report line, or just its eight hexadecimal digits')
+    parser.add_argument("--debug-dir", action="append", default=[], metavar="FOLDER",
+                        help="a folder of debug files (.build-id/XX/YYYY.debug) of stripped"
+                        " programs, looked in first (default: lib/debug beside the program's"
+                        " bin/, then %s)" % SYSTEM_DEBUG_FOLDER)
     args = parser.parse_args()
 
     match = re.search(r"([0-9A-Fa-f]{8})\s*$", args.report.strip())
     if not match:
-        raise SystemExit("no address in %r" % args.report)
+        fail("no address in %r: give the report line or its eight hexadecimal digits" %
+             args.report, 2)
     reported = int(match.group(1), 16)
+    if not os.path.isfile(args.program):
+        fail("no program file %s" % args.program, 2)
     module = wasmModule(args.program)
     if module is not None:
         holder, callee = wasmSpot(module, reported)
         if holder is None:
-            raise SystemExit("offset 0x%x is in no function of the module" % reported)
+            fail("offset 0x%x is in no function of the module" % reported)
         spot = "a call of %s" % callee if callee else "a trapping instruction"
         print("%s  (offset 0x%x in the module, %s)" % (holder, reported, spot))
         return 0
     prefix, peBase, absolute = binaryKind(args.program)
+    symbols = symbolFile(prefix, args.program, debugFolders(args.program, args.debug_dir))
     if peBase is None:
-        address = imageStart(prefix, args.program) + reported
+        address = imageStart(prefix, symbols) + reported
     else:
         address = reported if absolute else peBase + reported
-    returnAddress = isReturnAddress(prefix, args.program, address)
+    returnAddress = isReturnAddress(prefix, args.program, address, symbols)
     lookup = address - 1 if returnAddress else address
-    frames = sourceFrames(prefix, args.program, lookup)
+    frames = sourceFrames(prefix, symbols, lookup)
     statement = next((f for f in frames if "/common/" not in f[1]), frames[-1])
     kind = "return address of a stopping call" if returnAddress else "faulting instruction"
     print("%s:%s  (address 0x%x, %s)" % (statement[1], statement[2], address, kind))

@@ -1,0 +1,28 @@
+# The commands installed around the programs, outside Windows and
+# WebAssembly, each with its manual page:
+#   - geombatch-report-line, tools/report_line.py as it is: the source line
+#     of a run-time error report, for the stripped programs of the Debian
+#     package through its debug-symbols package;
+#   - geombatch-examples, examples/run.sh with the installation's manifest
+#     filled in: the installed programs on the installed examples.
+function(geombatch_install_commands)
+  if(WIN32 OR EMSCRIPTEN)
+    return()
+  endif()
+  install(PROGRAMS tools/report_line.py DESTINATION ${CMAKE_INSTALL_BINDIR}
+    RENAME geombatch-report-line)
+  geombatch_manual_page(geombatch-report-line ${PROJECT_SOURCE_DIR}/tools/geombatch-report-line.1.in)
+
+  set(script ${PROJECT_SOURCE_DIR}/examples/run.sh)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+  file(READ ${script} text)
+  file(RELATIVE_PATH manifest /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${GEOMBATCH_PACK_DATA}/programs.txt)
+  string(REPLACE "\ninstalled_manifest=\n" "\ninstalled_manifest=${manifest}\n" installed "${text}")
+  if(installed STREQUAL text)
+    message(FATAL_ERROR "examples/run.sh: no line 'installed_manifest=' to fill in")
+  endif()
+  set(command ${CMAKE_BINARY_DIR}/commands/geombatch-examples)
+  file(CONFIGURE OUTPUT ${command} CONTENT "${installed}" @ONLY)
+  install(PROGRAMS ${command} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  geombatch_manual_page(geombatch-examples ${PROJECT_SOURCE_DIR}/examples/geombatch-examples.1.in)
+endfunction()
