@@ -1,12 +1,15 @@
 # What `cmake --install` puts where. On Unix: the programs in bin/, a manual
 # page for each in share/man/man1/ (compressed where gzip is found, as Debian
 # wants it), and the README, the example inputs, the copyright notice and the
-# changelog in share/doc/geombatch/. On Windows, where there are no manual
-# pages, the programs, the README and the examples sit side by side at the
-# top of the tree, as a user unpacking the archive expects them.
+# changelog in share/doc/geombatch/. On Windows the programs, the README and
+# the examples sit side by side at the top of the tree, as a user unpacking
+# the archive expects them, with what explains them there
+# (cmake/WindowsArchive.cmake): the manual pages as HTML in manual/, a short
+# README-Windows.txt, run-examples.bat and the licence.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Copyright.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Commands.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsArchive.cmake)
 if(WIN32)
   set(GEOMBATCH_PROGRAM_DESTINATION .)
   set(GEOMBATCH_DOC_DESTINATION .)
@@ -43,14 +46,32 @@ function(geombatch_install_program name)
   set_property(GLOBAL PROPERTY geombatch_page_${name} ${CMAKE_BINARY_DIR}/man/${name}.1)
 endfunction()
 
-# Makes the manual page man/NAME.1 of the build from `source` and, outside
-# Windows, installs it.
+# Makes the manual page man/NAME.1 of the build from `source` and installs
+# it.
 function(geombatch_manual_page name source)
   set(page ${CMAKE_BINARY_DIR}/man/${name}.1)
   configure_file(${source} ${page} @ONLY)
-  if(NOT WIN32)
+  geombatch_install_page(${name} ${page})
+endfunction()
+
+# Installs the manual page `page` of `name`: outside Windows into
+# share/man/man1/, on Windows as HTML (cmake/WindowsArchive.cmake).
+function(geombatch_install_page name page)
+  if(WIN32)
+    geombatch_install_html_page(${name} ${page})
+  else()
     geombatch_install_compressed(${name}_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
+endfunction()
+
+# The one-line summary of the program `name`, from the NAME line of its
+# manual page's source.
+function(geombatch_page_summary name out)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${name}/${name}.1.in name_line REGEX "^${name} \\\\- ")
+  if(NOT name_line MATCHES "^${name} \\\\- (.+)$")
+    message(FATAL_ERROR "${name}/${name}.1.in: no NAME line '${name} \\- SUMMARY'")
+  endif()
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
 # Where an installed manual page of `name` is (compressed where gzip is).
@@ -63,37 +84,32 @@ function(geombatch_installed_page name out)
 endfunction()
 
 # Installs the standard-streams form of the program `name`, which reads
-# `input` in its file form, and, outside
-# Windows, its manual page: one template for the three forms
-# (docs/program-stdio.1.in), which takes the program's one-line summary from
-# the file form's page and refers to that page for everything the two forms
-# share.
+# `input` in its file form, and its manual page: one template for the three
+# forms (docs/program-stdio.1.in), which takes the program's one-line
+# summary from the file form's page and refers to that page for everything
+# the two forms share.
 function(geombatch_install_stdio_program name input)
   install(TARGETS ${name}-stdio RUNTIME DESTINATION ${GEOMBATCH_PROGRAM_DESTINATION})
-  if(WIN32)
-    return()
-  endif()
-  file(STRINGS ${PROJECT_SOURCE_DIR}/${name}/${name}.1.in name_line REGEX "^${name} \\\\- ")
-  if(NOT name_line MATCHES "^${name} \\\\- (.+)$")
-    message(FATAL_ERROR "${name}/${name}.1.in: no NAME line '${name} \\- SUMMARY'")
-  endif()
+  geombatch_page_summary(${name} SUMMARY)
   set(NAME ${name})
   string(TOUPPER ${name} NAME_UPPER)
-  set(SUMMARY "${CMAKE_MATCH_1}")
   set(INPUT ${input})
   set(RESULT ${GEOMBATCH_RESULT_FILE})
   set(page ${CMAKE_BINARY_DIR}/man/${name}-stdio.1)
   configure_file(${PROJECT_SOURCE_DIR}/docs/program-stdio.1.in ${page} @ONLY)
-  geombatch_install_compressed(${name}-stdio_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
+  geombatch_install_page(${name}-stdio ${page})
 endfunction()
 
 # The documents common to the whole system.
 function(geombatch_install_documents)
-  geombatch_copyright_file(${CMAKE_BINARY_DIR}/packaging/copyright)
-  install(FILES README.md ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${GEOMBATCH_DOC_DESTINATION})
   install(DIRECTORY examples/ DESTINATION ${GEOMBATCH_DOC_DESTINATION}/examples
     PATTERN run.sh EXCLUDE PATTERN *.1.in EXCLUDE)
-  if(NOT WIN32)
+  install(FILES README.md DESTINATION ${GEOMBATCH_DOC_DESTINATION})
+  if(WIN32)
+    geombatch_install_windows_documents()
+  else()
+    geombatch_copyright_file(${CMAKE_BINARY_DIR}/packaging/copyright)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${GEOMBATCH_DOC_DESTINATION})
     # Debian looks for the changelog of a package of its own making under
     # this name; the first entry carries the project's version.
     file(STRINGS packaging/changelog heading LIMIT_COUNT 1)

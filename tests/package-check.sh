@@ -3,21 +3,25 @@
 # prefix gives the three programs in both forms, their manual pages (rendered
 # by man without a warning, each naming its program's input file, the
 # standard-streams forms' pages their file forms' pages), the one-file
-# sources, the documents and geombatch-pack with its manual page and
-# modules; the Debian package from CPack and its debug-symbols package pass
-# lintian without errors or warnings; the package holds the same files and
-# its lintian overrides, its programs stripped, and its programs, unpacked
-# with dpkg -x, give the same results, reports and exit codes on the
-# examples as the built ones, in both forms; the debug-symbols package holds
-# a .debug file for each program by its build id and shares the package's
-# documents; with it, the unpacked geombatch-report-line leads each report
-# of an unpacked program to the line that tools/report_line.py finds in the
-# built program, and without it names the package to install; the unpacked
-# geombatch-examples shows what examples/run.sh shows on the build; the
-# installed and the unpacked geombatch-pack make the same package. For a Windows build: the zip archive holds the programs in
-# both forms, the one-file sources, the README, the copyright notice and the
-# examples, and its programs, run under Wine, give the same on the examples
-# as the built ones.
+# sources, the documents, geombatch-pack with its manual page and modules,
+# and geombatch-report-line and geombatch-examples with theirs, and no
+# lintian overrides; the Debian package from CPack and its debug-symbols
+# package pass lintian without errors or warnings; the package holds the
+# same files and its lintian overrides, its programs stripped, and its
+# programs, unpacked with dpkg -x, give the same results, reports and exit
+# codes on the examples as the built ones, in both forms; the debug-symbols
+# package holds a .debug file for each program by its build id and shares
+# the package's documents (the licence among them); with it, the unpacked
+# geombatch-report-line leads each report of an unpacked program to the
+# line that tools/report_line.py finds in the built program, and without it
+# names the package to install; the unpacked geombatch-examples shows what
+# examples/run.sh shows on the build; the installed and the unpacked
+# geombatch-pack make the same package. For a Windows build: the zip
+# archive holds the programs in both forms, the one-file sources, the
+# README, the examples, the manual pages as HTML, README-Windows.txt,
+# run-examples.bat and the licence; what the texts and pages name is there;
+# its programs, run under Wine, give the same on the examples as the built
+# ones, and run-examples.bat shows the same runs as examples/run.sh.
 set -eu
 build=$(cd "${1:?usage: tests/package-check.sh BUILD_DIR}" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -88,19 +92,53 @@ case " $emulator " in
   {
     while read -r kind program third fourth; do
       case $kind in
-      program) echo "$top/$(basename "$fourth")" ;;
-      stdio) echo "$top/$(basename "$third")" ;;
+      program)
+        echo "$top/$(basename "$fourth")"
+        echo "$top/manual/$program.html"
+        ;;
+      stdio)
+        echo "$top/$(basename "$third")"
+        echo "$top/manual/$program-stdio.html"
+        ;;
       source) echo "$top/sources/$program.cpp" ;;
       esac
     done <"$manifest"
     echo "$top/README.md"
-    echo "$top/copyright"
+    for text in README-Windows.txt run-examples.bat LICENSE.txt; do
+      echo "$top/$text"
+    done
     (cd "$source_dir" && find examples -mindepth 2 -type f | sed "s|^|$top/|")
   } | LC_ALL=C sort >"$work/expected.txt"
   diff -u "$work/expected.txt" "$work/packaged.txt" || fail "the archive holds other files"
   echo "archive: $(wc -l <"$work/packaged.txt") files as expected"
+  unpacked=$work/zip/$top
+  sed 's/$/\r/' "$source_dir/LICENSE" | cmp -s - "$unpacked/LICENSE.txt" ||
+    fail "LICENSE.txt is not the licence with Windows' line ends"
+  # Every page that the text and the pages name is in the archive.
+  for text in "$unpacked/README-Windows.txt" "$unpacked"/manual/*.html; do
+    grep -o 'manual\\[a-z0-9-]*\.html\|href="[a-z0-9-]*\.html"' "$text" |
+      sed 's/^manual\\//; s/^href="//; s/"$//' | while read -r page; do
+      [ -f "$unpacked/manual/$page" ] || fail "$(basename "$text") names $page, which is missing"
+    done
+  done
+  echo "LICENSE.txt, README-Windows.txt and $(ls "$unpacked"/manual | wc -l) HTML pages"
   echo "--- the unpacked programs on the examples, in both forms"
-  check_examples "$work/zip/$top"
+  check_examples "$unpacked"
+  echo "--- run-examples.bat under Wine"
+  # It shows what examples/run.sh shows on the build, but for the commands'
+  # form at cmd's prompt and the file forms' reports, which go to a message
+  # box.
+  # shellcheck disable=SC2086 # the emulator is words
+  (cd "$unpacked" && env -u DISPLAY $emulator cmd /c run-examples.bat </dev/null) |
+    tr -d '\r' >"$work/run-examples.txt"
+  bash "$source_dir/examples/run.sh" "$build" | awk '
+    /^\$ [^ ]+$/ { file_form = 1; print "> start /wait " substr($0, 3) ".exe"; next }
+    /^\$ / { file_form = 0; sub(/^\$ /, "> "); sub(/-stdio /, "-stdio.exe "); print; next }
+    /^== / { file_form = 0 }
+    file_form && /^Error: / { next }
+    { print }' | diff -u - "$work/run-examples.txt" ||
+    fail "run-examples.bat shows other runs than examples/run.sh on the build"
+  echo "run-examples.bat: the same $(grep -c '^== ' "$work/run-examples.txt") examples as examples/run.sh"
   exit 0
   ;;
 esac
