@@ -20,10 +20,47 @@
 # On the hardware build, every system call of the programs' own is then failed
 # once, each run checked against the rules for a failed write-out; last come
 # the fuzz targets.
+# First the Debian packages that are missing are installed (.ci/install-deps
+# says which, and the disk they take, and asks at a terminal); --no-install
+# or GEOMBATCH_NO_INSTALL=1 leaves the machine as it is.
 set -eu
 cd "$(dirname "$0")/.."
-bash .ci/install-deps
-presets=${GEOMBATCH_PRESETS:-"default soft soft-portable sanitize aarch64 i686 armhf s390x wasm win64 win32"}
+all_presets="default soft soft-portable sanitize aarch64 i686 armhf s390x wasm win64 win32"
+# The disk that build/ takes after a run of all of them (with the fuzz
+# targets, and the benchmarks of .ci/run), measured.
+builds_size="1.5 GB"
+usage() {
+  cat <<EOF
+usage: tests/run-all.sh [--no-install]
+Builds and runs every test in every configuration (GEOMBATCH_PRESETS, by
+default: $all_presets),
+then the fuzz targets, each build in build/PRESET (about $builds_size for all).
+First it installs with apt-get, as root, the Debian packages that are missing
+(it names them and the disk they take, and asks at a terminal).
+  --no-install   install nothing, as GEOMBATCH_NO_INSTALL=1 does: for a machine
+                 that has the packages
+EOF
+}
+no_install=${GEOMBATCH_NO_INSTALL:-}
+case "$#:${1:-}" in
+0:) ;;
+1:--no-install) no_install=1 ;;
+1:-h | 1:--help)
+  usage
+  exit 0
+  ;;
+*)
+  usage >&2
+  exit 2
+  ;;
+esac
+if [ -z "$no_install" ]; then
+  bash .ci/install-deps
+elif ! bash .ci/install-deps --check; then
+  echo "run-all: going on without them (--no-install)" >&2
+fi
+presets=${GEOMBATCH_PRESETS:-$all_presets}
+echo "=== builds in build/ for: $presets (about $builds_size for all configurations)"
 model_count=${GEOMBATCH_MODEL_COUNT:-2000}
 wasm_model_count=${GEOMBATCH_WASM_MODEL_COUNT:-700}
 wine_model_count=${GEOMBATCH_WINE_MODEL_COUNT:-150}
