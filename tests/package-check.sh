@@ -121,7 +121,7 @@ case " $emulator " in
       [ -f "$unpacked/manual/$page" ] || fail "$(basename "$text") names $page, which is missing"
     done
   done
-  echo "LICENSE.txt, README-Windows.txt and $(ls "$unpacked"/manual | wc -l) HTML pages"
+  echo "LICENSE.txt, README-Windows.txt and $(find "$unpacked/manual" -type f | wc -l) HTML pages"
   echo "--- the unpacked programs on the examples, in both forms"
   check_examples "$unpacked"
   echo "--- run-examples.bat under Wine"
@@ -212,8 +212,17 @@ check_page geombatch-examples output.sol NAME SYNOPSIS DESCRIPTION "EXIT STATUS"
 echo "--- Debian package"
 rm -rf "$build/package"
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/package/*.deb | grep -v -- '-dbgsym_')
-debug_deb=$(ls "$build"/package/*-dbgsym_*.deb)
+deb=''
+debug_deb=''
+for each in "$build"/package/*.deb; do
+  case $each in
+  *-dbgsym_*) debug_deb=$each ;;
+  *) deb=$each ;;
+  esac
+done
+if [ ! -f "$deb" ] || [ ! -f "$debug_deb" ]; then
+  fail "cpack did not make both the package and its debug-symbols package"
+fi
 dpkg-deb --field "$deb" Package Version Section
 package=$(dpkg-deb --field "$deb" Package)
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -288,8 +297,9 @@ for run in "$work"/run/packaged/*; do
   status=0
   "$work/root-alone/usr/bin/geombatch-report-line" "$work/root-alone/usr/bin/$program" "$report" \
     >/dev/null 2>"$work/line.txt" || status=$?
-  [ "$status" -eq 1 ] && grep -q "install the package $package-dbgsym" "$work/line.txt" ||
+  if [ "$status" -ne 1 ] || ! grep -q "install the package $package-dbgsym" "$work/line.txt"; then
     fail "$example: without the debug symbols, geombatch-report-line does not name $package-dbgsym"
+  fi
   reports=$((reports + 1))
 done
 [ "$reports" -gt 0 ] || fail "no example stops with a report"
