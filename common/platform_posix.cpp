@@ -332,6 +332,22 @@ void posixInstallFaultHandler() {
     setAction(SIGXFSZ, ignore);
 }
 
+// The signals by which a user or a supervisor asks the process to stop.
+// Held once, they stay held: the process ends without taking them.
+constexpr int stopRequestSignals[] = {SIGINT, SIGTERM, SIGHUP};
+bool stopRequestsHeld = false;
+
+void posixHoldStopRequests() {
+    if (stopRequestsHeld)
+        return;
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : stopRequestSignals)
+        sigaddset(&held, signal);
+    settingUp([&] { return sigprocmask(SIG_BLOCK, &held, nullptr); });
+    stopRequestsHeld = true;
+}
+
 void posixRemoveFaultHandler() {
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
@@ -353,6 +369,7 @@ const PlatformCalls nativePlatform = {
     .lastError = posixLastError,
     .showReport = posixShowReport,
     .exitProcess = posixExitProcess,
+    .holdStopRequests = posixHoldStopRequests,
     .installFaultHandler = posixInstallFaultHandler,
     .removeFaultHandler = posixRemoveFaultHandler,
     .reportAddress = posixReportAddress,

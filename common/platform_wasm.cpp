@@ -106,6 +106,18 @@ EM_JS(void, wasmInstallFaultHandler, (), { Module["faultStack"] = stackSave(); }
 
 EM_JS(void, wasmRemoveFaultHandler, (), { delete Module["faultStack"]; });
 
+// Under Node.js a signal ends the process at once unless a listener takes
+// it; a listener is only called once the program has returned to the event
+// loop, which it never does: the signal is held until the exit. The page
+// has no signals.
+EM_JS(void, wasmHoldStopRequests, (), {
+    if (typeof process != "object" || typeof process.on != "function" || Module["stopRequestsHeld"])
+        return;
+    Module["stopRequestsHeld"] = true;
+    for (const name of["SIGINT", "SIGTERM", "SIGHUP"])
+        process.on(name, () = > {});
+});
+
 uint32_t wasmReportAddress(const void* codeAddress) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(codeAddress));
 }
@@ -129,6 +141,7 @@ const PlatformCalls nativePlatform = {
     .lastError = posixLastError,
     .showReport = wasmShowReport,
     .exitProcess = posixExitProcess,
+    .holdStopRequests = wasmHoldStopRequests,
     .installFaultHandler = wasmInstallFaultHandler,
     .removeFaultHandler = wasmRemoveFaultHandler,
     .reportAddress = wasmReportAddress,

@@ -42,11 +42,18 @@ void captureReport(const char* caption, const char* text) {
     shownText = text;
 }
 
+int stopHolds = 0;
+
+void countStopHold() {
+    ++stopHolds;
+}
+
 // The stop leaves through the platform's exit, which a harness can replace.
 TEST(Stop, CheckIoReportsLowEightBits) {
     PlatformCalls saved = platform;
     platform.exitProcess = catchExit;
     platform.showReport = captureReport;
+    platform.holdStopRequests = countStopHold;
     if (setjmp(harness) == 0) {
         setIoResult(267);
         checkIo();
@@ -58,6 +65,8 @@ TEST(Stop, CheckIoReportsLowEightBits) {
     EXPECT_EQ(shownText.substr(0, 21), "Runtime error  11 at ");
     EXPECT_EQ(shownText.size(), 29u);
     EXPECT_EQ(errorAddress, 0u);
+    // The stop holds the requests to stop from outside.
+    EXPECT_EQ(stopHolds, 1);
 }
 
 } // namespace

@@ -315,6 +315,18 @@ std::string stopName(const testing::TestParamInfo<StopCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(stops, StopProbeTest, testing::ValuesIn(stopCases), stopName);
 
+// A Control-C after the result was written is never delivered: the run
+// ends normally, with its whole result.
+TEST(StopProbe, InterruptAfterResultIsNeverDelivered) {
+    if (!signalsExist)
+        GTEST_SKIP() << "no signals: raising one does nothing";
+    ScratchDir dir;
+    ProgramRun run = runProgram(programPath("stop_probe"), {"interrupt-after-result"}, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.resultFile, std::optional<std::string>("whole result"));
+}
+
 // Text waiting in the buffer at a stop is never written out.
 TEST(StopProbe, LeavesBufferedTextUnwritten) {
     ScratchDir dir;

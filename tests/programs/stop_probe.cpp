@@ -39,6 +39,27 @@ void stopAfterWrite(int32_t code) {
     pendingCode(code);
 }
 
+// The close of the result file, followed by a Control-C: a request to stop
+// that comes once the result is written.
+bool closeThenInterrupt(PlatformHandle handle) {
+    bool closed = nativePlatform.closeHandle(handle);
+    raiseInterrupt();
+    return closed;
+}
+
+// Writes a whole result and is interrupted after its close.
+void interruptAfterResult() {
+    platform.closeHandle = closeThenInterrupt;
+    assignFile(file, resultFileName);
+    rewriteFile(file);
+    checkIo();
+    writeText(file, "whole result", 0);
+    flushFile(file);
+    checkIo();
+    closeFile(file);
+    checkIo();
+}
+
 volatile int recursionLimit = 1 << 30;
 
 __attribute__((noinline)) int recurse(int depth) {
@@ -101,6 +122,8 @@ int main(int argc, char** argv) {
         recurse(0);
     else if (is(mode, "interrupt"))
         raiseInterrupt();
+    else if (is(mode, "interrupt-after-result"))
+        interruptAfterResult();
     else if (is(mode, "underflow-passes"))
         extToReal(extMul(extFromReal(1e-300), extFromReal(1e-300)));
     else if (is(mode, "unmasked-inexact"))
