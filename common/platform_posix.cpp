@@ -79,11 +79,12 @@ PlatformHandle posixOpenForReading(const char* name) {
 }
 
 PlatformHandle posixCreateForWriting(const char* name) {
-    // Not O_TRUNC: the file is emptied only once the lock is held, so a
-    // refused writer leaves it intact; a device or pipe is never emptied.
-    // Opened without waiting: a FIFO that nobody reads is refused at once (a
-    // device that is not ready) instead of blocking until a reader comes;
-    // the descriptor then waits again as every other does.
+    // Not O_TRUNC: the file is emptied only once the lock is held and the
+    // spare descriptor taken, so a refused or failed writer leaves it
+    // intact; a device or pipe is never emptied. Opened without waiting: a
+    // FIFO that nobody reads is refused at once (a device that is not
+    // ready) instead of blocking until a reader comes; the descriptor then
+    // waits again as every other does.
     struct stat info;
     PlatformHandle handle = openLocked(name, O_WRONLY | O_CREAT | O_NONBLOCK, LOCK_EX, info);
     if (handle == invalidHandle)
@@ -93,11 +94,14 @@ PlatformHandle posixCreateForWriting(const char* name) {
         return closeAndFail(fd, codeForErrno(errno));
     if (!S_ISREG(info.st_mode))
         return handle;
-    if (!truncateRetrying(fd))
-        return closeAndFail(fd, codeForErrno(errno));
     int spare = retryingInterrupted([&] { return fcntl(fd, F_DUPFD_CLOEXEC, 0); });
     if (spare < 0)
         return closeAndFail(fd, codeForErrno(errno));
+    if (!truncateRetrying(fd)) {
+        uint32_t code = codeForErrno(errno);
+        close(spare);
+        return closeAndFail(fd, code);
+    }
     releaseSpare();
     spareDescriptor = spare;
     spareOwner = fd;
