@@ -124,11 +124,14 @@ bool posixCloseHandle(PlatformHandle handle) {
     return true;
 }
 
+// A failed emptying is tried once more, through the first descriptor while
+// it is open: one failed call must not leave part of a result behind.
 bool posixTruncateFile(PlatformHandle handle) {
     int fd = static_cast<int>(handle);
     if (fd != spareOwner || spareDescriptor < 0)
         return true; // not a regular file: nothing to empty
-    bool emptied = truncateRetrying(spareDescriptor);
+    int second = ownerClosed ? spareDescriptor : fd;
+    bool emptied = truncateRetrying(spareDescriptor) || truncateRetrying(second);
     int code = errno;
     if (ownerClosed)
         releaseSpare();
