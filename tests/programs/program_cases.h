@@ -17,14 +17,30 @@ enum class Setup {
     outputLocked,            // another process reads "output.sol"
     outputFifoWithReader,    // "output.sol" is a FIFO that another process reads;
                              // the expected output is what arrives there
+    outputFifoWithoutReader, // "output.sol" is a FIFO that nobody reads
     standardErrorClosed,     // started with descriptor 2 closed, as by 2>&-
     standardErrorBrokenPipe, // standard error is a pipe whose reader has gone
     readOnlyFileSystem,      // the directory is on a read-only file system
     fileSizeLimitZero,       // the file-size limit is 0 bytes
     fileSizeLimitShort,      // the file-size limit (4 bytes) is below the result
+    emptyingFailsUnderLimit, // the same, and the first emptying after the cut fails
+    descriptorLimit,         // at most 4 descriptors: the input or the result file
+                             // gets the last one
     closeOfOutputFails,      // the close of "output.sol" fails with EIO
     writeOfOutputStalls,     // the write to "output.sol" makes no progress
+    readOfInputFails,        // the first read of the input fails with EIO
+    // A request to stop from outside, right after a step of the write-out:
+    interruptAfterEmptying,   // SIGINT once "output.sol" was emptied
+    terminationAfterEmptying, // SIGTERM at the same spot
+    interruptAfterWriteOut,   // SIGINT once the result was written
+    hangUpAfterWriteOut,      // SIGHUP at the same spot
+    terminationAfterClose,    // SIGTERM once "output.sol" was closed
 };
+
+// The exit code the harness gives a run that a signal ended.
+constexpr int killedBy(int signal) {
+    return 1000 + signal;
+}
 
 struct ProgramCase {
     const char* name;

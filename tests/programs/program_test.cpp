@@ -27,7 +27,7 @@ bool prepare(const ProgramCase& c, const ScratchDir& dir, std::string& reason) {
         writeFileBytes(input, c.input);
     if (c.setup == Setup::outputIsDirectory)
         makeDirectory(output);
-    else if (c.setup == Setup::outputFifoWithReader)
+    else if (c.setup == Setup::outputFifoWithReader || c.setup == Setup::outputFifoWithoutReader)
         makeFifo(output);
     else if (c.setup == Setup::outputOnFullDevice)
         return linkToFullDevice(output, reason);
@@ -52,43 +52,69 @@ bool needsLocks(const ProgramCase& c) {
     return c.setup == Setup::inputLocked || c.setup == Setup::outputLocked;
 }
 
+// A call of the program on its input or result file that the tracer
+// fails, or after which it sends a signal: the `when`-th call of its name.
+// The file is there before the run, so that the tracer can follow it by its
+// path: on the result file the first ftruncate is the emptying at the
+// creation, the first write the write-out and the first close that of the
+// program's own descriptor.
+struct TracedCall {
+    Setup setup;
+    const char* call;
+    const char* injection;
+    bool onInput = false;
+    int when = 1;
+};
+
+const TracedCall tracedCalls[] = {
+    {Setup::closeOfOutputFails, "close", "error=EIO"},
+    {Setup::writeOfOutputStalls, "write", "retval=0"},
+    {Setup::readOfInputFails, "read", "error=EIO", true},
+    {Setup::emptyingFailsUnderLimit, "ftruncate", "error=EIO", false, 2},
+    {Setup::interruptAfterEmptying, "ftruncate", "signal=SIGINT"},
+    {Setup::terminationAfterEmptying, "ftruncate", "signal=SIGTERM"},
+    {Setup::interruptAfterWriteOut, "write", "signal=SIGINT"},
+    {Setup::hangUpAfterWriteOut, "write", "signal=SIGHUP"},
+    {Setup::terminationAfterClose, "close", "signal=SIGTERM"},
+};
+
+const TracedCall* tracedCall(const ProgramCase& c) {
+    for (const TracedCall& t : tracedCalls) {
+        if (t.setup == c.setup)
+            return &t;
+    }
+    return nullptr;
+}
+
 // Whether a case needs a surrounding that only fork and exec can give: a
 // closed or broken standard error, a file-size limit, a tracer, a mount
 // namespace, a FIFO.
 bool needsPosixStart(const ProgramCase& c) {
     switch (c.setup) {
     case Setup::outputFifoWithReader:
+    case Setup::outputFifoWithoutReader:
+    case Setup::descriptorLimit:
     case Setup::standardErrorClosed:
     case Setup::standardErrorBrokenPipe:
     case Setup::readOnlyFileSystem:
     case Setup::fileSizeLimitZero:
     case Setup::fileSizeLimitShort:
-    case Setup::closeOfOutputFails:
-    case Setup::writeOfOutputStalls:
         return true;
     default:
-        return false;
+        return tracedCall(c) != nullptr;
     }
 }
 
-// The program under the tracer, which fails one of its calls on the result
-// file (there before the run, so that the tracer can follow it by its path
-// `result`): the first close is that of the program's own descriptor, the
-// first write the write-out.
-std::vector<std::string> tracedOnOutput(const std::string& call, const std::string& injection,
-                                        const std::string& result) {
-    return {"strace",
-            "-f",
-            "--quiet=all",
-            "-o",
-            "/dev/null",
-            "-P",
-            result,
-            "-e",
-            "trace=" + call,
-            "-e",
-            "inject=" + call + ":" + injection + ":when=1"};
+// The program under the tracer, which acts on its calls on the file `path`.
+std::vector<std::string> traced(const TracedCall& t, const std::string& path) {
+    std::string call = t.call;
+    std::string injection = call + ":" + t.injection + ":when=" + std::to_string(t.when);
+    return {"strace", "-f", "--quiet=all",   "-o", "/dev/null",          "-P",
+            path,     "-e", "trace=" + call, "-e", "inject=" + injection};
 }
+
+// At most four descriptors: the standard ones and one more.
+const std::vector<std::string> fourDescriptors = {"prlimit", "--nofile=4"};
 
 // A private mount namespace in which the directory is bound read-only onto
 // itself.
@@ -113,19 +139,25 @@ std::string missingFacility(const ProgramCase& c) {
         return "no locks between processes on this system";
     if (needsPosixStart(c) && !commandOptionsSupported())
         return "the test cannot start the program with this surrounding here";
-    bool traced = c.setup == Setup::closeOfOutputFails || c.setup == Setup::writeOfOutputStalls;
-    if (traced && runsUnderEmulator())
+    bool isTraced = tracedCall(c) != nullptr;
+    if (isTraced && runsUnderEmulator())
         return "system calls are traced on the host, not under the emulator";
-    if (traced && !commandWorks("strace --quiet=all -o /dev/null true"))
+    if (isTraced && !commandWorks("strace --quiet=all -o /dev/null true"))
         return "strace is missing or may not trace";
+    if (c.setup == Setup::descriptorLimit && runsUnderEmulator())
+        return "the emulator needs descriptors of its own";
+    if (c.setup == Setup::descriptorLimit && !commandWorks("command -v prlimit"))
+        return "prlimit is missing";
     if (c.setup == Setup::readOnlyFileSystem &&
         !commandWorks("unshare -m --propagation private sh -c 'mount -t tmpfs -o ro none /mnt'"))
         return "no private mount namespace (needs root)";
     return "";
 }
 
-RunOptions optionsFor(const ProgramCase& c, const std::string& result) {
+RunOptions optionsFor(const ProgramCase& c, const std::string& input, const std::string& result) {
     RunOptions options;
+    if (const TracedCall* t = tracedCall(c))
+        options.wrapper = traced(*t, t->onInput ? input : result);
     switch (c.setup) {
     case Setup::standardErrorClosed:
         options.command.standardError = StandardError::closed;
@@ -140,13 +172,16 @@ RunOptions optionsFor(const ProgramCase& c, const std::string& result) {
         options.command.fileSizeLimit = 0;
         break;
     case Setup::fileSizeLimitShort:
+    case Setup::emptyingFailsUnderLimit:
         options.command.fileSizeLimit = 4;
         break;
-    case Setup::closeOfOutputFails:
-        options.wrapper = tracedOnOutput("close", "error=EIO", result);
+    case Setup::outputFifoWithoutReader:
+        options.command.timeoutSeconds = 10;
+        break;
+    case Setup::descriptorLimit:
+        options.wrapper = fourDescriptors;
         break;
     case Setup::writeOfOutputStalls:
-        options.wrapper = tracedOnOutput("write", "retval=0", result);
         options.command.timeoutSeconds = 10;
         break;
     default:
@@ -173,7 +208,7 @@ ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
             hold.emplace(input, Hold::writing);
         else if (c.setup == Setup::outputLocked)
             hold.emplace(output, Hold::reading);
-        run = runProgram(programPath(c.program), {}, dir, optionsFor(c, output));
+        run = runProgram(programPath(c.program), {}, dir, optionsFor(c, input, output));
     }
     // Read once the hold is gone: where a hold lets nobody in, it kept the
     // harness out too.
@@ -208,7 +243,8 @@ TEST_P(ProgramCaseTest, LeavesExactResult) {
     ProgramRun run = runCase(c, dir);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.standardOutput, "");
-    if (c.exitCode == 0 || !reportIsCaptured(c))
+    bool killed = c.exitCode >= killedBy(0);
+    if (c.exitCode == 0 || killed || !reportIsCaptured(c))
         EXPECT_EQ(run.standardError, "");
     else
         expectReport(run.standardError, c.exitCode);
