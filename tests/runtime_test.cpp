@@ -88,8 +88,12 @@ const OverrideCase* machine = nullptr;
 int settingReads = 0;
 std::string readKey, readName;
 
+// As the system answers: the type for index 0, the subtype for index 1, and
+// 0 for an index that does not exist.
 int32_t machineKeyboard(int32_t which) {
-    return which == 0 ? machine->keyboardType : machine->keyboardSubtype;
+    if (which == 0)
+        return machine->keyboardType;
+    return which == 1 ? machine->keyboardSubtype : 0;
 }
 
 bool machineSetting(const char* key, const char* name, uint32_t* value) {

@@ -79,7 +79,9 @@ __attribute__((noinline, no_sanitize("integer-divide-by-zero"))) void divideByZe
 // A machine that offers the start-up override of the exception masks, with
 // "FPUMaskValue" 0: inexact, underflow and denormal trap as well.
 int32_t overrideKeyboard(int32_t which) {
-    return which == 0 ? 7 : 0x0D00;
+    if (which == 0)
+        return 7;
+    return which == 1 ? 0x0D00 : 0; // no other index exists
 }
 
 bool unmaskEverything(const char*, const char*, uint32_t* value) {
