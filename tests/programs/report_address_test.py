@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """The address in a run-time error report names the failing statement.
 
-Runs polyarea of a build on inputs that stop it at five different spots,
-each twice, and checks that the two runs of a spot give the same report,
-that different spots give different addresses, and that each address has
-its exact value, read from the program binary itself: a checkIo stop and
-the program's own range check report the return address of their call (the
+Runs each program of a build on inputs that stop it at every statement
+that can stop it (each file statement's checkIo, the program's own range
+check, the arithmetic that overflows or is invalid), each twice, and checks
+that the two runs of a spot give the same report, that different spots of
+a program give different addresses, and that each address has its exact
+value, read from the program binary itself: a checkIo stop and the
+program's own range check report the return address of their call (the
 instruction before it calls checkIo or runErrorAtCaller); an arithmetic
 stop of the x87 unit reports the faulting instruction itself (an x87
 instruction, not the wait after it); one of the software model reports the
-return address of the call of the operation. Each address leads, through
-tools/report_line.py, to its statement's line in polyarea/main.cpp.
+return address of the call of the operation. Each address must lead,
+through tools/report_line.py, to the line of the statement that failed,
+found in the program's source by its text: a checkIo that follows another
+statement, or the next statement would, was reported in its place.
 
     report_address_test.py BUILD_DIR x87|soft
 """
@@ -30,49 +34,98 @@ import report_line  # noqa: E402
 
 REPORT = re.compile(r"^Error: Runtime error( {0,3}\d{1,3}) at ([0-9A-F]{8})\n$")
 
-# (name, input, code, the statement's text in polyarea/main.cpp, after which
-# text it stands, kind): kind "call NAME" for a stop at the return address of
-# a call of NAME, "arithmetic OP" for an arithmetic stop whose operation is OP
-# (x87: the instruction's mnemonic starts with one of the given prefixes).
+# (program, name, input, set-up, code, the statement's text in the program's
+# main.cpp, after which text it stands (None: its first occurrence), kind):
+# kind "call NAME" for a stop at the return address of a call of NAME,
+# "arithmetic OP PREFIX" for an arithmetic stop whose operation is OP (x87:
+# the instruction's mnemonic starts with PREFIX). The set-up: "no input"
+# (none is written), "result directory" (a directory stands under
+# "output.sol"), "full device" ("output.sol" is a link to a device that is
+# always full, whose write-out is the flush of the write statement).
 SPOTS = [
-    ("malformed coordinate", "1\n1,5 0\n", 106, "checkIo();", "vertexY[i] = extToReal(readReal(file));",
+    ("polyarea", "missing input", None, "no input", 2, "checkIo();", "resetFile(file);",
      "call checkIo"),
-    ("count out of range", "100\n", 201, "runErrorAtCaller(errorRangeCheck);", None,
-     "call runErrorAtCaller"),
-    ("coordinate beyond Real", "1\n1e400 0\n", 205, "vertexX[i] = extToReal(readReal(file));", None,
-     "arithmetic extToReal fst"),
-    ("sum beyond Real", "3\n0 0\n1e200 0\n0 1e200\n", 205, "areaSum = extToReal(extAdd(t,", None,
-     "arithmetic extToReal fst"),
-    ("infinity times zero", "2\n1e5120 0\n0 0\n", 207, "Extended p = extMul(", None,
-     "arithmetic extMul fmul"),
+    ("polyarea", "malformed count", "4.0\n0 0\n1 0\n1 1\n0 1\n", None, 106, "checkIo();",
+     "vertexCount = readInteger(file);", "call checkIo"),
+    ("polyarea", "malformed coordinate", "1\n1,5 0\n", None, 106, "checkIo();",
+     "vertexY[i] = extToReal(readReal(file));", "call checkIo"),
+    ("polyarea", "count out of range", "100\n", None, 201, "runErrorAtCaller(errorRangeCheck);",
+     None, "call runErrorAtCaller"),
+    ("polyarea", "coordinate beyond Real", "1\n1e400 0\n", None, 205,
+     "vertexX[i] = extToReal(readReal(file));", None, "arithmetic extToReal fst"),
+    ("polyarea", "sum beyond Real", "3\n0 0\n1e200 0\n0 1e200\n", None, 205,
+     "areaSum = extToReal(extAdd(t,", None, "arithmetic extToReal fst"),
+    ("polyarea", "infinity times zero", "2\n1e5120 0\n0 0\n", None, 207, "Extended p = extMul(",
+     None, "arithmetic extMul fmul"),
+    ("polyarea", "result is a directory", "1\n0 0\n", "result directory", 5, "checkIo();",
+     "rewriteFile(file);", "call checkIo"),
+    ("polyarea", "result on a full device", "1\n0 0\n", "full device", 112, "checkIo();",
+     "flushFile(file);", "call checkIo"),
+    ("crossarea", "missing input", None, "no input", 2, "checkIo();", "resetFile(file);",
+     "call checkIo"),
+    ("crossarea", "malformed number", "1 1 4,1 1 5\n", None, 106, "checkIo();",
+     "y3 = readInteger(file);", "call checkIo"),
+    ("crossarea", "result is a directory", "1 1 4 1 1 5\n", "result directory", 5, "checkIo();",
+     "rewriteFile(file);", "call checkIo"),
+    ("crossarea", "result on a full device", "1 1 4 1 1 5\n", "full device", 112, "checkIo();",
+     "flushFile(file);", "call checkIo"),
+    ("segcross", "missing input", None, "no input", 2, "checkIo();", "resetFile(file);",
+     "call checkIo"),
+    ("segcross", "malformed coordinate", "0 0\n1,5 2\n0 2\n2 0\n", None, 106, "checkIo();",
+     "pointY[i] = extToReal(readReal(file));", "call checkIo"),
+    ("segcross", "coordinate beyond Real", "0 0\n1e400 2\n0 2\n2 0\n", None, 205,
+     "pointX[i] = extToReal(readReal(file));", None, "arithmetic extToReal fst"),
+    ("segcross", "coefficient beyond Real", "1e300 0\n0 1e300\n0 0\n1 1\n", None, 205,
+     "lineC[k] = extToReal(", None, "arithmetic extToReal fst"),
+    ("segcross", "infinity times zero", "1e5120 0\n0 0\n0 1\n1 0\n", None, 207,
+     "Extended ax = extMul(", None, "arithmetic extMul fmul"),
+    ("segcross", "result is a directory", "0 0\n2 2\n0 2\n2 0\n", "result directory", 5,
+     "checkIo();", "rewriteFile(file);", "call checkIo"),
+    ("segcross", "result on a full device", "0 0\n2 2\n0 2\n2 0\n", "full device", 112,
+     "checkIo();", "flushFile(file);", "call checkIo"),
 ]
 
 
 def manifest(build):
-    paths, emulator = {}, []
+    """({program: (input file, path)}, emulator words)."""
+    programs, emulator = {}, []
     with open(os.path.join(build, "programs.txt")) as f:
         for line in f:
             words = line.split()
             if words[:1] == ["emulator"]:
                 emulator = words[1:]
             elif words[:1] == ["program"]:
-                paths[words[1]] = words[3]
-    return paths, emulator
+                programs[words[1]] = (words[2], words[3])
+    return programs, emulator
 
 
-def runOnce(command, data):
+def runOnce(command, inputName, data, setup):
     work = tempfile.mkdtemp(prefix="report-address-")
     try:
-        with open(os.path.join(work, "input.dat"), "w") as f:
-            f.write(data)
-        run = subprocess.run(command, cwd=work, capture_output=True, text=True, timeout=60)
-        return run.returncode, run.stderr
+        if setup != "no input":
+            with open(os.path.join(work, inputName), "w") as f:
+                f.write(data)
+        result = os.path.join(work, "output.sol")
+        if setup == "result directory":
+            os.mkdir(result)
+        elif setup == "full device":
+            os.symlink("/dev/full", result)
+        # Standard error goes to a file, not a pipe: under Wine a report box
+        # without a display starts a desktop process that would keep a
+        # pipe open for seconds after the program ended.
+        with tempfile.TemporaryFile() as standardError:
+            run = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=standardError, timeout=60)
+            standardError.seek(0)
+            return run.returncode, standardError.read().decode(errors="replace")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
-def sourceLine(text, after):
-    with open(os.path.join(SOURCE, "polyarea", "main.cpp")) as f:
+def sourceLine(program, text, after):
+    """The line of `text` in the program's source, the first one after the
+    line that holds `after` (or the first one at all)."""
+    with open(os.path.join(SOURCE, program, "main.cpp")) as f:
         lines = f.read().splitlines()
     start = 0
     if after is not None:
@@ -108,55 +161,63 @@ def instructionAt(prefix, path, address):
     return None, None
 
 
+def imageBase(path):
+    """(binutils prefix, the address the report's addresses count from)."""
+    prefix, peBase, absolute = report_line.binaryKind(path)
+    if peBase is None:
+        return prefix, report_line.imageStart(prefix, path)
+    return prefix, 0 if absolute else peBase
+
+
+def checkKind(prefix, path, address, kind, impl):
+    """What is wrong with the spot at `address` for a stop of `kind`, or None."""
+    words = kind.split()
+    if words[0] == "call" or impl == "soft":
+        callee = words[1]
+        before = instructionBefore(prefix, path, address)
+        if before and report_line.CALL_MNEMONIC.match(before) and re.search(r"<%s\(" % callee, before):
+            return None
+        return "the instruction before 0x%x is %r, not a call of %s" % (address, before, callee)
+    # The faulting x87 instruction itself (escape opcodes D8 to DF), never
+    # the wait (9B) that follows it and delivers the trap.
+    opcode, mnemonic = instructionAt(prefix, path, address)
+    if opcode is not None and 0xD8 <= opcode <= 0xDF and mnemonic.startswith(words[2]):
+        return None
+    return "the instruction at 0x%x is %s %r, not the x87 %s..." % (address, opcode, mnemonic, words[2])
+
+
 def main():
     build, impl = sys.argv[1], sys.argv[2]
-    paths, emulator = manifest(build)
-    program = paths["polyarea"]
-    prefix, peBase, absolute = report_line.binaryKind(program)
-    if peBase is None:
-        base = report_line.imageStart(prefix, program)
-    else:
-        base = 0 if absolute else peBase
+    programs, emulator = manifest(build)
     failures = []
     addresses = {}
-    for name, data, code, text, after, kind in SPOTS:
-        runs = [runOnce(emulator + [program], data) for _ in range(2)]
+    for program, name, data, setup, code, text, after, kind in SPOTS:
+        inputName, path = programs[program]
+        prefix, base = imageBase(path)
+        spot = "%s, %s" % (program, name)
+        runs = [runOnce(emulator + [path], inputName, data, setup) for _ in range(2)]
         (got, report), second = runs[0], runs[1]
         match = REPORT.match(report)
         if got != code or not match or int(match.group(1)) != code:
-            failures.append("%s: exit %s, report %r; expected code %d" % (name, got, report, code))
+            failures.append("%s: exit %s, report %r; expected code %d" % (spot, got, report, code))
             continue
         if second != runs[0]:
-            failures.append("%s: two runs differ: %r and %r" % (name, report, second[1]))
+            failures.append("%s: two runs differ: %r and %r" % (spot, report, second[1]))
         reported = int(match.group(2), 16)
-        addresses.setdefault(reported, []).append(name)
-        address = base + reported
-        words = kind.split()
-        if words[0] == "call" or impl == "soft":
-            callee = words[1]
-            before = instructionBefore(prefix, program, address)
-            if not (before and report_line.CALL_MNEMONIC.match(before) and
-                    re.search(r"<%s\(" % callee, before)):
-                failures.append("%s: the instruction before 0x%x is %r, not a call of %s" %
-                                (name, address, before, callee))
-        else:
-            # The faulting x87 instruction itself (escape opcodes D8 to DF),
-            # never the wait (9B) that follows it and delivers the trap.
-            opcode, mnemonic = instructionAt(prefix, program, address)
-            if opcode is None or not 0xD8 <= opcode <= 0xDF or not mnemonic.startswith(words[2]):
-                failures.append("%s: the instruction at 0x%x is %s %r, not the x87 %s..." %
-                                (name, address, opcode, mnemonic, words[2]))
-        expected = sourceLine(text, after)
+        addresses.setdefault((program, reported), []).append(name)
+        problem = checkKind(prefix, path, base + reported, kind, impl)
+        if problem:
+            failures.append("%s: %s" % (spot, problem))
+        expected = "%s/main.cpp:%d" % (program, sourceLine(program, text, after))
         located = subprocess.run([sys.executable, os.path.join(SOURCE, "tools", "report_line.py"),
-                                  program, report], capture_output=True, text=True)
+                                  path, report], capture_output=True, text=True)
         head = located.stdout.splitlines()[0] if located.stdout else located.stderr
-        if not re.match(r"^\S*polyarea/main\.cpp:%d\s" % expected, head):
-            failures.append("%s: report_line.py says %r, expected polyarea/main.cpp:%d" %
-                            (name, head, expected))
-        print("%-24s %s -> %s" % (name, report.strip(), head))
-    for address, names in addresses.items():
+        if not re.match(r"^\S*%s\s" % re.escape(expected), head):
+            failures.append("%s: report_line.py says %r, expected %s" % (spot, head, expected))
+        print("%-36s %s -> %s" % (spot, report.strip(), head))
+    for (program, address), names in addresses.items():
         if len(names) > 1:
-            failures.append("one address %08X for %s" % (address, ", ".join(names)))
+            failures.append("%s: one address %08X for %s" % (program, address, ", ".join(names)))
     for failure in failures:
         print("FAILED: " + failure)
     print("%d spots, %d failures" % (len(SPOTS), len(failures)))
