@@ -1054,7 +1054,7 @@ class Build:
                     self.paths[program] = path
         if emulator is not None:
             self.emulator = emulator.split()
-        self.launcherMayFail = any(os.path.basename(word) == "wine" for word in self.emulator)
+        self.launcherMayFail = any(os.path.basename(word).startswith("wine") for word in self.emulator)
 
     def command(self, program):
         return self.emulator + [self.paths[program]]
