@@ -20,30 +20,22 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
-OLD_OUTPUT = b"an older result, longer than any new one"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+sys.dont_write_bytecode = True
+from program_runs import readManifest, runDirectory  # noqa: E402
 
 
-def readManifest(directory):
-    programs = {}
-    with open(os.path.join(directory, "programs.txt")) as manifest:
-        for line in manifest:
-            words = line.split()
-            if words[:1] == ["emulator"] and words[1:]:
-                raise SystemExit("%s: a cross build; replay native builds only" % directory)
-            if words[:1] == ["program"]:
-                programs[words[1]] = (words[2], os.path.abspath(words[3]))
+def nativePrograms(directory):
+    programs, emulator = readManifest(directory)
+    if emulator:
+        raise SystemExit("%s: a cross build; replay native builds only" % directory)
     return programs
 
 
 def run(path, inputName, data):
-    work = tempfile.mkdtemp(prefix="geombatch-replay-")
+    work = runDirectory("geombatch-replay-", inputName, data)
     try:
-        with open(os.path.join(work, inputName), "wb") as f:
-            f.write(data)
-        with open(os.path.join(work, "output.sol"), "wb") as f:
-            f.write(OLD_OUTPUT)
         done = subprocess.run([path], cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
         result = None
         if os.path.isfile(os.path.join(work, "output.sol")):
@@ -60,7 +52,7 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    first, second = readManifest(sys.argv[1]), readManifest(sys.argv[2])
+    first, second = nativePrograms(sys.argv[1]), nativePrograms(sys.argv[2])
     roots = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")] + sys.argv[3:]
     cases = []
     for program in sorted(first):

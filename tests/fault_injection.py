@@ -46,9 +46,9 @@ import resource
 import shutil
 import subprocess
 import sys
-import tempfile
 
-OLD_OUTPUT = b"an older result, longer than any new one"
+sys.dont_write_bytecode = True
+from program_runs import OLD_OUTPUT, readManifest, runDirectory  # noqa: E402
 
 # (program, input bytes): a normal run, and one that stops after "output.sol"
 # was created (or, for crossarea, which has no fault of its own, before).
@@ -80,19 +80,6 @@ REPORT = re.compile(rb"^Error: Runtime error([ 0-9]{4}) at [0-9A-F]{8}\n$")
 RUN_TIMEOUT = 30
 
 
-def readManifest(directory):
-    programs = {}
-    emulator = []
-    with open(os.path.join(directory, "programs.txt")) as manifest:
-        for line in manifest:
-            words = line.split()
-            if words[:1] == ["emulator"]:
-                emulator = words[1:]
-            elif words[:1] == ["program"]:
-                programs[words[1]] = (words[2], os.path.abspath(words[3]))
-    return programs, emulator
-
-
 class Run:
     """One run of a program in a fresh directory with an old "output.sol"."""
 
@@ -108,12 +95,8 @@ class Run:
 
 
 def runOnce(path, inputName, data, strace=None, fileSizeLimit=None):
-    work = tempfile.mkdtemp(prefix="geombatch-fault-")
+    work = runDirectory("geombatch-fault-", inputName, data)
     try:
-        with open(os.path.join(work, inputName), "wb") as f:
-            f.write(data)
-        with open(os.path.join(work, "output.sol"), "wb") as f:
-            f.write(OLD_OUTPUT)
         tracePath = os.path.join(work, ".trace")
         command = [path]
         if strace is not None:

@@ -41,7 +41,8 @@ import sys
 import tempfile
 import time
 
-OLD_OUTPUT = b"an older result, longer than any new one"
+sys.dont_write_bytecode = True
+from program_runs import OLD_OUTPUT, readManifest, runDirectory  # noqa: E402
 
 # An input of each program that gives a normal result.
 INPUTS = {
@@ -59,28 +60,12 @@ PILOT_RUNS = 200
 REACH = 2.0
 
 
-def readManifest(directory):
-    programs, emulator = {}, []
-    with open(os.path.join(directory, "programs.txt")) as manifest:
-        for line in manifest:
-            words = line.split()
-            if words[:1] == ["emulator"]:
-                emulator = words[1:]
-            elif words[:1] == ["program"]:
-                programs[words[1]] = (words[2], os.path.abspath(words[3]))
-    return programs, emulator
-
-
 def runOnce(command, inputName, data, signalNumber=None, delay=0.0):
     """(exit code, "output.sol" bytes or None, standard error, seconds from
     the start to the end). A negative exit code is a death by that signal;
     the delay of the signal counts from the start."""
-    work = tempfile.mkdtemp(prefix="geombatch-signal-")
+    work = runDirectory("geombatch-signal-", inputName, data)
     try:
-        with open(os.path.join(work, inputName), "wb") as f:
-            f.write(data)
-        with open(os.path.join(work, "output.sol"), "wb") as f:
-            f.write(OLD_OUTPUT)
         with tempfile.TemporaryFile() as standardError:
             process = subprocess.Popen(command, cwd=work, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=standardError)

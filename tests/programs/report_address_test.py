@@ -29,10 +29,27 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
+sys.path.insert(0, os.path.join(SOURCE, "tests"))
 sys.dont_write_bytecode = True
 import report_line  # noqa: E402
+from program_runs import readManifest  # noqa: E402
 
 REPORT = re.compile(r"^Error: Runtime error( {0,3}\d{1,3}) at ([0-9A-F]{8})\n$")
+
+
+def fileSpots(program, data):
+    """The stops of the file statements that every program makes alike:
+    the opening of the input, the creation of the result file and the
+    write-out, on an input `data` that reads well."""
+    return [
+        (program, "missing input", None, "no input", 2, "checkIo();", "resetFile(file);",
+         "call checkIo"),
+        (program, "result is a directory", data, "result directory", 5, "checkIo();",
+         "rewriteFile(file);", "call checkIo"),
+        (program, "result on a full device", data, "full device", 112, "checkIo();",
+         "flushFile(file);", "call checkIo"),
+    ]
+
 
 # (program, name, input, set-up, code, the statement's text in the program's
 # main.cpp, after which text it stands (None: its first occurrence), kind):
@@ -42,9 +59,7 @@ REPORT = re.compile(r"^Error: Runtime error( {0,3}\d{1,3}) at ([0-9A-F]{8})\n$")
 # (none is written), "result directory" (a directory stands under
 # "output.sol"), "full device" ("output.sol" is a link to a device that is
 # always full, whose write-out is the flush of the write statement).
-SPOTS = [
-    ("polyarea", "missing input", None, "no input", 2, "checkIo();", "resetFile(file);",
-     "call checkIo"),
+SPOTS = fileSpots("polyarea", "1\n0 0\n") + [
     ("polyarea", "malformed count", "4.0\n0 0\n1 0\n1 1\n0 1\n", None, 106, "checkIo();",
      "vertexCount = readInteger(file);", "call checkIo"),
     ("polyarea", "malformed coordinate", "1\n1,5 0\n", None, 106, "checkIo();",
@@ -57,20 +72,10 @@ SPOTS = [
      "areaSum = extToReal(extAdd(t,", None, "arithmetic extToReal fst"),
     ("polyarea", "infinity times zero", "2\n1e5120 0\n0 0\n", None, 207, "Extended p = extMul(",
      None, "arithmetic extMul fmul"),
-    ("polyarea", "result is a directory", "1\n0 0\n", "result directory", 5, "checkIo();",
-     "rewriteFile(file);", "call checkIo"),
-    ("polyarea", "result on a full device", "1\n0 0\n", "full device", 112, "checkIo();",
-     "flushFile(file);", "call checkIo"),
-    ("crossarea", "missing input", None, "no input", 2, "checkIo();", "resetFile(file);",
-     "call checkIo"),
+] + fileSpots("crossarea", "1 1 4 1 1 5\n") + [
     ("crossarea", "malformed number", "1 1 4,1 1 5\n", None, 106, "checkIo();",
      "y3 = readInteger(file);", "call checkIo"),
-    ("crossarea", "result is a directory", "1 1 4 1 1 5\n", "result directory", 5, "checkIo();",
-     "rewriteFile(file);", "call checkIo"),
-    ("crossarea", "result on a full device", "1 1 4 1 1 5\n", "full device", 112, "checkIo();",
-     "flushFile(file);", "call checkIo"),
-    ("segcross", "missing input", None, "no input", 2, "checkIo();", "resetFile(file);",
-     "call checkIo"),
+] + fileSpots("segcross", "0 0\n2 2\n0 2\n2 0\n") + [
     ("segcross", "malformed coordinate", "0 0\n1,5 2\n0 2\n2 0\n", None, 106, "checkIo();",
      "pointY[i] = extToReal(readReal(file));", "call checkIo"),
     ("segcross", "coordinate beyond Real", "0 0\n1e400 2\n0 2\n2 0\n", None, 205,
@@ -79,24 +84,7 @@ SPOTS = [
      "lineC[k] = extToReal(", None, "arithmetic extToReal fst"),
     ("segcross", "infinity times zero", "1e5120 0\n0 0\n0 1\n1 0\n", None, 207,
      "Extended ax = extMul(", None, "arithmetic extMul fmul"),
-    ("segcross", "result is a directory", "0 0\n2 2\n0 2\n2 0\n", "result directory", 5,
-     "checkIo();", "rewriteFile(file);", "call checkIo"),
-    ("segcross", "result on a full device", "0 0\n2 2\n0 2\n2 0\n", "full device", 112,
-     "checkIo();", "flushFile(file);", "call checkIo"),
 ]
-
-
-def manifest(build):
-    """({program: (input file, path)}, emulator words)."""
-    programs, emulator = {}, []
-    with open(os.path.join(build, "programs.txt")) as f:
-        for line in f:
-            words = line.split()
-            if words[:1] == ["emulator"]:
-                emulator = words[1:]
-            elif words[:1] == ["program"]:
-                programs[words[1]] = (words[2], words[3])
-    return programs, emulator
 
 
 def runOnce(command, inputName, data, setup):
@@ -188,7 +176,7 @@ def checkKind(prefix, path, address, kind, impl):
 
 def main():
     build, impl = sys.argv[1], sys.argv[2]
-    programs, emulator = manifest(build)
+    programs, emulator = readManifest(build)
     failures = []
     addresses = {}
     for program, name, data, setup, code, text, after, kind in SPOTS:
