@@ -352,15 +352,22 @@ std::string stopName(const testing::TestParamInfo<StopCase>& info) {
 INSTANTIATE_TEST_SUITE_P(stops, StopProbeTest, testing::ValuesIn(stopCases), stopName);
 
 // A Control-C after the result was written is never delivered: the run
-// ends normally, with its whole result.
+// ends normally, with its whole result, in "output.sol" or on the standard
+// output.
 TEST(StopProbe, InterruptAfterResultIsNeverDelivered) {
     if (!signalsExist)
         GTEST_SKIP() << "no signals: raising one does nothing";
-    ScratchDir dir;
-    ProgramRun run = runProgram(programPath("stop_probe"), {"interrupt-after-result"}, dir);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.standardError, "");
-    EXPECT_EQ(run.resultFile, std::optional<std::string>("whole result"));
+    for (bool toFile : {true, false}) {
+        ScratchDir dir;
+        const char* mode = toFile ? "interrupt-after-result" : "interrupt-after-standard-output";
+        ProgramRun run = runProgram(programPath("stop_probe"), {mode}, dir);
+        EXPECT_EQ(run.exitCode, 0) << mode;
+        EXPECT_EQ(run.standardError, "") << mode;
+        EXPECT_EQ(run.standardOutput, toFile ? "" : "whole result") << mode;
+        EXPECT_EQ(run.resultFile,
+                  toFile ? std::optional<std::string>("whole result") : std::nullopt)
+            << mode;
+    }
 }
 
 // Text waiting in the buffer at a stop is never written out.

@@ -39,18 +39,19 @@ void stopAfterWrite(int32_t code) {
     pendingCode(code);
 }
 
-// The close of the result file, followed by a Control-C: a request to stop
-// that comes once the result is written.
-bool closeThenInterrupt(PlatformHandle handle) {
-    bool closed = nativePlatform.closeHandle(handle);
+// The write-out of a result, followed by a Control-C: a request to stop
+// that comes once the result went to the system.
+bool writeThenInterrupt(PlatformHandle handle, const uint8_t* bytes, uint32_t count) {
+    bool written = nativePlatform.writeBytes(handle, bytes, count);
     raiseInterrupt();
-    return closed;
+    return written;
 }
 
-// Writes a whole result and is interrupted after its close.
-void interruptAfterResult() {
-    platform.closeHandle = closeThenInterrupt;
-    assignFile(file, resultFileName);
+// Writes a whole result to `name` (empty: the standard output) and is
+// interrupted right after its write-out.
+void interruptAfterResult(const char* name) {
+    platform.writeBytes = writeThenInterrupt;
+    assignFile(file, name);
     rewriteFile(file);
     checkIo();
     writeText(file, "whole result", 0);
@@ -125,7 +126,9 @@ int main(int argc, char** argv) {
     else if (is(mode, "interrupt"))
         raiseInterrupt();
     else if (is(mode, "interrupt-after-result"))
-        interruptAfterResult();
+        interruptAfterResult(resultFileName);
+    else if (is(mode, "interrupt-after-standard-output"))
+        interruptAfterResult("");
     else if (is(mode, "underflow-passes"))
         extToReal(extMul(extFromReal(1e-300), extFromReal(1e-300)));
     else if (is(mode, "unmasked-inexact"))
