@@ -109,8 +109,9 @@ bool needsPosixStart(const ProgramCase& c) {
 std::vector<std::string> traced(const TracedCall& t, const std::string& path) {
     std::string call = t.call;
     std::string injection = call + ":" + t.injection + ":when=" + std::to_string(t.when);
-    return {"strace", "-f", "--quiet=all",   "-o", "/dev/null",          "-P",
-            path,     "-e", "trace=" + call, "-e", "inject=" + injection};
+    std::vector<std::string> words = {"strace", "-f", "--quiet=all", "-o", "/dev/null", "-P", path};
+    words.insert(words.end(), {"-e", "trace=" + call, "-e", "inject=" + injection});
+    return words;
 }
 
 // At most four descriptors: the standard ones and one more.
