@@ -13,7 +13,11 @@
 // the floor's times (in microseconds) and the median of the per-iteration
 // ratios program / floor.
 //
-//   floor_bench [benchmark options]
+// With --wasm_build=DIR the WebAssembly build in DIR runs too (variant
+// "node"): its polyarea.js against its floor, bench/io_floor.js, both
+// under Node.js (`node` on the PATH).
+//
+//   floor_bench [--wasm_build=DIR] [benchmark options]
 //   floor_bench --write_inputs=DIR   writes DIR/polygon-99/input.dat and
 //                                    DIR/large-10mb/input.dat, and ends
 #include "bench/bench_support.h"
@@ -26,6 +30,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <string>
@@ -104,7 +109,8 @@ std::string polyareaInput() {
 }
 
 // One run in `dir`; its wall time in seconds, or -1 when it did not start
-// or did not end with exit code 0.
+// or did not end with exit code 0. The first word is looked up on the PATH
+// when it has no slash.
 double timedRun(const std::string& dir, std::vector<std::string> words) {
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -116,7 +122,7 @@ double timedRun(const std::string& dir, std::vector<std::string> words) {
     auto start = std::chrono::steady_clock::now();
     pid_t pid;
     int status = 0;
-    bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     if (started)
         waitpid(pid, &status, 0);
     auto end = std::chrono::steady_clock::now();
@@ -132,8 +138,22 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void runPaired(benchmark::State& state, std::string program, std::string floor,
-               const BenchInput* input) {
+// How a variant's programs are started: the words before the program's
+// path (none for a native program, the JavaScript engine for a WebAssembly
+// one), the program and the floor.
+struct Variant {
+    std::vector<std::string> launcher;
+    std::string program;
+    std::string floor;
+};
+
+std::vector<std::string> command(const Variant& variant, std::vector<std::string> words) {
+    std::vector<std::string> all = variant.launcher;
+    all.insert(all.end(), words.begin(), words.end());
+    return all;
+}
+
+void runPaired(benchmark::State& state, const Variant& variant, const BenchInput* input) {
     std::string dir;
     if (!makeScratchDir("floor", dir)) {
         state.SkipWithError("no scratch directory");
@@ -145,23 +165,20 @@ void runPaired(benchmark::State& state, std::string program, std::string floor,
         state.SkipWithError("cannot write the input");
         return;
     }
+    std::vector<std::string> program = command(variant, {variant.program});
     // The floor writes what the program wrote.
     std::string result;
-    if (timedRun(dir, {program}) >= 0)
+    if (timedRun(dir, program) >= 0)
         result = readFile(resultPath).value_or("");
+    std::vector<std::string> floor =
+        command(variant, {variant.floor, polyareaInput(), resultFileName, result});
     std::vector<double> programTimes;
     std::vector<double> floorTimes;
     std::vector<double> ratios;
     for (auto _ : state) {
         bool programFirst = programTimes.size() % 2 == 0;
-        double first =
-            timedRun(dir, programFirst ? std::vector<std::string>{program}
-                                       : std::vector<std::string>{floor, polyareaInput(),
-                                                                  resultFileName, result});
-        double second =
-            timedRun(dir, programFirst ? std::vector<std::string>{floor, polyareaInput(),
-                                                                  resultFileName, result}
-                                       : std::vector<std::string>{program});
+        double first = timedRun(dir, programFirst ? program : floor);
+        double second = timedRun(dir, programFirst ? floor : program);
         if (first < 0 || second < 0 || result.empty()) {
             state.SkipWithError("a run did not end normally");
             break;
@@ -181,6 +198,36 @@ void runPaired(benchmark::State& state, std::string program, std::string floor,
     removeScratchDir(dir, polyareaInput());
 }
 
+// The path of the program `name` in the manifest of the build in `dir`
+// (its line "program NAME INPUT PATH"), or none.
+std::string manifestProgram(const std::string& dir, const std::string& name) {
+    std::string text = readFile(dir + "/programs.txt").value_or("");
+    std::string prefix = "program " + name + " ";
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            size_t path = line.find(' ', prefix.size());
+            if (path != std::string::npos)
+                return line.substr(path + 1);
+        }
+        at = end + 1;
+    }
+    return std::string();
+}
+
+void registerVariant(const char* name, const Variant& variant) {
+    for (const BenchInput& input : benchInputs) {
+        benchmark::RegisterBenchmark(
+            (std::string("floor/polyarea/") + name + "/" + input.name).c_str(), runPaired, variant,
+            &input)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
 bool writeInputs(const std::string& dir) {
     for (const BenchInput& input : benchInputs) {
         std::string sub = dir + "/" + input.name;
@@ -191,29 +238,46 @@ bool writeInputs(const std::string& dir) {
     return true;
 }
 
+// The value of the option `--NAME=` in argv[i], or null.
+const char* optionValue(const char* arg, const char* name) {
+    size_t length = std::strlen(name);
+    return std::strncmp(arg, name, length) == 0 ? arg + length : nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* option = "--write_inputs=";
     if (polyareaInput().empty()) {
         std::fprintf(stderr, "no program polyarea in the list of programs\n");
         return 1;
     }
-    if (argc == 2 && std::strncmp(argv[1], option, std::strlen(option)) == 0)
-        return writeInputs(argv[1] + std::strlen(option)) ? 0 : 1;
+    if (argc == 2 && optionValue(argv[1], "--write_inputs=") != nullptr)
+        return writeInputs(optionValue(argv[1], "--write_inputs=")) ? 0 : 1;
     std::string bin = GEOMBATCH_BENCH_BIN_DIR;
-    std::string floor = bin + "/io_floor";
     for (const char* variant : {"x87", "soft"}) {
         std::string program = bin + "/polyarea_" + variant;
-        if (!fileExists(program))
-            continue;
-        for (const BenchInput& input : benchInputs) {
-            benchmark::RegisterBenchmark(
-                (std::string("floor/polyarea/") + variant + "/" + input.name).c_str(), runPaired,
-                program, floor, &input)
-                ->UseManualTime()
-                ->Unit(benchmark::kMicrosecond);
-        }
+        if (fileExists(program))
+            registerVariant(variant, {{}, program, bin + "/io_floor"});
     }
-    return runBenchmarks(argc, argv);
+    // The option is taken out before the benchmark library sees the rest.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const char* wasmBuild = i > 0 ? optionValue(argv[i], "--wasm_build=") : nullptr;
+        if (wasmBuild == nullptr) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        // The runs start in scratch directories: the floor by its full path.
+        char* absolute = realpath(wasmBuild, nullptr);
+        std::string dir = absolute != nullptr ? absolute : wasmBuild;
+        std::free(absolute);
+        std::string program = manifestProgram(dir, "polyarea");
+        std::string floor = dir + "/bench/io_floor.js";
+        if (program.empty() || !fileExists(floor)) {
+            std::fprintf(stderr, "%s: no polyarea or no bench/io_floor.js\n", wasmBuild);
+            return 1;
+        }
+        registerVariant("node", {{"node"}, program, floor});
+    }
+    return runBenchmarks(static_cast<int>(rest.size()), rest.data());
 }

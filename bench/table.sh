@@ -8,16 +8,20 @@
 #     vertices and on a 10 MiB input (floor_bench): the medians of the
 #     paired runs and the median ratio;
 #   - the instructions of the 99-vertex run and of the floor's run, counted
-#     by callgrind (valgrind), and their ratio.
+#     by callgrind (valgrind), and their ratio;
+#   - with --wasm=DIR, the same whole runs of a WebAssembly build under
+#     Node.js: its polyarea.js against its floor, bench/io_floor.js.
 # Prints the table as Markdown on standard output.
-#   usage: bench/table.sh [BUILD_DIR] [--quick]   (default build/bench)
+#   usage: bench/table.sh [BUILD_DIR] [--wasm=WASM_BUILD_DIR] [--quick]   (default build/bench)
 # --quick runs every part briefly (for CI: the numbers are then rough).
 set -eu
 build=build/bench
 quick=0
+wasm_options=()
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
+    --wasm=*) wasm_options=(--wasm_build="${arg#--wasm=}") ;;
     *) build=$arg ;;
   esac
 done
@@ -40,8 +44,8 @@ trap 'rm -rf "$work"' EXIT
 "$bench/number_bench_$variant" --benchmark_filter='^(parseReal|fromChars|strtod|readReal)Bench' \
   --benchmark_min_time=$number_time --benchmark_repetitions=$repetitions \
   --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/number.csv" 2>/dev/null
-"$bench/floor_bench" --benchmark_filter="/$variant/" --benchmark_min_time=$floor_time \
-  --benchmark_format=csv >"$work/floor.csv" 2>/dev/null
+"$bench/floor_bench" ${wasm_options[@]+"${wasm_options[@]}"} --benchmark_filter="/($variant|node)/" \
+  --benchmark_min_time=$floor_time --benchmark_format=csv >"$work/floor.csv" 2>/dev/null
 
 # Instructions: the program and the floor on the 99-vertex input, each in a
 # directory of its own, with the floor writing the program's result text.
@@ -78,7 +82,9 @@ awk -F, -v repeat=64 -v variant=$variant -v program_ir="$program_ir" -v floor_ir
     # The counters floor_us, program_us and ratio are the last columns.
     name = unq($1); sub(/\/manual_time$/, "", name)
     split(name, part, "/")
-    floor_us[part[4]] = $(NF - 2); program_us[part[4]] = $(NF - 1); ratio[part[4]] = $NF
+    key = part[4]
+    if (part[3] == "node") key = key " (Node.js)"
+    floor_us[key] = $(NF - 2); program_us[key] = $(NF - 1); ratio[key] = $NF
   }
   END {
     printf "Number input (%s, ns per value):\n\n", variant
@@ -91,13 +97,15 @@ awk -F, -v repeat=64 -v variant=$variant -v program_ir="$program_ir" -v floor_ir
       ls += log(p / s); lf += log(p / f); lr += log(r / s)
     }
     printf "\nGeometric means over the %d tokens: parseReal / strtod %.2f, parseReal / from_chars %.2f, readReal / strtod %.2f.\n\n", count, exp(ls / count), exp(lf / count), exp(lr / count)
-    printf "Whole runs of polyarea (%s, static) against the floor program (paired medians):\n\n", variant
+    printf "Whole runs of polyarea (%s, static; WebAssembly under Node.js) against the floor program (paired medians):\n\n", variant
     print "| input | polyarea | floor | ratio |"
     print "|---|---:|---:|---:|"
-    split("polygon-99 large-10mb", inputs, " ")
-    for (i = 1; i <= 2; i++) {
+    n = split("polygon-99 large-10mb", inputs, " ")
+    for (i = 1; i <= n; i++) inputs[n + i] = inputs[i] " (Node.js)"
+    for (i = 1; i <= 2 * n; i++) {
       r = inputs[i]
-      printf "| %s | %.0f us | %.0f us | %.3f |\n", r, program_us[r], floor_us[r], ratio[r]
+      if (r in ratio)
+        printf "| %s | %.0f us | %.0f us | %.3f |\n", r, program_us[r], floor_us[r], ratio[r]
     }
     printf "\nInstructions of the 99-vertex run (callgrind): polyarea %d, floor %d, ratio %.2f.\n", program_ir, floor_ir, program_ir / floor_ir
   }' "$work/number.csv" "$work/floor.csv"

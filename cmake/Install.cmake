@@ -43,6 +43,31 @@ function(geombatch_install_program name)
   geombatch_install_compressed(${name}_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
+# Installs the standard-streams form of the program `name`, which reads
+# `input` in its file form, and, outside
+# Windows, its manual page: one template for the three forms
+# (docs/program-stdio.1.in), which takes the program's one-line summary from
+# the file form's page and refers to that page for everything the two forms
+# share.
+function(geombatch_install_stdio_program name input)
+  install(TARGETS ${name}-stdio RUNTIME DESTINATION ${GEOMBATCH_PROGRAM_DESTINATION})
+  if(WIN32)
+    return()
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${name}/${name}.1.in name_line REGEX "^${name} \\\\- ")
+  if(NOT name_line MATCHES "^${name} \\\\- (.+)$")
+    message(FATAL_ERROR "${name}/${name}.1.in: no NAME line '${name} \\- SUMMARY'")
+  endif()
+  set(NAME ${name})
+  string(TOUPPER ${name} NAME_UPPER)
+  set(SUMMARY "${CMAKE_MATCH_1}")
+  set(INPUT ${input})
+  set(RESULT ${GEOMBATCH_RESULT_FILE})
+  set(page ${CMAKE_BINARY_DIR}/man/${name}-stdio.1)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/program-stdio.1.in ${page} @ONLY)
+  geombatch_install_compressed(${name}-stdio_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
 # The documents common to the whole system.
 function(geombatch_install_documents)
   install(FILES README.md packaging/copyright DESTINATION ${GEOMBATCH_DOC_DESTINATION})
@@ -60,8 +85,19 @@ function(geombatch_install_documents)
       ${GEOMBATCH_DOC_DESTINATION})
   endif()
   if(NOT WIN32 AND GEOMBATCH_STATIC)
-    # Tells the Debian package checker that the static programs are meant so.
-    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-      RENAME ${PROJECT_NAME})
+    # Tells the Debian package checker that the static programs, every one
+    # of the list in both forms, are meant so (in the package, under /usr).
+    get_property(names GLOBAL PROPERTY geombatch_program_names)
+    set(lines)
+    foreach(name ${names})
+      foreach(program ${name} ${name}-stdio)
+        list(APPEND lines "${PROJECT_NAME}: statically-linked-binary [usr/${CMAKE_INSTALL_BINDIR}/${program}]")
+      endforeach()
+    endforeach()
+    list(SORT lines)
+    list(JOIN lines "\n" GEOMBATCH_STATIC_OVERRIDES)
+    configure_file(packaging/lintian-overrides.in ${CMAKE_BINARY_DIR}/packaging/lintian-overrides @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/lintian-overrides
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})
   endif()
 endfunction()

@@ -1,36 +1,70 @@
 # The programs of the system. Each is named once, in the root CMakeLists.txt,
-# with its input file; its sources are its folder's main.cpp. Everything else
-# that needs to know the programs (the program-level tests, the benchmarks,
-# the examples and the developer tools) takes their names, input files and
-# built paths from what this file generates:
+# with its input file; its sources are its folder's main.cpp. Each is built
+# in two forms from that one source: the file form NAME, which reads its
+# input file and writes the result file in the current directory, and the
+# standard-streams form NAME-stdio, which the build gives the empty name for
+# both files, so that the library reads standard input and writes the result
+# to standard output. Everything else that needs to know the programs (the
+# program-level tests, the benchmarks, the examples and the developer tools)
+# takes their names, input files and built paths from what this file
+# generates:
 #   - the compile definitions GEOMBATCH_INPUT_FILE and GEOMBATCH_RESULT_FILE
 #     of each program;
 #   - ${CMAKE_BINARY_DIR}/programs.txt, a manifest for scripts, one line a
 #     fact: "result NAME", "emulator WORDS..." (empty for a native build),
 #     "names case-insensitive" (where the system finds a file under any case
-#     of its name, as Windows does) and "program NAME INPUT PATH";
+#     of its name, as Windows does), "program NAME INPUT PATH", "stdio NAME
+#     PATH" (the standard-streams form of the program NAME) and "source NAME
+#     PATH" (a one-file source, cmake/SingleSource.cmake: NAME is the file
+#     form's or the standard-streams form's name);
 #   - ${CMAKE_BINARY_DIR}/generated/built_programs.h, the same for C++.
 
 set(GEOMBATCH_RESULT_FILE output.sol)
 set_property(GLOBAL PROPERTY geombatch_program_names)
 
-# Builds the program `name` from name/main.cpp; it reads `input`. It is
-# installed with its manual page (cmake/Install.cmake).
+# Builds the program `name` from name/main.cpp in its two forms; it reads
+# `input`. Both are installed with their manual pages (cmake/Install.cmake),
+# and a one-file source of each is generated (cmake/SingleSource.cmake).
 function(geombatch_add_program name input)
-  add_executable(${name} ${PROJECT_SOURCE_DIR}/${name}/main.cpp)
-  # Built into a folder of its own name, as the source is.
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${name})
+  foreach(target ${name} ${name}-stdio)
+    add_executable(${target} ${PROJECT_SOURCE_DIR}/${name}/main.cpp)
+    # Built into a folder of the program's name, as the source is.
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${name})
+  endforeach()
   geombatch_link_program(${name})
   geombatch_program_files(${name} ${input})
+  # A console program on Windows: a judge runs it unattended.
+  geombatch_link_program(${name}-stdio CONSOLE)
+  geombatch_stdio_program_files(${name}-stdio ${input})
   geombatch_install_program(${name})
+  geombatch_install_stdio_program(${name} ${input})
+  geombatch_add_single_sources(${name} ${input})
   set_property(GLOBAL APPEND PROPERTY geombatch_program_names ${name})
   set_property(GLOBAL PROPERTY geombatch_input_${name} ${input})
 endfunction()
 
+# The definitions that name a program's input and result files: `input` and
+# the result file for the file form ("file"), the empty name for both in the
+# standard-streams form ("stdio"): standard input and standard output.
+function(geombatch_file_definitions form input out)
+  if(form STREQUAL "stdio")
+    set(${out} GEOMBATCH_INPUT_FILE="" GEOMBATCH_RESULT_FILE="" PARENT_SCOPE)
+  else()
+    set(${out} GEOMBATCH_INPUT_FILE="${input}" GEOMBATCH_RESULT_FILE="${GEOMBATCH_RESULT_FILE}"
+      PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Tells a program target the names of its input and result files.
 function(geombatch_program_files target input)
-  target_compile_definitions(${target} PRIVATE
-    GEOMBATCH_INPUT_FILE="${input}" GEOMBATCH_RESULT_FILE="${GEOMBATCH_RESULT_FILE}")
+  geombatch_file_definitions(file ${input} definitions)
+  target_compile_definitions(${target} PRIVATE ${definitions})
+endfunction()
+
+# Gives a program target the empty name for both files.
+function(geombatch_stdio_program_files target input)
+  geombatch_file_definitions(stdio ${input} definitions)
+  target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()
 
 # The input file of a program added by geombatch_add_program; an unknown name
@@ -54,8 +88,13 @@ function(geombatch_write_program_manifest)
   set(table "")
   foreach(name ${names})
     geombatch_program_input(${name} input)
-    string(APPEND text "program ${name} ${input} $<TARGET_FILE:${name}>\n")
-    string(APPEND table "    {\"${name}\", \"${input}\", \"$<TARGET_FILE:${name}>\"},\n")
+    string(APPEND text "program ${name} ${input} $<TARGET_FILE:${name}>\n"
+      "stdio ${name} $<TARGET_FILE:${name}-stdio>\n")
+    geombatch_single_source_path(${name} file_source)
+    geombatch_single_source_path(${name}-stdio stdio_source)
+    string(APPEND text "source ${name} ${file_source}\nsource ${name}-stdio ${stdio_source}\n")
+    string(APPEND table "    {\"${name}\", \"${input}\", \"$<TARGET_FILE:${name}>\",\n"
+      "     \"$<TARGET_FILE:${name}-stdio>\"},\n")
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/programs.txt CONTENT "${text}")
   string(REPLACE ";" "\\073" emulator_words "${CMAKE_CROSSCOMPILING_EMULATOR}")
@@ -67,6 +106,7 @@ struct BuiltProgram {
     const char* name;
     const char* inputFile;
     const char* path;
+    const char* stdioPath; // the standard-streams form
 };
 
 inline constexpr BuiltProgram builtPrograms[] = {

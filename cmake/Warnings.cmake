@@ -10,10 +10,15 @@ if(GEOMBATCH_SANITIZE)
 endif()
 
 # Links a program to the shared library, statically where the platform
-# allows it. On Windows the programs have no console window.
+# allows it. On Windows a program has no console window, or, with CONSOLE,
+# is a console program (the platform layer then shows no message box: it
+# reads the subsystem from the program's own image).
 function(geombatch_link_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CONSOLE" "" "")
   target_link_libraries(${target} PRIVATE geombatch_common)
-  if(WIN32)
+  if(WIN32 AND arg_CONSOLE)
+    target_link_options(${target} PRIVATE -mconsole)
+  elseif(WIN32)
     target_link_options(${target} PRIVATE -mwindows)
   endif()
   if(GEOMBATCH_STATIC AND NOT APPLE)

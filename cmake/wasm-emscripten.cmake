@@ -14,8 +14,10 @@ foreach(assignment ${GEOMBATCH_EMSCRIPTEN_ENV})
   string(REGEX REPLACE "^[^=]+=" "" value "${assignment}")
   set(ENV{${variable}} "${value}")
 endforeach()
-set(CMAKE_CXX_COMPILER_LAUNCHER env ${GEOMBATCH_EMSCRIPTEN_ENV})
-set(CMAKE_CXX_LINKER_LAUNCHER env ${GEOMBATCH_EMSCRIPTEN_ENV})
+foreach(language CXX C)
+  set(CMAKE_${language}_COMPILER_LAUNCHER env ${GEOMBATCH_EMSCRIPTEN_ENV})
+  set(CMAKE_${language}_LINKER_LAUNCHER env ${GEOMBATCH_EMSCRIPTEN_ENV})
+endforeach()
 
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 

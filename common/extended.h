@@ -27,8 +27,7 @@
 //                                                 // and which conditions stop
 #pragma once
 
-#if defined(GEOMBATCH_SOFT_EXTENDED)
+// Each form's header declares its form only where it is the one that
+// common/extended_choice.h chooses, and nothing elsewhere.
 #include "common/extended_soft.h"
-#else
 #include "common/extended_x87.h"
-#endif

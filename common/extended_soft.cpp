@@ -14,6 +14,8 @@
 #include "common/runtime.h"
 #include "common/softfloat80.h"
 
+#if defined(GEOMBATCH_SOFT_EXTENDED)
+
 #include <bit>
 #include <cstdint>
 
@@ -27,16 +29,19 @@ inline Extended extendedOf(ExtendedBits bits) {
     return {bits.significand, bits.signExponent};
 }
 
-// The spot just after the call of the operation that is running; taken in
-// the operation itself, which is never inlined.
-#define CALL_SITE __builtin_return_address(0)
+// Every operation that can stop is never inlined, so that its return
+// address is the spot just after its call.
 #define OPERATION [[gnu::noinline]]
 
 // Stops the program when `flags` hold a condition that the control word
-// unmasks; `callSite` is where the operation was called.
-[[gnu::always_inline]] inline void settle(uint8_t flags, const void* callSite) {
+// unmasks, at the spot just after the call of the operation that is
+// running: this is inlined into each operation, and the return address is
+// taken only on the way to the stop, since on some platforms taking it is
+// costly (under emscripten it walks the JavaScript stack).
+[[gnu::always_inline]] inline void settle(uint8_t flags) {
     if ((flags & (sf80FlagInvalid | sf80FlagDivideByZero | sf80FlagOverflow)) == 0)
         return;
+    const void* callSite = __builtin_return_address(0);
     if ((flags & sf80FlagInvalid) != 0)
         runErrorAt(errorInvalidOperation, callSite);
     if ((flags & sf80FlagDivideByZero) != 0)
@@ -44,10 +49,10 @@ inline Extended extendedOf(ExtendedBits bits) {
     runErrorAt(errorFloatOverflow, callSite);
 }
 
-[[gnu::always_inline]] inline Sf80Order compare(Extended a, Extended b, const void* callSite) {
+[[gnu::always_inline]] inline Sf80Order compare(Extended a, Extended b) {
     uint8_t flags = 0;
     Sf80Order order = sf80Compare(bitsOf(a), bitsOf(b), flags);
-    settle(flags, callSite);
+    settle(flags);
     return order;
 }
 
@@ -55,10 +60,10 @@ using Sf80Binary = ExtendedBits (*)(ExtendedBits, ExtendedBits, uint8_t&);
 
 // One arithmetic operation and its stop, inlined into each operation.
 template <Sf80Binary operation>
-[[gnu::always_inline]] inline Extended binary(Extended a, Extended b, const void* callSite) {
+[[gnu::always_inline]] inline Extended binary(Extended a, Extended b) {
     uint8_t flags = 0;
     ExtendedBits result = operation(bitsOf(a), bitsOf(b), flags);
-    settle(flags, callSite);
+    settle(flags);
     return extendedOf(result);
 }
 
@@ -89,35 +94,35 @@ OPERATION Extended extFromReal(Real value) {
     // The compiler's own bit cast: not every standard library of the
     // supported tool chains has std::bit_cast.
     ExtendedBits result = sf80FromDoubleBits(__builtin_bit_cast(uint64_t, value), flags);
-    settle(flags, CALL_SITE);
+    settle(flags);
     return extendedOf(result);
 }
 
 OPERATION Real extToReal(Extended value) {
     uint8_t flags = 0;
     uint64_t result = sf80ToDoubleBits(bitsOf(value), flags);
-    settle(flags, CALL_SITE);
+    settle(flags);
     return __builtin_bit_cast(double, result);
 }
 
 OPERATION int64_t extRoundToInt64(Extended value) {
     uint8_t flags = 0;
     int64_t result = sf80RoundToInt64(bitsOf(value), flags);
-    settle(flags, CALL_SITE);
+    settle(flags);
     return result;
 }
 
 OPERATION Extended extAdd(Extended a, Extended b) {
-    return binary<sf80Add>(a, b, CALL_SITE);
+    return binary<sf80Add>(a, b);
 }
 OPERATION Extended extSub(Extended a, Extended b) {
-    return binary<sf80Sub>(a, b, CALL_SITE);
+    return binary<sf80Sub>(a, b);
 }
 OPERATION Extended extMul(Extended a, Extended b) {
-    return binary<sf80Mul>(a, b, CALL_SITE);
+    return binary<sf80Mul>(a, b);
 }
 OPERATION Extended extDiv(Extended a, Extended b) {
-    return binary<sf80Div>(a, b, CALL_SITE);
+    return binary<sf80Div>(a, b);
 }
 
 Extended extNeg(Extended value) {
@@ -130,16 +135,16 @@ Extended extAbs(Extended value) {
 
 // Quiet comparisons, as fucomi: only a signalling NaN stops (207).
 OPERATION bool extEqual(Extended a, Extended b) {
-    return compare(a, b, CALL_SITE) == sf80Equal;
+    return compare(a, b) == sf80Equal;
 }
 
 OPERATION bool extLess(Extended a, Extended b) {
-    return compare(a, b, CALL_SITE) == sf80Less;
+    return compare(a, b) == sf80Less;
 }
 
 // A comparison with zero, as the hardware version makes it.
 OPERATION bool extIsZero(Extended value) {
-    return compare(value, Extended{0, 0}, CALL_SITE) == sf80Equal;
+    return compare(value, Extended{0, 0}) == sf80Equal;
 }
 
 bool extSignBit(Extended value) {
@@ -167,3 +172,8 @@ int32_t extBinaryExponent(Extended value) {
 void extInitUnit(uint16_t controlWord) {
     static_cast<void>(controlWord);
 }
+
+#undef CALL_SITE
+#undef OPERATION
+
+#endif

@@ -5,7 +5,11 @@
 #pragma once
 
 #include "common/extended_bits.h"
+#include "common/extended_choice.h"
 #include "common/types.h"
+
+// Declared only where the model is the chosen form.
+#if defined(GEOMBATCH_SOFT_EXTENDED)
 
 #include <cstdint>
 
@@ -40,3 +44,5 @@ bool extIsInfinite(Extended value);
 int32_t extBinaryExponent(Extended value);
 
 void extInitUnit(uint16_t controlWord);
+
+#endif

@@ -2,6 +2,8 @@
 // extended_x87.h.
 #include "common/extended_x87.h"
 
+#if !defined(GEOMBATCH_SOFT_EXTENDED)
+
 #include <cstdint>
 
 void extInitUnit(uint16_t controlWord) {
@@ -13,3 +15,5 @@ void extInitUnit(uint16_t controlWord) {
     asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 #endif
 }
+
+#endif

@@ -8,7 +8,11 @@
 #pragma once
 
 #include "common/extended_bits.h"
+#include "common/extended_choice.h"
 #include "common/types.h"
+
+// Declared only where the unit is the chosen form.
+#if !defined(GEOMBATCH_SOFT_EXTENDED)
 
 #include <cstdint>
 #include <cstring>
@@ -133,3 +137,5 @@ GEOMBATCH_X87_INLINE int32_t extBinaryExponent(Extended value) {
 
 // Resets the unit (no pending condition) and loads the control word.
 void extInitUnit(uint16_t controlWord);
+
+#endif

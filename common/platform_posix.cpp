@@ -9,6 +9,9 @@
 #include "common/platform_posix_errors.h"
 #include "common/runtime.h"
 
+// Compiled to nothing on the other systems.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -392,3 +395,5 @@ const PlatformCalls nativePlatform = {
 };
 
 PlatformCalls platform = nativePlatform;
+
+#endif

@@ -3,6 +3,9 @@
 
 #include "common/platform_posix_errors.h"
 
+// Compiled to nothing on Windows.
+#if !defined(_WIN32)
+
 #include <unistd.h>
 
 namespace {
@@ -95,3 +98,5 @@ int32_t posixKeyboardType(int32_t /*which*/) {
 bool posixReadMachineValue(const char* /*key*/, const char* /*name*/, uint32_t* /*value*/) {
     return false;
 }
+
+#endif

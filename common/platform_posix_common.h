@@ -7,6 +7,9 @@
 
 #include "common/platform.h"
 
+// Declared only where the POSIX calls are there.
+#if !defined(_WIN32)
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -35,3 +38,5 @@ uint32_t posixLastError();
 void posixExitProcess(int32_t code);
 int32_t posixKeyboardType(int32_t which);
 bool posixReadMachineValue(const char* key, const char* name, uint32_t* value);
+
+#endif

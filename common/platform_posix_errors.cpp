@@ -1,6 +1,9 @@
 // The number each errno value is reported as.
 #include "common/platform_posix_errors.h"
 
+// Compiled to nothing on Windows, whose errors keep their own numbers.
+#if !defined(_WIN32)
+
 #include <cerrno>
 
 uint32_t codeForErrno(int error) {
@@ -42,3 +45,5 @@ uint32_t codeForErrno(int error) {
         return codeGeneralFailure;
     }
 }
+
+#endif

@@ -5,7 +5,8 @@
 // programs document, so the same fault gives the same exit code as on every
 // other system: errno values are numbered as on the POSIX systems
 // (platform_posix_errors.h). Reads, writes, file types and the code of the
-// last failure are those of the POSIX layer (platform_posix_common.h).
+// last failure are those of the POSIX layer (platform_posix_common.h), but
+// that Node.js tells the types of the standard streams.
 //
 // There are no signals: the software model of the extended format raises
 // every arithmetic stop itself, and a trap of the engine becomes a stop
@@ -20,6 +21,9 @@
 #include "common/platform_posix_common.h"
 #include "common/platform_posix_errors.h"
 #include "common/runtime.h"
+
+// Compiled to nothing on the other systems.
+#if defined(__EMSCRIPTEN__)
 
 #include <cerrno>
 #include <cstring>
@@ -130,6 +134,29 @@ bool wasmTruncateFile(PlatformHandle handle) {
     return true;
 }
 
+// The type of a standard stream as Node.js sees it: this runtime's own
+// status call knows the standard streams by no path and fails on them.
+// 0 where it cannot tell (in the page there are none).
+// clang-format off
+EM_JS(int, nodeStreamType, (int fd), {
+    if (typeof process !== "object" || typeof require !== "function")
+        return 0;
+    try {
+        const status = require("fs").fstatSync(fd);
+        return status.isCharacterDevice() ? 2 : status.isFIFO() || status.isSocket() ? 3 : 1;
+    } catch (error) {
+        return 0;
+    }
+});
+// clang-format on
+
+FileType wasmFileType(PlatformHandle handle) {
+    FileType type = posixFileType(handle);
+    if (type == fileTypeUnknown && handle <= STDERR_FILENO)
+        return static_cast<FileType>(nodeStreamType(static_cast<int>(handle)));
+    return type;
+}
+
 // The page shows the report in its modal dialog; it sets Module.showReport.
 EM_JS(void, showReportInPage, (const char* caption, const char* text), {
     if (Module["showReport"])
@@ -184,7 +211,7 @@ const PlatformCalls nativePlatform = {
     .writeBytes = posixWriteBytes,
     .closeHandle = wasmCloseHandle,
     .truncateFile = wasmTruncateFile,
-    .fileType = posixFileType,
+    .fileType = wasmFileType,
     .standardHandle = posixStandardHandle,
     .lastError = posixLastError,
     .showReport = wasmShowReport,
@@ -198,3 +225,5 @@ const PlatformCalls nativePlatform = {
 };
 
 PlatformCalls platform = nativePlatform;
+
+#endif

@@ -8,8 +8,12 @@
 #include "common/platform.h"
 #include "common/runtime.h"
 
+// Compiled to nothing on the other systems.
+#if defined(_WIN32)
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#undef WIN32_LEAN_AND_MEAN
 
 #include <cstring>
 
@@ -20,7 +24,12 @@ namespace {
 // The report shows code addresses as offsets from the image base plus this
 // value: 0 on x86-64 (an offset, as on Linux), the fixed link address on
 // i686 (the absolute address, as a 32-bit program of this kind shows it).
+// A build that sets no base (one from a one-file source) shows offsets.
+#if defined(GEOMBATCH_REPORT_BASE)
 constexpr uintptr_t reportBase = GEOMBATCH_REPORT_BASE;
+#else
+constexpr uintptr_t reportBase = 0;
+#endif
 
 HANDLE toHandle(PlatformHandle handle) {
     return reinterpret_cast<HANDLE>(static_cast<intptr_t>(static_cast<int32_t>(handle)));
@@ -36,9 +45,17 @@ PlatformHandle win32OpenForReading(const char* name) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// The file last created for writing, until it is closed: the only one that
+// is ever emptied. A standard handle belongs to the caller, who may have
+// opened it to append to what it already holds.
+HANDLE createdFile = INVALID_HANDLE_VALUE;
+
 PlatformHandle win32CreateForWriting(const char* name) {
-    return fromHandle(CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        createdFile = file;
+    return fromHandle(file);
 }
 
 bool win32ReadBytes(PlatformHandle handle, uint8_t* buffer, uint32_t size, uint32_t* count) {
@@ -71,15 +88,20 @@ bool win32WriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count
 }
 
 bool win32CloseHandle(PlatformHandle handle) {
-    return CloseHandle(toHandle(handle)) != FALSE;
+    if (CloseHandle(toHandle(handle)) == FALSE)
+        return false;
+    if (toHandle(handle) == createdFile)
+        createdFile = INVALID_HANDLE_VALUE;
+    return true;
 }
 
-// Empties a file on disk from its start; a device or pipe is left alone.
-// Windows keeps no spare hold: after a failed close (which a valid handle
-// does not meet) there is nothing left to empty.
+// Empties the file created for writing, on disk, from its start; a device,
+// a pipe or a handle the program did not create is left alone. Windows keeps
+// no spare hold: after a failed close (which a valid handle does not meet)
+// there is nothing left to empty.
 bool win32TruncateFile(PlatformHandle handle) {
     HANDLE file = toHandle(handle);
-    if (GetFileType(file) != FILE_TYPE_DISK)
+    if (file != createdFile || GetFileType(file) != FILE_TYPE_DISK)
         return true;
     LARGE_INTEGER start = {};
     return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && SetEndOfFile(file);
@@ -99,7 +121,7 @@ uint32_t win32LastError() {
 
 // A judging system that gave the process a standard error handle gets the
 // report there too, as the line "Error: Runtime error 106 at 0040A1B2",
-// before the box; without one only the box is shown.
+// before any box; without one a window program shows only the box.
 void reportOnStandardError(const char* caption, const char* text) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (error == nullptr || error == INVALID_HANDLE_VALUE)
@@ -124,12 +146,27 @@ void restoreSystemFloatingPoint() {
 #endif
 }
 
+// Whether the program is a console program, as the subsystem in its own
+// image header says: the build links the standard-streams forms so, and a
+// program compiled from its one-file source without -mwindows is one too.
+bool isConsoleProgram() {
+    // Through an address: the image is larger than the one header it
+    // starts with, the only part of it that the compiler knows.
+    uintptr_t image = reinterpret_cast<uintptr_t>(&__ImageBase);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + __ImageBase.e_lfanew);
+    return headers->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_CUI;
+}
+
 // No owner, one OK button, no icon; blocks until dismissed (and returns at
-// once where no display can show it). Its result is of no use.
+// once where no display can show it). Its result is of no use. A console
+// program shows no box: it runs unattended, under a judging system, whose
+// run a modal box would hold until its time limit; its report goes to
+// standard error alone.
 void win32ShowReport(const char* caption, const char* text) {
     restoreSystemFloatingPoint();
     reportOnStandardError(caption, text);
-    MessageBoxA(nullptr, text, caption, 0);
+    if (!isConsoleProgram())
+        MessageBoxA(nullptr, text, caption, 0);
 }
 
 void win32ExitProcess(int32_t code) {
@@ -341,3 +378,5 @@ const PlatformCalls nativePlatform = {
 };
 
 PlatformCalls platform = nativePlatform;
+
+#endif

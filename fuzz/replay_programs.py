@@ -3,13 +3,18 @@
 
 Each input of fuzz/corpus/PROGRAM (and of any further corpus directories
 given, laid out the same way) is run, without its first byte (the fuzz
-targets' choice of an injected failure), as the input file of the built
-program of each build, in a fresh directory that holds an old "output.sol".
-The two runs must agree byte for byte: exit code, report line (but for the
-address, a spot in each build's own image) and "output.sol". Meant for the hardware build against the software model of
-the extended format:
+targets' choice of an injected failure), through both forms of the built
+program of each build: as the input file of the file form, in a fresh
+directory that holds an old "output.sol", and on standard input of the
+standard-streams form, in such a directory too. The two builds' runs must
+agree byte for byte: exit code, report line (but for the address, a spot in
+each build's own image), "output.sol" and standard output. Meant for the
+hardware build against the software model of the extended format, and for a
+build against the programs built from its one-file sources (the directory
+of their manifest):
 
     python3 fuzz/replay_programs.py build/default build/soft [build/fuzz/fuzz-corpus]
+    python3 fuzz/replay_programs.py build/default build/default/single/clang
 
 The exit code is 0 when every input agrees.
 """
@@ -26,17 +31,23 @@ sys.dont_write_bytecode = True
 from program_runs import readManifest, runDirectory  # noqa: E402
 
 
-def nativePrograms(directory):
-    programs, emulator = readManifest(directory)
-    if emulator:
-        raise SystemExit("%s: a cross build; replay native builds only" % directory)
-    return programs
+def readForms(directory):
+    """{(program, form): (input name, path)} for the forms "file" and "stdio"."""
+    forms = {}
+    for form in ("file", "stdio"):
+        programs, emulator = readManifest(directory, form)
+        if emulator:
+            raise SystemExit("%s: a cross build; replay native builds only" % directory)
+        for program, entry in programs.items():
+            forms[(program, form)] = entry
+    return forms
 
 
-def run(path, inputName, data):
-    work = runDirectory("geombatch-replay-", inputName, data)
+def run(path, form, inputName, data):
+    work = runDirectory("geombatch-replay-", inputName if form == "file" else None, data)
     try:
-        done = subprocess.run([path], cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        given = {"stdin": subprocess.DEVNULL} if form == "file" else {"input": data}
+        done = subprocess.run([path], cwd=work, capture_output=True, timeout=30, **given)
         result = None
         if os.path.isfile(os.path.join(work, "output.sol")):
             with open(os.path.join(work, "output.sol"), "rb") as f:
@@ -52,33 +63,34 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    first, second = nativePrograms(sys.argv[1]), nativePrograms(sys.argv[2])
+    first, second = readForms(sys.argv[1]), readForms(sys.argv[2])
     roots = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")] + sys.argv[3:]
     cases = []
-    for program in sorted(first):
-        inputName, pathA = first[program]
-        pathB = second[program][1]
+    for (program, form), (inputName, pathA) in sorted(first.items()):
+        if (program, form) not in second:
+            raise SystemExit("%s: no %s form of %s" % (sys.argv[2], form, program))
+        pathB = second[(program, form)][1]
         for root in roots:
             directory = os.path.join(root, program)
             if not os.path.isdir(directory):
                 continue
             for name in sorted(os.listdir(directory)):
                 with open(os.path.join(directory, name), "rb") as f:
-                    cases.append((program, inputName, pathA, pathB, f.read()[1:]))
+                    cases.append((program, form, inputName, pathA, pathB, f.read()[1:]))
 
     def compare(case):
-        program, inputName, pathA, pathB, data = case
-        return case, run(pathA, inputName, data), run(pathB, inputName, data)
+        program, form, inputName, pathA, pathB, data = case
+        return case, run(pathA, form, inputName, data), run(pathB, form, inputName, data)
 
     inputs = mismatches = 0
     workers = len(os.sched_getaffinity(0))
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
-        for (program, _, _, _, data), a, b in pool.map(compare, cases):
+        for (program, form, _, _, _, data), a, b in pool.map(compare, cases):
             inputs += 1
             if a != b:
                 mismatches += 1
-                print("MISMATCH %s %r:\n  %r\n  %r" % (program, data, a, b))
-    print("%d inputs replayed through both builds, %d mismatches" % (inputs, mismatches))
+                print("MISMATCH %s (%s form) %r:\n  %r\n  %r" % (program, form, data, a, b))
+    print("%d runs replayed through both builds, %d mismatches" % (inputs, mismatches))
     return 1 if mismatches else 0
 
 

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Checks what a build installs and packages: `cmake --install` into a scratch
-# prefix gives the three programs, their manual pages (rendered by man without
-# a warning, each naming its program's input file) and the documents; the
-# Debian package from CPack passes lintian without errors or warnings, holds
-# the same files, and its programs, unpacked with dpkg -x, give the same
-# results, reports and exit codes on the examples as the built ones.
+# prefix gives the three programs in both forms, their manual pages (rendered
+# by man without a warning, each naming its program's input file, the
+# standard-streams forms' pages their file forms' pages), the one-file
+# sources and the documents; the Debian package from CPack passes lintian
+# without errors or warnings, holds the same files, and its programs,
+# unpacked with dpkg -x, give the same results, reports and exit codes on
+# the examples as the built ones, in both forms. For a Windows build: the zip
+# archive holds the programs in both forms, the one-file sources, the README,
+# the copyright notice and the examples, and its programs, run under Wine,
+# give the same on the examples as the built ones.
 set -eu
 build=$(cd "${1:?usage: tests/package-check.sh BUILD_DIR}" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,19 +17,99 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 manifest=$build/programs.txt
 result=$(awk '$1 == "result" { print $2 }' "$manifest")
+emulator=$(awk '$1 == "emulator" { $1 = ""; print }' "$manifest")
 fail() {
   echo "package-check: $*" >&2
   exit 1
 }
+
+# Runs the programs of the build and those in the folder `packaged` on the
+# examples, each in a scratch copy, in both forms; both must leave the same.
+check_examples() {
+  local packaged=$1 kind program input path stdio_path dir example which run binary stdio_binary
+  while read -r kind program input path; do
+    [ "$kind" = program ] || continue
+    stdio_path=$(awk -v p="$program" '$1 == "stdio" && $2 == p { print $3 }' "$manifest")
+    for dir in "$source_dir/examples/$program" "$source_dir/examples/$program"-*; do
+      [ -d "$dir" ] || continue
+      example=$(basename "$dir")
+      for which in built packaged; do
+        run=$work/run/$which/$example
+        mkdir -p "$run"
+        cp -r "$dir/." "$run"
+        binary=$path
+        stdio_binary=$stdio_path
+        if [ "$which" = packaged ]; then
+          binary=$packaged/$(basename "$path")
+          stdio_binary=$packaged/$(basename "$stdio_path")
+        fi
+        status=0
+        # shellcheck disable=SC2086 # the emulator is words
+        (cd "$run" && $emulator "$binary" </dev/null >stdout.txt 2>stderr.txt) || status=$?
+        echo "$status" >"$run/status.txt"
+        if [ -f "$dir/$input" ]; then
+          status=0
+          # shellcheck disable=SC2086
+          (cd "$run" && $emulator "$stdio_binary" <"$dir/$input" >stdio-stdout.txt \
+            2>stdio-stderr.txt) || status=$?
+          echo "$status" >"$run/stdio-status.txt"
+          cmp -s "$run/stdio-stdout.txt" "$run/$result" || [ ! -f "$run/$result" ] ||
+            fail "$example: $program-stdio writes other bytes than $program"
+        fi
+      done
+      diff -r "$work/run/built/$example" "$work/run/packaged/$example" ||
+        fail "$example: the unpacked $program differs from the built one"
+      echo "$example: exit code $(cat "$run/status.txt"), $result:" \
+        "$(cat "$run/$result" 2>/dev/null || echo '(not written)')"
+      [ ! -f "$run/stdio-status.txt" ] ||
+        echo "$example: $program-stdio: exit code $(cat "$run/stdio-status.txt")," \
+          "standard output: '$(cat "$run/stdio-stdout.txt")'"
+    done
+  done <"$manifest"
+}
+
+case " $emulator " in
+*" wine "* | *"/wine-run.sh "*)
+  echo "--- Windows zip archive"
+  rm -rf "$build/package"
+  (cd "$build" && cpack -G ZIP >/dev/null)
+  archive=$(ls "$build"/package/*.zip)
+  top=$(basename "$archive" .zip)
+  unzip -q "$archive" -d "$work/zip"
+  (cd "$work/zip" && find "$top" -type f | LC_ALL=C sort) >"$work/packaged.txt"
+  {
+    while read -r kind program third fourth; do
+      case $kind in
+      program) echo "$top/$(basename "$fourth")" ;;
+      stdio) echo "$top/$(basename "$third")" ;;
+      source) echo "$top/sources/$program.cpp" ;;
+      esac
+    done <"$manifest"
+    echo "$top/README.md"
+    echo "$top/copyright"
+    (cd "$source_dir" && find examples -mindepth 2 -type f | sed "s|^|$top/|")
+  } | LC_ALL=C sort >"$work/expected.txt"
+  diff -u "$work/expected.txt" "$work/packaged.txt" || fail "the archive holds other files"
+  echo "archive: $(wc -l <"$work/packaged.txt") files as expected"
+  echo "--- the unpacked programs on the examples, in both forms"
+  check_examples "$work/zip/$top"
+  exit 0
+  ;;
+esac
 
 echo "--- install into a scratch prefix"
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 (cd "$work" && find usr -type f | LC_ALL=C sort) >"$work/installed.txt"
 {
   while read -r kind program _; do
-    [ "$kind" = program ] || continue
-    echo "usr/bin/$program"
-    echo "usr/share/man/man1/$program.1.gz"
+    case $kind in
+    program | stdio)
+      [ "$kind" = program ] || program=$program-stdio
+      echo "usr/bin/$program"
+      echo "usr/share/man/man1/$program.1.gz"
+      ;;
+    source) echo "usr/share/geombatch/sources/$program.cpp" ;;
+    esac
   done <"$manifest"
   echo usr/share/doc/geombatch/README.md
   echo usr/share/doc/geombatch/changelog.gz
@@ -36,21 +121,35 @@ diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files diff
 echo "$(wc -l <"$work/installed.txt") files as expected"
 
 echo "--- manual pages"
-while read -r kind program input _; do
-  [ "$kind" = program ] || continue
-  page=$work/usr/share/man/man1/$program.1.gz
-  # The warnings as lintian asks for them, then the text a reader sees.
+# Renders the installed page of `name` into page.txt, failing where man warns
+# (as lintian asks it) or where the NAME line, a section of `sections` or the
+# text `named` is missing.
+check_page() {
+  local name=$1 named=$2 section
+  shift 2
+  local page=$work/usr/share/man/man1/$name.1.gz
   LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" \
     >/dev/null 2>"$work/warnings.txt"
-  [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt"; fail "$program.1: man warns"; }
+  [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt"; fail "$name.1: man warns"; }
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/page.txt"
-  grep -Eq "^ +$program +- " "$work/page.txt" || fail "$program.1: no NAME line"
-  grep -q "$input" "$work/page.txt" || fail "$program.1: does not name $input"
-  for section in NAME SYNOPSIS DESCRIPTION "INPUT FILE" "RESULT FILE" "EXIT STATUS" FILES \
-    EXAMPLES NOTES; do
-    grep -q "^$section\$" "$work/page.txt" || fail "$program.1: no section $section"
+  grep -Eq "^ +$name +- " "$work/page.txt" || fail "$name.1: no NAME line"
+  grep -qF "$named" "$work/page.txt" || fail "$name.1: does not name $named"
+  for section in "$@"; do
+    grep -q "^$section\$" "$work/page.txt" || fail "$name.1: no section $section"
   done
-  echo "$program.1: $(wc -l <"$work/page.txt") lines rendered"
+  echo "$name.1: $(wc -l <"$work/page.txt") lines rendered"
+}
+while read -r kind program input _; do
+  case $kind in
+  program)
+    check_page "$program" "$input" NAME SYNOPSIS DESCRIPTION "INPUT FILE" "RESULT FILE" \
+      "EXIT STATUS" FILES EXAMPLES NOTES
+    ;;
+  stdio)
+    check_page "$program-stdio" "$program(1)" NAME SYNOPSIS DESCRIPTION "STANDARD INPUT" \
+      "STANDARD OUTPUT" "EXIT STATUS" EXAMPLES NOTES "SEE ALSO"
+    ;;
+  esac
 done <"$manifest"
 
 echo "--- Debian package"
@@ -74,25 +173,5 @@ dpkg -x "$deb" "$work/root"
 diff -u "$work/installed.txt" "$work/packaged.txt" || fail "the package holds other files"
 echo "package: the same $(wc -l <"$work/packaged.txt") files"
 
-echo "--- the unpacked programs on the examples"
-while read -r kind program input path; do
-  [ "$kind" = program ] || continue
-  for dir in "$source_dir/examples/$program" "$source_dir/examples/$program"-*; do
-    [ -d "$dir" ] || continue
-    example=$(basename "$dir")
-    for which in built packaged; do
-      run=$work/run/$which/$example
-      mkdir -p "$run"
-      cp -r "$dir/." "$run"
-      binary=$path
-      [ "$which" = built ] || binary=$work/root/usr/bin/$program
-      status=0
-      (cd "$run" && "$binary" >stdout.txt 2>stderr.txt) || status=$?
-      echo "$status" >"$run/status.txt"
-    done
-    diff -r "$work/run/built/$example" "$work/run/packaged/$example" ||
-      fail "$example: the unpacked $program differs from the built one"
-    echo "$example: exit code $(cat "$run/status.txt"), $result:" \
-      "$(cat "$run/$result" 2>/dev/null || echo '(not written)')"
-  done
-done <"$manifest"
+echo "--- the unpacked programs on the examples, in both forms"
+check_examples "$work/root/usr/bin"

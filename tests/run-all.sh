@@ -8,16 +8,20 @@
 # on a few thousand random inputs (GEOMBATCH_MODEL_COUNT per program, seed
 # GEOMBATCH_MODEL_SEED; GEOMBATCH_WASM_MODEL_COUNT for WebAssembly, where
 # every run starts Node.js, and GEOMBATCH_WINE_MODEL_COUNT under Wine, where
-# every run starts a Windows process).
+# every run starts a Windows process), and their standard-streams forms,
+# which share all but the way in and out, on half as many; the programs
+# built from their one-file sources (single/*/ of a build), in both forms,
+# on a quarter as many.
 # The WebAssembly build's page is then driven in headless Chromium
 # (web/test/run.sh).
+# Each Windows build's zip archive is checked (tests/package-check.sh).
 # On the default build it then checks the installation and the Debian package,
 # and runs clang-tidy (on the soft build too, for the software model).
 # On the hardware build, every system call of the programs' own is then failed
 # once, each run checked against the rules for a failed write-out, and the
 # hardware and software-model programs are sent stop signals at random
-# moments (GEOMBATCH_SIGNAL_COUNT runs per program); last come the fuzz
-# targets.
+# moments (GEOMBATCH_SIGNAL_COUNT runs per program and form); last come the
+# fuzz targets.
 set -eu
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
@@ -33,6 +37,19 @@ case " $presets " in
   trap 'bash tests/wine-session.sh stop' EXIT
   ;;
 esac
+# The exact model against the programs of the build directory `dir` (or of
+# one of its one-file builds) on `count` inputs per program and `stdio_count`
+# per standard-streams form.
+exact_model() {
+  local dir=$1 count=$2 stdio_count=$3 what=$4
+  echo "=== $what: exact model, $count inputs per program, $stdio_count per standard-streams form"
+  if ! python3 tests/tools/program_fuzz.py "$dir" --count "$count" --stdio-count "$stdio_count" \
+    --seed "$model_seed" >"$dir/exact-model.log"; then
+    cat "$dir/exact-model.log"
+    exit 1
+  fi
+  tail -n 1 "$dir/exact-model.log"
+}
 for preset in $presets; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
@@ -43,18 +60,23 @@ for preset in $presets; do
   win*) count=$wine_model_count ;;
   *) count=$model_count ;;
   esac
-  echo "=== $preset: exact model, $count inputs per program"
-  log="build/$preset/exact-model.log"
-  if ! python3 tests/tools/program_fuzz.py "build/$preset" --count "$count" \
-    --seed "$model_seed" >"$log"; then
-    cat "$log"
-    exit 1
-  fi
-  tail -n 1 "$log"
+  exact_model "build/$preset" "$count" $((count / 2)) "$preset"
+  for manifest in "build/$preset"/single/*/programs.txt; do
+    [ -f "$manifest" ] || continue
+    single=$(dirname "$manifest")
+    exact_model "$single" $((count / 4)) $((count / 4)) \
+      "$preset: one-file build $(basename "$single")"
+  done
   if [ "$preset" = wasm ]; then
     echo "=== $preset: the page in headless Chromium"
     web/test/run.sh "build/$preset"
   fi
+  case $preset in
+  win*)
+    echo "=== $preset: the zip archive"
+    bash tests/package-check.sh "build/$preset"
+    ;;
+  esac
 done
 case " $presets " in
 *" default "*)
@@ -72,13 +94,14 @@ case " $presets " in
   case " $presets " in *" soft "*) signal_builds="$signal_builds build/soft" ;; esac
   for build in $signal_builds; do
     echo "=== $build: SIGINT, SIGTERM and SIGHUP at random moments"
-    python3 tests/signal_timing.py "$build" --count "${GEOMBATCH_SIGNAL_COUNT:-2000}"
+    python3 tests/signal_timing.py "$build" --count "${GEOMBATCH_SIGNAL_COUNT:-1000}"
   done
   ;;
 esac
 # The fuzz targets, each for GEOMBATCH_FUZZ_SECONDS (0: skipped), two at a
-# time, then the corpus replayed under the sanitizers and through the
-# hardware and the software-model programs.
+# time, then the corpus replayed under the sanitizers, through the hardware
+# and the software-model programs, and through the hardware build and each
+# of its builds from the one-file sources.
 fuzz_seconds=${GEOMBATCH_FUZZ_SECONDS:-12}
 if [ "$fuzz_seconds" -gt 0 ] && [[ " $presets " == *" default "* ]] &&
   [[ " $presets " == *" soft "* ]]; then
@@ -87,4 +110,8 @@ if [ "$fuzz_seconds" -gt 0 ] && [[ " $presets " == *" default "* ]] &&
   cmake --build --preset fuzz
   bash fuzz/run.sh build/fuzz "$fuzz_seconds" 2
   python3 fuzz/replay_programs.py build/default build/soft build/fuzz/fuzz-corpus
+  for single in build/default/single/*/; do
+    [ -f "$single/programs.txt" ] || continue
+    python3 fuzz/replay_programs.py build/default "$single" build/fuzz/fuzz-corpus
+  done
 fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the checks of .clang-tidy over the shared library and
-# the programs, as each given build compiles them (its compile_commands.json);
-# a source that two builds compile is checked in the first only, so a second
-# build adds what only it compiles (the software model's arithmetic, another
+# the programs, as each given build compiles them (its compile_commands.json).
+# Every build compiles every source, but a platform layer or a form of the
+# extended arithmetic compiles to nothing where it is not the one: so each
+# source is checked in each build given, and a second build adds what only
+# it compiles to something (the software model's arithmetic, another
 # platform layer). Any finding fails. GEOMBATCH_TIDY_JOBS runs that many at
 # once (default: every core).
 set -eu
@@ -11,9 +13,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${GEOMBATCH_TIDY_JOBS:-$(nproc)}
 programs=$(awk '$1 == "program" { print $2 }' "$1/programs.txt" | paste -sd '|')
 pattern="^$source_dir/(common|$programs)/[^/]*\\.cpp\$"
-checked=$(mktemp)
 log=$(mktemp)
-trap 'rm -f "$checked" "$log"' EXIT
+trap 'rm -f "$log"' EXIT
 status=0
 for build in "$@"; do
   build=$(cd "$build" && pwd)
@@ -22,9 +23,8 @@ import json, re, sys
 for entry in json.load(open(sys.argv[1])):
     if re.search(sys.argv[2], entry["file"]):
         print(entry["file"])
-' "$build/compile_commands.json" "$pattern" | sort -u | grep -vxF -f "$checked" || true)
+' "$build/compile_commands.json" "$pattern" | sort -u)
   [ -n "$files" ] || continue
-  echo "$files" >>"$checked"
   echo "clang-tidy on $(echo "$files" | wc -l) sources of $build"
   echo "$files" | xargs -P "$jobs" -n 1 clang-tidy-14 --quiet -p "$build" >"$log" 2>&1 || status=1
   # Without the counts of warnings in system headers, which are not shown.

@@ -18,9 +18,16 @@ address. It prints the chain of inlined calls and, first, the line of the
 innermost frame outside the shared library (common/): the program's
 statement. Needs binutils for the program's target (objdump, nm, addr2line;
 the cross binutils for a cross build).
+
+A WebAssembly program (the .js file of the build, which holds its module)
+reports the offset of the spot in the module, as the engine's stack trace
+gives it: for a stopping call the call instruction itself. The module has
+the functions' names but no line table, so the script prints the function
+that holds the spot and the function it calls there; it needs no tools.
 """
 
 import argparse
+import base64
 import os
 import re
 import struct
@@ -36,6 +43,97 @@ PE_TOOLS = {0x8664: ("x86_64-w64-mingw32-", False), 0x14C: ("i686-w64-mingw32-",
 # Calls whose return address a stop reports.
 STOP_CALL = re.compile(r"<(checkIo|runErrorAtCaller|ext[A-Za-z0-9]+)\(")
 CALL_MNEMONIC = re.compile(r"^(call|callq|bl|blx|brasl|basr|bras)\b")
+
+
+def wasmModule(path):
+    """The bytes of the WebAssembly module of a program: a .wasm file, or
+    the .js file that embeds its module as a data URL; None for any other
+    file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] == b"\0asm":
+        return data
+    embedded = re.search(rb"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)", data)
+    return base64.b64decode(embedded.group(1)) if embedded else None
+
+
+def leb128(data, at):
+    """(value, offset after it) of the unsigned LEB128 number at `at`."""
+    value, shift = 0, 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def wasmName(data, at):
+    length, at = leb128(data, at)
+    return data[at:at + length].decode("utf-8", "replace"), at + length
+
+
+def skipImportDescription(data, kind, at):
+    if kind == 0:  # a function: its type
+        return leb128(data, at)[1]
+    if kind == 1:  # a table: its element type, then its limits
+        at += 1
+    if kind in (1, 2):  # limits: a flag, the minimum and the maximum if flagged
+        flags = data[at]
+        at = leb128(data, at + 1)[1]
+        return leb128(data, at)[1] if flags & 1 else at
+    return at + 2  # a global: its type and whether it changes
+
+
+def wasmFunctions(data):
+    """[(start, end, name)] of each function body of the module, in file
+    offsets, and {index: name} of every function, imports first."""
+    imports, bodies, names = 0, [], {}
+    at = 8
+    while at < len(data):
+        section, size_at = data[at], at + 1
+        size, at = leb128(data, size_at)
+        end = at + size
+        if section == 2:
+            count, here = leb128(data, at)
+            for _ in range(count):
+                _, here = wasmName(data, here)
+                _, here = wasmName(data, here)
+                kind = data[here]
+                here = skipImportDescription(data, kind, here + 1)
+                imports += kind == 0
+        elif section == 10:
+            count, here = leb128(data, at)
+            for _ in range(count):
+                length, here = leb128(data, here)
+                bodies.append((here, here + length))
+                here += length
+        elif section == 0:
+            title, here = wasmName(data, at)
+            while title == "name" and here < end:
+                kind, size, here = data[here], *leb128(data, here + 1)
+                if kind == 1:
+                    count, entry = leb128(data, here)
+                    for _ in range(count):
+                        index, entry = leb128(data, entry)
+                        names[index], entry = wasmName(data, entry)
+                here += size
+        at = end
+    functions = [(start, stop, names.get(imports + i, "function %d" % (imports + i)))
+                 for i, (start, stop) in enumerate(bodies)]
+    return functions, names
+
+
+def wasmSpot(data, offset):
+    """(the function that holds `offset`, the function called there or
+    None when the instruction there is not a call)."""
+    functions, names = wasmFunctions(data)
+    holder = next((name for start, end, name in functions if start <= offset < end), None)
+    if holder is None or data[offset] != 0x10:
+        return holder, None
+    callee = leb128(data, offset + 1)[0]
+    return holder, names.get(callee, "function %d" % callee)
 
 
 def binaryKind(path):
@@ -130,6 +228,14 @@ def main():
     if not match:
         raise SystemExit("no address in %r" % args.report)
     reported = int(match.group(1), 16)
+    module = wasmModule(args.program)
+    if module is not None:
+        holder, callee = wasmSpot(module, reported)
+        if holder is None:
+            raise SystemExit("offset 0x%x is in no function of the module" % reported)
+        spot = "a call of %s" % callee if callee else "a trapping instruction"
+        print("%s  (offset 0x%x in the module, %s)" % (holder, reported, spot))
+        return 0
     prefix, peBase, absolute = binaryKind(args.program)
     if peBase is None:
         address = imageStart(prefix, args.program) + reported

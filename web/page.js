@@ -1,9 +1,17 @@
 "use strict";
-// Runs a program of the page on the text area's input in a fresh, empty
-// in-memory folder, and shows what the run left there: the bytes of the
-// result file, the exit code and, after a stop, the report in a modal
-// dialog. A run ends, as the program does, only when the dialog has been
-// dismissed; only then are the results shown.
+// One run at a time: a program of the page on the text box's input, in a
+// worker (runner.js) with a fresh, empty in-memory folder; then what the
+// run left there: the bytes of the result file, the exit code and, after a
+// stop, the report in a modal dialog. A run ends, as the program does,
+// only when the dialog has been dismissed; only then are the results
+// shown, with the figure and what is worth knowing about the result.
+//
+// Each program keeps its own input while another is chosen. An input is
+// its exact bytes, and the text shown for them: a file that is not UTF-8
+// is shown a byte a character, and its line ends as the text box shows
+// them; until the text is edited, runs use the file's own bytes. The link
+// of an input carries the program and those bytes in the URL's fragment,
+// which no browser sends anywhere.
 
 // The inputs to choose from besides each program's example.
 function vertexLines(count) {
@@ -21,6 +29,8 @@ const moreInputs = {
         ["a vertex count of 100", vertexLines(100)],
         ["a vertex count of 99", vertexLines(99)],
         ["an area too large for a Real", "3\n0 0\n1e200 0\n0 1e200\n"],
+        ["a bowtie (self-intersecting)", "4\n0 0\n2 2\n2 0\n0 2\n"],
+        ["all vertices on the count's line", "3 0 0 4 0 0 3\n"],
     ],
     segcross: [
         ["a malformed number", "0 0\n1 2\n0 1\n1 0x\n"],
@@ -30,86 +40,302 @@ const moreInputs = {
     crossarea: [
         ["a malformed number", "1 1 4 1.5 1 5\n"],
         ["points with negative coordinates", "-3 -2 4 -1 1 5\n"],
+        ["a sum beyond 32 bits", "65536 0 5 65536 0 1\n"],
     ],
 };
 
 const elements = {};
-for (const id of ["program", "example", "run", "input", "input-label", "output-bytes", "output-end",
-                  "output-note", "exit-code", "figure", "figure-note", "report",
-                  "report-caption", "report-text"])
+for (const id of ["program", "example", "open-file", "file-input", "input", "input-label",
+                  "input-source", "input-backdrop", "run", "run-state", "token-note", "output-bytes",
+                  "output-end", "output-note", "exit-code", "download-output", "copy-output",
+                  "copy-state", "warnings-panel", "warnings", "share", "share-link", "figure",
+                  "figure-note", "report", "report-caption", "report-text"])
     elements[id] = document.getElementById(id);
+
+// ---- the runs: here, and in a worker for many at once ----
+
+// One run in the page itself: quicker to the first result than a worker.
+const localRunner = geombatchRunner();
+
+// Starts the worker from the text of the function in runner.js, so that
+// nothing is fetched: a page opened from disk may fetch nothing.
+function startWorkerRunner() {
+    const source = "(" + geombatchRunner.toString() + ")();";
+    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+    const pending = new Map();
+    let nextId = 1;
+    worker.onmessage = (event) => {
+        const answer = event.data;
+        const waiting = pending.get(answer.id);
+        if (waiting === undefined)
+            return;
+        pending.delete(answer.id);
+        if (answer.error !== undefined)
+            waiting.reject(new Error(answer.error));
+        else
+            waiting.resolve(answer);
+    };
+    worker.onerror = (event) => {
+        for (const waiting of pending.values())
+            waiting.reject(new Error(event.message));
+        pending.clear();
+    };
+    return {
+        // Runs { program, inputFile, input, read }; the answer as runner.js
+        // gives it.
+        run(request) {
+            const id = nextId++;
+            return new Promise((resolve, reject) => {
+                pending.set(id, { resolve, reject });
+                worker.postMessage(Object.assign({ id }, request));
+            });
+        },
+    };
+}
+
+let workerRunner = null;
+
+// The worker, started when it is first needed.
+function batchRunner() {
+    if (workerRunner === null)
+        workerRunner = startWorkerRunner();
+    return workerRunner;
+}
+
+// ---- inputs: exact bytes and the text shown for them ----
+
+function utf8Length(first) {
+    return first >= 0xf0 ? 4 : first >= 0xe0 ? 3 : first >= 0xc0 ? 2 : 1;
+}
+
+// The text a text box shows for `bytes` (UTF-8 where they are, otherwise a
+// byte a character; CR LF and a lone CR as one line end), and for each
+// byte offset the index in that text.
+function shownText(bytes) {
+    // A byte-order mark is kept as a character: it is part of the input.
+    let utf8 = true;
+    try {
+        new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(bytes);
+    } catch (e) {
+        utf8 = false;
+    }
+    const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
+    const map = new Int32Array(bytes.length + 1);
+    let text = "";
+    for (let i = 0; i < bytes.length;) {
+        map[i] = text.length;
+        const b = bytes[i];
+        if (b === 13) {
+            text += "\n";
+            i += bytes[i + 1] === 10 ? 2 : 1;
+            map[i - 1] = text.length - 1;
+            continue;
+        }
+        const length = utf8 ? utf8Length(b) : 1;
+        text += utf8 ? decoder.decode(bytes.subarray(i, i + length)) : String.fromCharCode(b);
+        for (let k = 1; k < length; k++)
+            map[i + k] = map[i];
+        i += length;
+    }
+    map[bytes.length] = text.length;
+    return { text, map, utf8 };
+}
+
+function inputFromBytes(bytes, label, source) {
+    const shown = shownText(bytes);
+    return { bytes, text: shown.text, map: shown.map, label, source: source || "",
+             notUtf8: !shown.utf8 };
+}
+
+function inputFromText(text, label) {
+    return inputFromBytes(new TextEncoder().encode(text), label, "");
+}
+
+// Each program's input, and which choice of the list it is (its index, or
+// -1 for one of its own: edited, opened or from a link).
+const kept = {};
 
 function currentProgram() {
     return programList.find((p) => p.name === elements.program.value);
 }
 
-function inputsOf(program) {
+function programByName(name) {
+    return programList.find((p) => p.name === name);
+}
+
+function presetsOf(program) {
     return [["the example", program.example]].concat(moreInputs[program.name] || []);
 }
 
-function fillInputChoices() {
-    const program = currentProgram();
+function keptOf(program) {
+    if (kept[program.name] === undefined)
+        kept[program.name] = { choice: 0, input: inputFromText(program.example, "the example") };
+    return kept[program.name];
+}
+
+function showInputSource(input) {
+    let words = input.source;
+    if (input.notUtf8)
+        words += (words ? " " : "") + "Not UTF-8 text: each byte is shown as one character.";
+    elements["input-source"].textContent = words;
+}
+
+// The list of inputs to choose from, with the kept one chosen.
+function showChoices(program, entry) {
     elements.example.replaceChildren();
-    inputsOf(program).forEach(([label], index) => {
-        elements.example.add(new Option(label, String(index)));
-    });
+    presetsOf(program).forEach(([label], index) => elements.example.add(new Option(label, String(index))));
+    if (entry.choice < 0)
+        elements.example.add(new Option(entry.input.label, "own"), 0);
+    elements.example.value = entry.choice < 0 ? "own" : String(entry.choice);
+}
+
+// Shows the kept input of the current program, with its choice.
+function showKeptInput() {
+    const program = currentProgram();
+    const entry = keptOf(program);
+    showChoices(program, entry);
     elements["input-label"].textContent = program.inputFile;
-    chooseInput();
+    elements.input.value = entry.input.text;
+    showInputSource(entry.input);
+    clearHighlight();
+}
+
+function keepInput(input, choice) {
+    kept[currentProgram().name] = { input, choice };
+    showKeptInput();
 }
 
 function chooseInput() {
+    if (elements.example.value === "own")
+        return;
+    const index = Number(elements.example.value);
+    const [label, text] = presetsOf(currentProgram())[index];
+    keepInput(inputFromText(text, label), index);
+}
+
+// An edit makes the text box's text the input, as UTF-8.
+function inputEdited() {
     const program = currentProgram();
-    elements.input.value = inputsOf(program)[Number(elements.example.value)][1];
+    const entry = keptOf(program);
+    const edited = inputFromText(elements.input.value, "your own input");
+    kept[program.name] = { input: edited, choice: -1 };
+    if (entry.choice >= 0 || entry.input.label !== edited.label)
+        showChoices(program, kept[program.name]);
+    showInputSource(edited);
+    clearHighlight();
 }
 
-function inputBytes() {
-    return new TextEncoder().encode(elements.input.value);
+async function openFile() {
+    const file = elements["file-input"].files[0];
+    if (file === undefined)
+        return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    elements["file-input"].value = "";
+    keepInput(inputFromBytes(bytes, "the file " + file.name,
+                             `Opened from ${file.name}, ${bytes.length} bytes; runs use its exact bytes until you edit it.`), -1);
+    elements.input.focus();
 }
 
-// Shows the report as a modal dialog and waits until it is dismissed.
+// ---- the link ----
+
+function toBase64Url(bytes) {
+    let binary = "";
+    for (const b of bytes)
+        binary += String.fromCharCode(b);
+    return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+}
+
+function fromBase64Url(text) {
+    const binary = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
+    return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+}
+
+function linkFragment(programName, bytes) {
+    return `#program=${encodeURIComponent(programName)}&input=${toBase64Url(bytes)}`;
+}
+
+// The program and input of a fragment made by linkFragment, or null.
+function fromFragment(fragment) {
+    const fields = new URLSearchParams(fragment.replace(/^#/, ""));
+    const program = programByName(fields.get("program") || "");
+    const input = fields.get("input");
+    if (program === undefined || input === null)
+        return null;
+    try {
+        return { program, bytes: fromBase64Url(input) };
+    } catch (e) {
+        return null;
+    }
+}
+
+async function copyText(text) {
+    try {
+        await navigator.clipboard.writeText(text);
+        return true;
+    } catch (e) {
+        return false;
+    }
+}
+
+// Links longer than this are refused: browsers and mail cut them.
+const longestLink = 1 << 20;
+
+async function shareLink() {
+    const fragment = linkFragment(currentProgram().name, keptOf(currentProgram()).input.bytes);
+    if (fragment.length > longestLink) {
+        elements["share-link"].value = "";
+        elements["copy-state"].textContent = "The input is too large for a link: share the file instead.";
+        return;
+    }
+    history.replaceState(null, "", fragment);
+    const link = location.href;
+    elements["share-link"].value = link;
+    elements["share-link"].select();
+    const copied = await copyText(link);
+    elements["copy-state"].textContent = copied ? "The link is copied." : "The link is in the box: copy it from there.";
+}
+
+function loadFragment() {
+    const linked = fromFragment(location.hash);
+    if (linked === null)
+        return false;
+    elements.program.value = linked.program.name;
+    keepInput(inputFromBytes(linked.bytes, "the input from the link",
+                             `From the link: ${linked.bytes.length} bytes.`), -1);
+    return true;
+}
+
+// ---- the result ----
+
+// Shows the report as a modal dialog and waits until it is dismissed;
+// then the focus goes back to Run.
 function showReportDialog(caption, text) {
     elements["report-caption"].textContent = caption;
     elements["report-text"].textContent = text;
     return new Promise((resolve) => {
-        elements.report.addEventListener("close", resolve, { once: true });
+        elements.report.addEventListener("close", () => {
+            elements.run.focus();
+            resolve();
+        }, { once: true });
         elements.report.showModal();
+        document.getElementById("report-ok").focus();
     });
 }
 
-// Runs `program` on `bytes` in a fresh module instance: what the run left.
-async function runProgram(program, bytes) {
-    let report = null;
-    const module = await window["create_" + program.name]({
-        print: () => {},
-        printErr: () => {},
-        showReport: (caption, text) => {
-            report = { caption, text };
-        },
-    });
-    module.FS.writeFile(program.inputFile, bytes);
-    let exitCode;
-    try {
-        exitCode = module.callMain([]);
-    } catch (e) {
-        // The exit of a stop that a trap of the engine started arrives
-        // thrown.
-        if (e === null || typeof e !== "object" || e.name !== "ExitStatus")
-            throw e;
-        exitCode = e.status;
-    }
-    const path = module.FS.analyzePath(resultFileName);
-    const output = path.exists ? module.FS.readFile(resultFileName) : null;
-    return { exitCode, output, report };
-}
+let lastOutput = null;
 
 // The result file's bytes, as they are: printable bytes as text, others
 // as \xNN, a line end as a visible mark; a mark after the last byte when
-// the text ends without a line end.
+// the text ends without a line end. The marks are not part of a selection.
 function showOutput(output) {
     const bytes = elements["output-bytes"];
     bytes.replaceChildren();
     elements["output-end"].textContent = "";
     elements["output-end"].title = "";
+    lastOutput = output;
+    elements["download-output"].disabled = output === null;
+    elements["copy-output"].disabled = output === null || output.length === 0;
+    elements["copy-state"].textContent = "";
     if (output === null) {
         elements["output-note"].textContent = "not created";
         return;
@@ -132,8 +358,10 @@ function showOutput(output) {
         flush();
         const mark = document.createElement("span");
         mark.className = "byte";
-        mark.textContent = b === 10 ? "\u21b5\n" : "\\x" + b.toString(16).toUpperCase().padStart(2, "0");
+        mark.textContent = b === 10 ? "\u21b5" : "\\x" + b.toString(16).toUpperCase().padStart(2, "0");
         bytes.append(mark);
+        if (b === 10)
+            bytes.append("\n");
     }
     flush();
     elements["output-note"].textContent = output.length + (output.length === 1 ? " byte" : " bytes");
@@ -145,39 +373,199 @@ function showOutput(output) {
 }
 
 function outputText(output) {
-    return output === null ? "" : new TextDecoder("latin1").decode(output);
+    return output === null ? null : new TextDecoder("latin1").decode(output);
 }
 
+function downloadBytes(bytes, name) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+async function copyOutput() {
+    if (lastOutput === null)
+        return;
+    const copied = await copyText(outputText(lastOutput));
+    elements["copy-state"].textContent = copied
+        ? `Copied ${lastOutput.length} bytes, with no line end added.`
+        : "The browser refused to copy: select the text instead.";
+}
+
+// ---- the refused token, marked in the text box ----
+
+function clearHighlight() {
+    elements["input-backdrop"].replaceChildren();
+    elements["token-note"].hidden = true;
+    elements["token-note"].replaceChildren();
+}
+
+function syncBackdrop() {
+    elements["input-backdrop"].scrollTop = elements.input.scrollTop;
+    elements["input-backdrop"].scrollLeft = elements.input.scrollLeft;
+}
+
+// Marks each refused token behind the text box's text, with its bad part
+// marked more strongly, scrolls to the first and selects it.
+function highlightTokens(input, refused) {
+    const backdrop = elements["input-backdrop"];
+    backdrop.replaceChildren();
+    const text = input.text;
+    let at = 0;
+    let first = null;
+    for (const token of refused) {
+        const start = input.map[token.start];
+        const end = input.map[token.end];
+        backdrop.append(text.slice(at, start));
+        const mark = document.createElement("mark");
+        const bad = token.bad === null ? null : [input.map[token.bad.start], input.map[token.bad.end]];
+        if (bad !== null && bad[1] > bad[0]) {
+            mark.append(text.slice(start, bad[0]));
+            const strong = document.createElement("mark");
+            strong.className = "bad";
+            strong.textContent = text.slice(bad[0], bad[1]);
+            mark.append(strong, text.slice(bad[1], end));
+        } else {
+            mark.textContent = text.slice(start, end);
+        }
+        backdrop.append(mark);
+        first = first || { mark, start, end };
+        at = end;
+    }
+    backdrop.append(text.slice(at) + "\n");
+    if (first !== null) {
+        elements.input.setSelectionRange(first.start, first.end);
+        elements.input.scrollTop = Math.max(0, first.mark.offsetTop - elements.input.clientHeight / 3);
+        syncBackdrop();
+    }
+}
+
+// A visible form of a token: no-break and other odd spaces shown as a
+// mark, so that "1 5" with a no-break space does not look like two numbers.
+function visibleToken(token) {
+    return token.replace(/[\u00a0\u2009\u202f\u3000]/g, "\u2423").replace(/\ufeff/g, "\u2060[BOM]\u2060");
+}
+
+function showRefused(refused) {
+    const note = elements["token-note"];
+    note.replaceChildren();
+    for (const token of refused) {
+        const line = document.createElement("p");
+        const code = document.createElement("code");
+        code.textContent = visibleToken(token.token);
+        line.append(`Line ${token.line}, column ${token.column}: ${token.name}, `, code,
+                    `, is not a number: ${token.reason}.`);
+        note.append(line);
+    }
+    note.hidden = refused.length === 0;
+}
+
+function showWarnings(sentences) {
+    elements.warnings.replaceChildren();
+    for (const sentence of sentences) {
+        const item = document.createElement("li");
+        item.textContent = sentence;
+        elements.warnings.append(item);
+    }
+    elements["warnings-panel"].hidden = sentences.length === 0;
+}
+
+// ---- a run ----
+
+let running = false;
 let firstResultShown = false;
 
 async function run() {
-    elements.run.disabled = true;
+    if (running)
+        return;
+    running = true;
+    elements.run.classList.add("busy");
+    elements["run-state"].textContent = "Running\u2026";
     const program = currentProgram();
-    const bytes = inputBytes();
-    const figure = await readFigure(program.name, program.inputFile, bytes);
-    const result = await runProgram(program, bytes);
-    if (result.report !== null)
-        await showReportDialog(result.report.caption, result.report.text);
-    showOutput(result.output);
-    elements["exit-code"].textContent = String(result.exitCode);
-    drawFigure(program.name, figure, outputText(result.output), result.exitCode, elements.figure,
-               elements["figure-note"]);
+    const input = keptOf(program).input;
+    try {
+        const result = await localRunner.answer({ program: program.name, inputFile: program.inputFile,
+                                                  input: input.bytes, read: true });
+        if (result.report !== null)
+            await showReportDialog(result.report.caption, result.report.text);
+        showOutput(result.output);
+        elements["exit-code"].textContent = String(result.exitCode);
+        const explained = geombatchReading.explain(program.name, input.bytes, result.reading);
+        const drawing = geombatchDrawing.draw(program.name, result.reading.values,
+                                              { text: outputText(result.output), exitCode: result.exitCode });
+        elements.figure.innerHTML = drawing.svg;
+        elements["figure-note"].textContent = drawing.note +
+            (result.reading.ioResult > 0 ? ` The reading stopped with code ${result.reading.ioResult}.` : "");
+        if (elements.input.value === input.text && explained.refused.length > 0)
+            highlightTokens(input, explained.refused);
+        else
+            clearHighlight();
+        showRefused(explained.refused);
+        // Warnings go with a result; after a stop, only why it stopped.
+        showWarnings(result.exitCode === 0 ? explained.warnings.concat(drawing.findings)
+                                           : explained.stop ? [explained.stop] : []);
+        elements["run-state"].textContent = "";
+    } catch (error) {
+        elements["run-state"].textContent = "The run failed in the page: " + error.message;
+    }
     document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
     if (!firstResultShown) {
         firstResultShown = true;
         document.body.dataset.firstResultMs = String(Math.round(performance.now()));
     }
-    elements.run.disabled = false;
+    elements.run.classList.remove("busy");
+    running = false;
+}
+
+// Whether the browser has WebAssembly's vector instructions, which the
+// library is built with: a module of one vector operation must validate.
+function hasVectorInstructions() {
+    const module = Uint8Array.of(0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
+                                 0, 65, 0, 253, 15, 253, 98, 11);
+    return typeof WebAssembly === "object" && WebAssembly.validate(module);
 }
 
 function start() {
+    if (!hasVectorInstructions()) {
+        elements["run-state"].textContent = "This browser lacks WebAssembly's vector instructions, which the " +
+            "programs need: Chrome or Edge 91, Firefox 89, Safari 16.4 or later have them.";
+        return;
+    }
     for (const p of programList)
         elements.program.add(new Option(p.name, p.name));
-    elements.program.addEventListener("change", fillInputChoices);
+    elements.program.addEventListener("change", showKeptInput);
     elements.example.addEventListener("change", chooseInput);
+    elements.input.addEventListener("input", inputEdited);
+    elements.input.addEventListener("scroll", syncBackdrop);
     elements.run.addEventListener("click", run);
-    fillInputChoices();
+    elements["open-file"].addEventListener("click", () => elements["file-input"].click());
+    elements["file-input"].addEventListener("change", openFile);
+    elements["download-output"].addEventListener("click", () => {
+        if (lastOutput !== null)
+            downloadBytes(lastOutput, resultFileName);
+    });
+    elements["copy-output"].addEventListener("click", copyOutput);
+    elements.share.addEventListener("click", shareLink);
+    document.addEventListener("keydown", (event) => {
+        if (event.key === "Enter" && (event.ctrlKey || event.metaKey) && !elements.report.open) {
+            event.preventDefault();
+            run();
+        }
+    });
+    window.addEventListener("hashchange", () => {
+        if (loadFragment())
+            run();
+    });
+    if (!loadFragment())
+        showKeptInput();
     run();
 }
 
 start();
+
+// What batch.js takes from here.
+const geombatchPage = { batchRunner, currentProgram, programByName, downloadBytes, outputText };

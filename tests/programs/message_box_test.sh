@@ -3,15 +3,19 @@
 # a malformed number makes the program stop with 106; the box with the
 # caption "Error" must come up while the program still runs, and the program
 # must end with 106 only once the box is dismissed. A screenshot of the box
-# is left at SCREENSHOT (under the build directory).
+# is left at SCREENSHOT (under the build directory). Then the same input on
+# standard input of the program's standard-streams form, a console program,
+# on the same display, where a box would come up now: it must show none and
+# end with 106 by itself, its report on standard error.
 #
-#   message_box_test.sh PROGRAM.exe SCREENSHOT.png
+#   message_box_test.sh PROGRAM.exe PROGRAM-stdio.exe SCREENSHOT.png
 #
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick's import is missing.
 # Every wait is bounded.
 set -u
 program=$1
-screenshot=$2
+stdio_program=$2
+screenshot=$3
 for tool in Xvfb xdotool import wine; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -45,6 +49,27 @@ trap cleanup EXIT
 fail() {
   echo "FAILED: $*"
   exit 1
+}
+# Waits up to 30 s for the runner to end, running the command `watch` every
+# tenth of a second meanwhile; fails with `late` if it does not end. Sets
+# `code` to its exit status.
+await_runner() {
+  local watch=$1 late=$2
+  for _ in $(seq 300); do
+    $watch
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$runner" 2>/dev/null && fail "$late"
+  wait "$runner"
+  code=$?
+  runner=
+}
+# The one report line of a stop with 106 in the file `errors`, for `who`.
+expect_report() {
+  local errors=$1 who=$2
+  report=$(cat "$errors")
+  [[ $report =~ ^"Error: Runtime error 106 at "[0-9A-F]{8}$ ]] || fail "$who: report line '$report'"
 }
 
 # Xvfb picks a free display and writes its number to the descriptor.
@@ -82,8 +107,7 @@ done
 [ -n "$window" ] || fail "no window with the caption Error"
 kill -0 "$runner" 2>/dev/null || fail "the program ended while its box was up"
 
-report=$(cat "$work/stderr")
-[[ $report =~ ^"Error: Runtime error 106 at "[0-9A-F]{8}$ ]] || fail "report line: '$report'"
+expect_report "$work/stderr" "the file form"
 echo "box up: window $window, report: $report"
 
 sleep 0.5 # let the box paint before the picture is taken
@@ -91,14 +115,20 @@ import -window root "$screenshot" || fail "no screenshot"
 echo "screenshot: $screenshot"
 
 xdotool key --window "$window" Return
-for _ in $(seq 300); do
-  kill -0 "$runner" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$runner" 2>/dev/null && fail "the program did not end after the box was dismissed"
-wait "$runner"
-code=$?
-runner=
+await_runner true "the program did not end after the box was dismissed"
 [ "$code" -eq 106 ] || fail "exit code $code, expected 106"
 [ -e "$work/run/output.sol" ] && fail "output.sol was created"
 echo "exit code 106 after the box was dismissed"
+
+printf '1\n1,5 0\n' >"$work/stdin"
+(cd "$work/run" && WINEDEBUG=-all exec wine "$stdio_program" <"$work/stdin" >"$work/stdout" \
+  2>"$work/stderr") &
+runner=$!
+no_box() {
+  [ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ] || fail "the standard-streams form showed a box"
+}
+await_runner no_box "the standard-streams form did not end by itself"
+[ "$code" -eq 106 ] || fail "standard-streams form: exit code $code, expected 106"
+expect_report "$work/stderr" "the standard-streams form"
+[ -s "$work/stdout" ] && fail "the standard-streams form wrote to standard output"
+echo "standard-streams form: no box, exit code 106, report: $report"

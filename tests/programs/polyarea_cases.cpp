@@ -86,13 +86,19 @@ const std::vector<ProgramCase>& polyareaCases() {
         {"standard_error_broken_pipe_at_stop", "polyarea", "1\n1,5 2\n", 106, nullptr,
          Setup::standardErrorBrokenPipe},
         {"read_only_file_system", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 19, nullptr,
-         Setup::readOnlyFileSystem},
+         Setup::readOnlyFileSystem, true, Forms::fileOnly},
         {"read_only_file_system_no_old_output", "polyarea", "1\n0 0\n", 19, nullptr,
-         Setup::readOnlyFileSystem, false},
+         Setup::readOnlyFileSystem, false, Forms::fileOnly},
+        // Judging systems that let no program write its directory.
+        {"read_only_file_system_streams", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 0, "12.00",
+         Setup::readOnlyFileSystem, true, Forms::streamsOnly},
         {"file_size_limit_zero", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 223, "",
          Setup::fileSizeLimitZero},
         {"file_size_limit_below_result", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 223, "",
-         Setup::fileSizeLimitShort},
+         Setup::fileSizeLimitShort, true, Forms::fileOnly},
+        // What reached standard output stays there; the exit code tells.
+        {"file_size_limit_below_result_streams", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 223, "12.0",
+         Setup::fileSizeLimitShort, true, Forms::streamsOnly},
         {"close_of_output_fails", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 31, "",
          Setup::closeOfOutputFails},
         {"write_of_output_stalls", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 112, "",
@@ -113,6 +119,13 @@ const std::vector<ProgramCase>& polyareaCases() {
         {"hang_up_after_write_out", "polyarea", rectangle, 0, "12.00", Setup::hangUpAfterWriteOut},
         {"termination_after_close", "polyarea", rectangle, 0, "12.00",
          Setup::terminationAfterClose},
+        // A closed standard input reads as an empty one.
+        {"standard_input_closed", "polyarea", "", 0, "0.00", Setup::standardInputClosed, true,
+         Forms::streamsOnly},
+        {"standard_output_closed", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 0, "",
+         Setup::standardOutputClosed, true, Forms::streamsOnly},
+        {"standard_output_broken_pipe", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 232, "",
+         Setup::standardOutputBrokenPipe, true, Forms::streamsOnly},
     };
     return cases;
 }

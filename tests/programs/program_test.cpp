@@ -1,6 +1,7 @@
-// Runs every program-level case against the built program in a fresh
-// directory and checks the exit code, the report line and the exact bytes of
-// "output.sol".
+// Runs every program-level case against the built programs, in both forms,
+// each in a fresh directory, and checks the exit code, the report line and
+// the exact bytes: of "output.sol" for the file form, of standard output for
+// the standard-streams form, which must leave the directory as it was.
 #include "tests/programs/program_cases.h"
 #include "tests/programs/run_program.h"
 
@@ -14,9 +15,54 @@ const char* const oldResult = "an older result, longer than any new one";
 
 namespace {
 
-// Sets up the directory for a case; false (with the reason) when this
-// system cannot make the case.
-bool prepare(const ProgramCase& c, const ScratchDir& dir, std::string& reason) {
+// The two forms of a program (program_cases.h).
+enum class Form { file, streams };
+
+bool holdsFor(const ProgramCase& c, Form form) {
+    if (c.forms == Forms::fileOnly)
+        return form == Form::file;
+    if (c.forms == Forms::streamsOnly)
+        return form == Form::streams;
+    return true;
+}
+
+// Why a set-up has no counterpart for the standard-streams form, or nullptr
+// when it has one (optionsFor and prepareStreams make it).
+const char* noStreamsCounterpart(Setup setup) {
+    switch (setup) {
+    case Setup::inputMissing:
+    case Setup::inputFolderMissing:
+        return "no input name: standard input is open before the program starts";
+    case Setup::inputLocked:
+        return "the program takes no lock on standard input, which its caller opened";
+    case Setup::outputIsDirectory:
+        return "no result name: standard output is open before the program starts";
+    case Setup::outputLocked:
+        return "the program takes no lock on standard output, which its caller opened";
+    case Setup::closeOfOutputFails:
+    case Setup::terminationAfterClose:
+        return "the program does not close standard output, which its caller opened";
+    case Setup::outputFifoWithoutReader:
+        return "no result name: standard output is open before the program starts";
+    case Setup::emptyingFailsUnderLimit:
+    case Setup::interruptAfterEmptying:
+    case Setup::terminationAfterEmptying:
+        return "the program never empties standard output, which its caller opened";
+    case Setup::descriptorLimit:
+        return "the program opens no file of its own that could take the last descriptor";
+    default:
+        return nullptr;
+    }
+}
+
+// Where a run's standard output goes when it is a full device.
+std::string fullDeviceLink(const ScratchDir& dir) {
+    return dir.file(".full");
+}
+
+// Sets up the directory for a case in the file form; false (with the
+// reason) when this system cannot make the case.
+bool prepareFile(const ProgramCase& c, const ScratchDir& dir, std::string& reason) {
     std::string input = dir.file(programInputFile(c.program));
     std::string output = resultFile(dir);
     if (c.setup == Setup::inputIsDirectory)
@@ -28,11 +74,25 @@ bool prepare(const ProgramCase& c, const ScratchDir& dir, std::string& reason) {
     if (c.setup == Setup::outputIsDirectory)
         makeDirectory(output);
     else if (c.setup == Setup::outputFifoWithReader || c.setup == Setup::outputFifoWithoutReader)
-        makeFifo(output);
+        return makeFifo(output, reason);
     else if (c.setup == Setup::outputOnFullDevice)
         return linkToFullDevice(output, reason);
     else if (c.oldOutput)
         writeFileBytes(output, oldResult);
+    return true;
+}
+
+// The same for the standard-streams form: the input in the file that
+// becomes standard input, and the old result that must stay as it is.
+bool prepareStreams(const ProgramCase& c, const ScratchDir& dir, std::string& reason) {
+    if (c.oldOutput)
+        writeFileBytes(resultFile(dir), oldResult);
+    if (c.setup == Setup::inputIsDirectory)
+        return openFolderForReading(standardInputFile(dir), reason);
+    if (c.setup != Setup::standardInputClosed)
+        writeFileBytes(standardInputFile(dir), c.input);
+    if (c.setup == Setup::outputOnFullDevice)
+        return linkToFullDevice(fullDeviceLink(dir), reason);
     return true;
 }
 
@@ -52,12 +112,12 @@ bool needsLocks(const ProgramCase& c) {
     return c.setup == Setup::inputLocked || c.setup == Setup::outputLocked;
 }
 
-// A call of the program on its input or result file that the tracer
-// fails, or after which it sends a signal: the `when`-th call of its name.
-// The file is there before the run, so that the tracer can follow it by its
-// path: on the result file the first ftruncate is the emptying at the
-// creation, the first write the write-out and the first close that of the
-// program's own descriptor.
+// A call of the program on its input or its result (file or standard
+// stream) that the tracer fails, or after which it sends a signal: the
+// `when`-th call of its name. The file is there before the run, so that the
+// tracer can follow it by its path: on the result file the first ftruncate
+// is the emptying at the creation, the first write the write-out and the
+// first close that of the program's own descriptor.
 struct TracedCall {
     Setup setup;
     const char* call;
@@ -86,27 +146,8 @@ const TracedCall* tracedCall(const ProgramCase& c) {
     return nullptr;
 }
 
-// Whether a case needs a surrounding that only fork and exec can give: a
-// closed or broken standard error, a file-size limit, a tracer, a mount
-// namespace, a FIFO.
-bool needsPosixStart(const ProgramCase& c) {
-    switch (c.setup) {
-    case Setup::outputFifoWithReader:
-    case Setup::outputFifoWithoutReader:
-    case Setup::descriptorLimit:
-    case Setup::standardErrorClosed:
-    case Setup::standardErrorBrokenPipe:
-    case Setup::readOnlyFileSystem:
-    case Setup::fileSizeLimitZero:
-    case Setup::fileSizeLimitShort:
-        return true;
-    default:
-        return tracedCall(c) != nullptr;
-    }
-}
-
 // The program under the tracer, which acts on its calls on the file `path`.
-std::vector<std::string> traced(const TracedCall& t, const std::string& path) {
+std::vector<std::string> tracedOn(const TracedCall& t, const std::string& path) {
     std::string call = t.call;
     std::string injection = call + ":" + t.injection + ":when=" + std::to_string(t.when);
     std::vector<std::string> words = {"strace", "-f", "--quiet=all", "-o", "/dev/null", "-P", path};
@@ -134,16 +175,17 @@ bool commandWorks(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Why a case cannot run here, or empty when it can.
-std::string missingFacility(const ProgramCase& c) {
+// Why a case cannot run here with these options, or empty when it can.
+std::string missingFacility(const ProgramCase& c, const RunOptions& options) {
     if (needsLocks(c) && !fileLocks)
         return "no locks between processes on this system";
-    if (needsPosixStart(c) && !commandOptionsSupported())
+    if (!commandOptionsSupported(options.command) ||
+        (!options.wrapper.empty() && !commandWrappersSupported()))
         return "the test cannot start the program with this surrounding here";
-    bool isTraced = tracedCall(c) != nullptr;
-    if (isTraced && runsUnderEmulator())
+    bool traced = tracedCall(c) != nullptr;
+    if (traced && runsUnderEmulator())
         return "system calls are traced on the host, not under the emulator";
-    if (isTraced && !commandWorks("strace --quiet=all -o /dev/null true"))
+    if (traced && !commandWorks("strace --quiet=all -o /dev/null true"))
         return "strace is missing or may not trace";
     if (c.setup == Setup::descriptorLimit && runsUnderEmulator())
         return "the emulator needs descriptors of its own";
@@ -155,35 +197,63 @@ std::string missingFacility(const ProgramCase& c) {
     return "";
 }
 
-RunOptions optionsFor(const ProgramCase& c, const std::string& input, const std::string& result) {
+// The surroundings of a run: the same for both forms, but that the
+// standard-streams form's input and result are its standard streams.
+RunOptions optionsFor(const ProgramCase& c, Form form, const ScratchDir& dir) {
     RunOptions options;
+    CommandOptions& command = options.command;
+    // The files that give the input and take the result: the program's input
+    // file and "output.sol", or standard input and output.
+    std::string input = dir.file(programInputFile(c.program));
+    std::string result = resultFile(dir);
+    if (form == Form::streams) {
+        input = standardInputFile(dir);
+        result = standardOutputFile(dir);
+        command.standardInput = StandardInput::file;
+        command.inputPath = standardInputFile(dir);
+    }
     if (const TracedCall* t = tracedCall(c))
-        options.wrapper = traced(*t, t->onInput ? input : result);
+        options.wrapper = tracedOn(*t, t->onInput ? input : result);
     switch (c.setup) {
     case Setup::standardErrorClosed:
-        options.command.standardError = StandardError::closed;
+        command.standardError = StandardError::closed;
         break;
     case Setup::standardErrorBrokenPipe:
-        options.command.standardError = StandardError::brokenPipe;
+        command.standardError = StandardError::brokenPipe;
+        break;
+    case Setup::standardInputClosed:
+        command.standardInput = StandardInput::closed;
+        break;
+    case Setup::standardOutputClosed:
+        command.standardOutput = StandardOutput::closed;
+        break;
+    case Setup::standardOutputBrokenPipe:
+        command.standardOutput = StandardOutput::brokenPipe;
+        break;
+    case Setup::outputFifoWithReader:
+        if (form == Form::streams)
+            command.standardOutput = StandardOutput::pipe;
+        break;
+    case Setup::outputOnFullDevice:
+        if (form == Form::streams)
+            command.outputPath = fullDeviceLink(dir);
         break;
     case Setup::readOnlyFileSystem:
         options.wrapper = readOnlyDirectory;
         break;
     case Setup::fileSizeLimitZero:
-        options.command.fileSizeLimit = 0;
+        command.fileSizeLimit = 0;
         break;
     case Setup::fileSizeLimitShort:
     case Setup::emptyingFailsUnderLimit:
-        options.command.fileSizeLimit = 4;
+        command.fileSizeLimit = 4;
         break;
+    case Setup::writeOfOutputStalls:
     case Setup::outputFifoWithoutReader:
-        options.command.timeoutSeconds = 10;
+        command.timeoutSeconds = 10;
         break;
     case Setup::descriptorLimit:
         options.wrapper = fourDescriptors;
-        break;
-    case Setup::writeOfOutputStalls:
-        options.command.timeoutSeconds = 10;
         break;
     default:
         break;
@@ -191,7 +261,7 @@ RunOptions optionsFor(const ProgramCase& c, const std::string& input, const std:
     return options;
 }
 
-ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
+ProgramRun runFileCase(const ProgramCase& c, const ScratchDir& dir, const RunOptions& options) {
     std::string input = dir.file(programInputFile(c.program));
     std::string output = resultFile(dir);
     if (c.setup == Setup::outputFifoWithReader) {
@@ -209,7 +279,7 @@ ProgramRun runCase(const ProgramCase& c, const ScratchDir& dir) {
             hold.emplace(input, Hold::writing);
         else if (c.setup == Setup::outputLocked)
             hold.emplace(output, Hold::reading);
-        run = runProgram(programPath(c.program), {}, dir, optionsFor(c, input, output));
+        run = runProgram(programPath(c.program), {}, dir, options);
     }
     // Read once the hold is gone: where a hold lets nobody in, it kept the
     // harness out too.
@@ -221,49 +291,161 @@ bool reportIsCaptured(const ProgramCase& c) {
     return c.setup != Setup::standardErrorClosed && c.setup != Setup::standardErrorBrokenPipe;
 }
 
-} // namespace
-
-// Cases print as their names in test listings.
-void PrintTo(const ProgramCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-namespace {
-
-class ProgramCaseTest : public testing::TestWithParam<ProgramCase> {};
-
-TEST_P(ProgramCaseTest, LeavesExactResult) {
-    const ProgramCase& c = GetParam();
-    std::string missing = missingFacility(c);
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
-    ScratchDir dir;
-    std::string reason;
-    if (!prepare(c, dir, reason))
-        GTEST_SKIP() << reason;
-    ProgramRun run = runCase(c, dir);
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.standardOutput, "");
+// The report on standard error: none after a normal run, one line after a
+// stop (where standard error is there to take it).
+void expectReportOf(const ProgramCase& c, const ProgramRun& run) {
     bool killed = c.exitCode >= killedBy(0);
     if (c.exitCode == 0 || killed || !reportIsCaptured(c))
         EXPECT_EQ(run.standardError, "");
     else
         expectReport(run.standardError, c.exitCode);
-    std::optional<std::string> expected;
-    if (c.output != nullptr)
-        expected = c.output;
-    else if (c.oldOutput)
-        expected = oldResult;
-    EXPECT_EQ(run.resultFile, expected);
 }
 
-std::string caseName(const testing::TestParamInfo<ProgramCase>& info) {
-    return info.param.name;
+// A case in one of the forms.
+struct FormCase {
+    const ProgramCase* programCase;
+    Form form;
+};
+
+// Cases print as their names in test listings.
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.programCase->name;
 }
 
-INSTANTIATE_TEST_SUITE_P(polyarea, ProgramCaseTest, testing::ValuesIn(polyareaCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(crossarea, ProgramCaseTest, testing::ValuesIn(crossareaCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(segcross, ProgramCaseTest, testing::ValuesIn(segcrossCases()), caseName);
+class ProgramCaseTest : public testing::TestWithParam<FormCase> {};
+
+TEST_P(ProgramCaseTest, LeavesExactResult) {
+    const ProgramCase& c = *GetParam().programCase;
+    Form form = GetParam().form;
+    if (form == Form::streams && noStreamsCounterpart(c.setup) != nullptr)
+        GTEST_SKIP() << noStreamsCounterpart(c.setup);
+    ScratchDir dir;
+    RunOptions options = optionsFor(c, form, dir);
+    std::string missing = missingFacility(c, options);
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    std::string reason;
+    bool prepared =
+        form == Form::file ? prepareFile(c, dir, reason) : prepareStreams(c, dir, reason);
+    if (!prepared)
+        GTEST_SKIP() << reason;
+    std::optional<std::string> untouched;
+    if (c.oldOutput)
+        untouched = oldResult;
+    if (form == Form::file) {
+        ProgramRun run = runFileCase(c, dir, options);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.standardOutput, "");
+        expectReportOf(c, run);
+        std::optional<std::string> expected = untouched;
+        if (c.output != nullptr)
+            expected = c.output;
+        EXPECT_EQ(run.resultFile, expected);
+        return;
+    }
+    std::vector<std::string> before = directoryEntries(dir);
+    ProgramRun run = runProgram(stdioProgramPath(c.program), {}, dir, options);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.standardOutput, c.output != nullptr ? c.output : "");
+    expectReportOf(c, run);
+    EXPECT_EQ(readFileBytes(resultFile(dir)), untouched);
+    EXPECT_EQ(directoryEntries(dir), before) << "the program changed its directory";
+}
+
+std::string caseName(const testing::TestParamInfo<FormCase>& info) {
+    return info.param.programCase->name;
+}
+
+std::vector<FormCase> inForm(const std::vector<ProgramCase>& cases, Form form) {
+    std::vector<FormCase> chosen;
+    for (const ProgramCase& c : cases) {
+        if (holdsFor(c, form))
+            chosen.push_back({&c, form});
+    }
+    return chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(polyarea, ProgramCaseTest,
+                         testing::ValuesIn(inForm(polyareaCases(), Form::file)), caseName);
+INSTANTIATE_TEST_SUITE_P(crossarea, ProgramCaseTest,
+                         testing::ValuesIn(inForm(crossareaCases(), Form::file)), caseName);
+INSTANTIATE_TEST_SUITE_P(segcross, ProgramCaseTest,
+                         testing::ValuesIn(inForm(segcrossCases(), Form::file)), caseName);
+INSTANTIATE_TEST_SUITE_P(polyarea_stdio, ProgramCaseTest,
+                         testing::ValuesIn(inForm(polyareaCases(), Form::streams)), caseName);
+INSTANTIATE_TEST_SUITE_P(crossarea_stdio, ProgramCaseTest,
+                         testing::ValuesIn(inForm(crossareaCases(), Form::streams)), caseName);
+INSTANTIATE_TEST_SUITE_P(segcross_stdio, ProgramCaseTest,
+                         testing::ValuesIn(inForm(segcrossCases(), Form::streams)), caseName);
+
+// The standard-streams form reads a pipe and a terminal as it reads a file,
+// whatever sizes of pieces they hand over (a terminal a line at a time), and
+// writes to a terminal as to a file. Each case of the table named here is
+// run so, with its expectation from the table.
+struct KindCase {
+    const char* program;
+    const char* name;
+    StandardInput input;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ProgramCase& tableCase(const std::string& program, const std::string& name) {
+    const std::vector<ProgramCase>& cases = program == "polyarea"   ? polyareaCases()
+                                            : program == "segcross" ? segcrossCases()
+                                                                    : crossareaCases();
+    for (const ProgramCase& c : cases) {
+        if (c.name == name)
+            return c;
+    }
+    std::fprintf(stderr, "no case %s of %s\n", name.c_str(), program.c_str());
+    std::abort();
+}
+
+class StandardStreamKinds : public testing::TestWithParam<KindCase> {};
+
+TEST_P(StandardStreamKinds, ReadAlike) {
+    const ProgramCase& c = tableCase(GetParam().program, GetParam().name);
+    RunOptions options;
+    options.command.standardInput = GetParam().input;
+    options.command.inputBytes = c.input;
+    bool terminal = GetParam().input == StandardInput::terminal;
+    if (terminal)
+        options.command.standardOutput = StandardOutput::terminal;
+    if (!commandOptionsSupported(options.command))
+        GTEST_SKIP() << "the test cannot give the program a " << (terminal ? "terminal" : "pipe")
+                     << " here";
+    ScratchDir dir;
+    ProgramRun run = runProgram(stdioProgramPath(c.program), {}, dir, options);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.standardOutput, c.output != nullptr ? c.output : "");
+    expectReportOf(c, run);
+}
+
+std::vector<KindCase> kindCases() {
+    const char* const chosen[][2] = {
+        {"polyarea", "ninety_nine_vertices"}, {"polyarea", "rectangle_without_last_line_end"},
+        {"polyarea", "crlf_line_ends"},       {"polyarea", "ctrl_z_ends_input"},
+        {"polyarea", "empty_input"},          {"polyarea", "decimal_comma"},
+        {"polyarea", "sum_beyond_real"},      {"segcross", "thirds"},
+        {"crossarea", "six_lines"},
+    };
+    std::vector<KindCase> cases;
+    for (StandardInput input : {StandardInput::pipe, StandardInput::terminal}) {
+        for (const auto& pick : chosen)
+            cases.push_back({pick[0], pick[1], input});
+    }
+    return cases;
+}
+
+std::string kindName(const testing::TestParamInfo<KindCase>& info) {
+    std::string kind = info.param.input == StandardInput::pipe ? "pipe" : "terminal";
+    return std::string(info.param.program) + "_" + info.param.name + "_" + kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(stdio, StandardStreamKinds, testing::ValuesIn(kindCases()), kindName);
 
 // The report names the same address for the same input on every run.
 TEST(ProgramReport, SameOnEveryRun) {

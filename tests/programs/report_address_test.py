@@ -16,6 +16,12 @@ through tools/report_line.py, to the line of the statement that failed,
 found in the program's source by its text: a checkIo that follows another
 statement, or the next statement would, was reported in its place.
 
+In a WebAssembly build every stop is a call (the software model raises the
+arithmetic ones), and the address is the offset of that call instruction in
+the module: it must be a call of the expected function, inside the function
+of the program's main.cpp that holds the statement (or one it is inlined
+into).
+
     report_address_test.py BUILD_DIR x87|soft
 """
 
@@ -110,15 +116,51 @@ def runOnce(command, inputName, data, setup):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def sourceLines(program):
+    with open(os.path.join(SOURCE, program, "main.cpp")) as f:
+        return f.read().splitlines()
+
+
 def sourceLine(program, text, after):
     """The line of `text` in the program's source, the first one after the
     line that holds `after` (or the first one at all)."""
-    with open(os.path.join(SOURCE, program, "main.cpp")) as f:
-        lines = f.read().splitlines()
+    lines = sourceLines(program)
     start = 0
     if after is not None:
         start = next(i for i, line in enumerate(lines) if after in line) + 1
     return next(i + 1 for i in range(start, len(lines)) if text in lines[i])
+
+
+def functionsHolding(program, text, after):
+    """The names of the functions of the program's main.cpp that hold the
+    statement: the one it stands in, and those that call that one."""
+    lines = sourceLines(program)
+    line = sourceLine(program, text, after) - 1
+    header = re.compile(r"^\S.*?\b(\w+)\([^;]*\) \{$")
+    own = next(header.match(lines[i]).group(1) for i in range(line, -1, -1)
+               if header.match(lines[i]))
+    callers, current = set(), None
+    for source in lines:
+        match = header.match(source)
+        if match:
+            current = match.group(1)
+        elif current and re.search(r"\b%s\(" % own, source):
+            callers.add(current)
+    return {own} | callers
+
+
+def checkWasmSpot(module, reported, callee, program, text, after):
+    """(what is wrong with the spot at offset `reported` of the module, or
+    None; what the spot is)."""
+    holder, called = report_line.wasmSpot(module, reported)
+    holders = functionsHolding(program, text, after)
+    spot = "%s, a call of %s" % (holder, called)
+    if called is None or not called.startswith(callee + "("):
+        return "offset 0x%x is %s, not a call of %s" % (
+            reported, "a call of " + called if called else "no call", callee), spot
+    if holder is None or not any(re.search(r"\b%s\(" % f, holder) for f in holders):
+        return "offset 0x%x lies in %s, not in %s" % (reported, holder, " or ".join(sorted(holders))), spot
+    return None, spot
 
 
 def instructionBefore(prefix, path, address):
@@ -181,7 +223,7 @@ def main():
     addresses = {}
     for program, name, data, setup, code, text, after, kind in SPOTS:
         inputName, path = programs[program]
-        prefix, base = imageBase(path)
+        module = report_line.wasmModule(path)
         spot = "%s, %s" % (program, name)
         runs = [runOnce(emulator + [path], inputName, data, setup) for _ in range(2)]
         (got, report), second = runs[0], runs[1]
@@ -193,6 +235,13 @@ def main():
             failures.append("%s: two runs differ: %r and %r" % (spot, report, second[1]))
         reported = int(match.group(2), 16)
         addresses.setdefault((program, reported), []).append(name)
+        if module is not None:
+            problem, where = checkWasmSpot(module, reported, kind.split()[1], program, text, after)
+            if problem:
+                failures.append("%s: %s" % (spot, problem))
+            print("%-36s %s -> %s" % (spot, report.strip(), where))
+            continue
+        prefix, base = imageBase(path)
         problem = checkKind(prefix, path, base + reported, kind, impl)
         if problem:
             failures.append("%s: %s" % (spot, problem))

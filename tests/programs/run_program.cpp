@@ -6,11 +6,68 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <vector>
 
 namespace {
 
-const BuiltProgram& builtProgram(const std::string& name) {
-    for (const BuiltProgram& program : builtPrograms) {
+struct ProgramPaths {
+    std::string name;
+    std::string inputFile;
+    std::string path;
+    std::string stdioPath;
+};
+
+// The "program" and "stdio" lines of a manifest in the form of the build's
+// programs.txt.
+std::vector<ProgramPaths> readManifest(const char* manifest) {
+    FILE* f = std::fopen(systemPath(manifest).c_str(), "rb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "cannot read the manifest %s\n", manifest);
+        std::abort();
+    }
+    std::vector<ProgramPaths> programs;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        std::istringstream words(line);
+        std::string kind;
+        std::string name;
+        words >> kind >> name;
+        if (kind == "program") {
+            ProgramPaths program;
+            program.name = name;
+            words >> program.inputFile >> program.path;
+            programs.push_back(program);
+        } else if (kind == "stdio") {
+            for (ProgramPaths& program : programs) {
+                if (program.name == name)
+                    words >> program.stdioPath;
+            }
+        }
+    }
+    std::fclose(f);
+    return programs;
+}
+
+// The build's own programs, or those of the manifest that the environment
+// variable GEOMBATCH_PROGRAM_MANIFEST names: another build of the same
+// programs for the same system, such as one from their one-file sources.
+const std::vector<ProgramPaths>& programs() {
+    static const std::vector<ProgramPaths> programs = [] {
+        const char* manifest = std::getenv("GEOMBATCH_PROGRAM_MANIFEST");
+        if (manifest != nullptr && *manifest != '\0')
+            return readManifest(manifest);
+        std::vector<ProgramPaths> built;
+        for (const BuiltProgram& program : builtPrograms)
+            built.push_back({program.name, program.inputFile, program.path, program.stdioPath});
+        return built;
+    }();
+    return programs;
+}
+
+const ProgramPaths& builtProgram(const std::string& name) {
+    for (const ProgramPaths& program : programs()) {
         if (name == program.name)
             return program;
     }
@@ -24,6 +81,15 @@ std::string programPath(const std::string& name) {
     if (name == "stop_probe")
         return STOP_PROBE_PATH;
     return builtProgram(name).path;
+}
+
+std::string stdioProgramPath(const std::string& name) {
+    const std::string& path = builtProgram(name).stdioPath;
+    if (path.empty()) {
+        std::fprintf(stderr, "no standard-streams form of '%s' in the build\n", name.c_str());
+        std::abort();
+    }
+    return path;
 }
 
 std::string programInputFile(const std::string& name) {
@@ -42,12 +108,30 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
     std::fclose(f);
 }
 
+namespace {
+
+const char* const harnessFiles[] = {".stdin", ".stdout", ".stderr"};
+
+} // namespace
+
+std::string standardInputFile(const ScratchDir& dir) {
+    return dir.file(harnessFiles[0]);
+}
+
 std::string standardOutputFile(const ScratchDir& dir) {
-    return dir.file(".stdout");
+    return dir.file(harnessFiles[1]);
 }
 
 std::string standardErrorFile(const ScratchDir& dir) {
-    return dir.file(".stderr");
+    return dir.file(harnessFiles[2]);
+}
+
+bool isHarnessFile(const std::string& name) {
+    for (const char* file : harnessFiles) {
+        if (name == file)
+            return true;
+    }
+    return false;
 }
 
 void collectRun(const ScratchDir& dir, ProgramRun& run) {

@@ -41,8 +41,12 @@ bool linkToFullDevice(const std::string& path, std::string& reason);
 bool makeInputFolderMissing(const ScratchDir& dir, const std::string& inputName,
                             std::string& reason);
 // A FIFO at `path`, and a reader on it that is there before the program
-// opens it and takes what arrived once the program has ended (POSIX only).
-void makeFifo(const std::string& path);
+// opens it and takes what arrived once the program has ended; false (with
+// the reason) where this system has none.
+bool makeFifo(const std::string& path, std::string& reason);
+// A folder at `path` that a run's standard input can be opened from; false
+// (with the reason) where this system cannot open a folder so.
+bool openFolderForReading(const std::string& path, std::string& reason);
 intptr_t openFifoReader(const std::string& path);
 std::string drainFifoReader(intptr_t reader);
 
@@ -73,17 +77,33 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 // Whether a cross build runs its programs under an emulator.
 bool runsUnderEmulator();
 
+// A path as the build wrote it (the host's form) as this system opens it.
+std::string systemPath(const std::string& path);
+
 // The path of a built program by its name (one of the build's programs, or
-// stop_probe); an unknown name ends the test run.
+// stop_probe); an unknown name ends the test run. The environment variable
+// GEOMBATCH_PROGRAM_MANIFEST may name a manifest in the form of the build's
+// programs.txt whose programs are run instead, such as those built from the
+// one-file sources.
 std::string programPath(const std::string& name);
+// The path of the standard-streams form of a program of the build.
+std::string stdioProgramPath(const std::string& name);
 // The name of a program's input file.
 std::string programInputFile(const std::string& name);
 // The path of the result file in `dir`.
 std::string resultFile(const ScratchDir& dir);
 
+// The file in `dir` that a test writes a run's standard input into.
+std::string standardInputFile(const ScratchDir& dir);
+// The names in `dir`, sorted, but for the harness's own files (the run's
+// standard input, output and error).
+std::vector<std::string> directoryEntries(const ScratchDir& dir);
+
 // For the system's own half of runProgram: the files in `dir` that take the
 // run's standard output and error, and the collection of what the ended run
-// left (those two files are removed then).
+// left (those two files are removed then); whether a name in a directory is
+// one of the harness's files.
 std::string standardOutputFile(const ScratchDir& dir);
 std::string standardErrorFile(const ScratchDir& dir);
 void collectRun(const ScratchDir& dir, ProgramRun& run);
+bool isHarnessFile(const std::string& name);

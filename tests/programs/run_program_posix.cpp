@@ -9,10 +9,12 @@
 
 #include "built_programs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sstream>
@@ -69,6 +71,10 @@ std::optional<std::string> readFileBytes(const std::string& path) {
     return bytes;
 }
 
+std::string systemPath(const std::string& path) {
+    return path;
+}
+
 bool runsUnderEmulator() {
     return !emulatorPrefix().empty();
 }
@@ -81,13 +87,30 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
     ProgramRun run;
-    std::string pipedError;
+    CommandStreams streams;
     run.exitCode = runCommand(words, dir.path, standardOutputFile(dir), standardErrorFile(dir),
-                              options.command, pipedError);
+                              options.command, streams);
     collectRun(dir, run);
+    if (options.command.standardOutput != StandardOutput::file)
+        run.standardOutput = streams.output;
     if (options.command.fileSizeLimit >= 0)
-        run.standardError = pipedError;
+        run.standardError = streams.error;
     return run;
+}
+
+std::vector<std::string> directoryEntries(const ScratchDir& dir) {
+    std::vector<std::string> names;
+    DIR* listing = opendir(dir.path.c_str());
+    if (listing == nullptr)
+        return names;
+    while (const struct dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != ".." && !isHarnessFile(name))
+            names.push_back(name);
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void makeDirectory(const std::string& path) {
@@ -110,8 +133,16 @@ bool makeInputFolderMissing(const ScratchDir& dir, const std::string& inputName,
     return false;
 }
 
-void makeFifo(const std::string& path) {
-    mkfifo(path.c_str(), 0644);
+bool makeFifo(const std::string& path, std::string& reason) {
+    if (mkfifo(path.c_str(), 0644) == 0)
+        return true;
+    reason = std::string("no FIFO: ") + std::strerror(errno);
+    return false;
+}
+
+bool openFolderForReading(const std::string& path, std::string&) {
+    makeDirectory(path);
+    return true;
 }
 
 intptr_t openFifoReader(const std::string& path) {

@@ -7,6 +7,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,51 @@ HANDLE inheritableFile(const std::string& path, DWORD access, DWORD disposition)
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A pipe whose end `childEnd` (0 reading, 1 writing) the program inherits;
+// `room` bytes fit in it.
+bool pipeForChild(HANDLE (&ends)[2], int childEnd, DWORD room) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&ends[0], &ends[1], &inherit, room))
+        return false;
+    return SetHandleInformation(ends[1 - childEnd], HANDLE_FLAG_INHERIT, 0) != FALSE;
+}
+
+// The program's standard input as the options say: the null device, a file
+// (both read from the start) or a pipe that holds the bytes and then ends.
+HANDLE standardInputFor(const CommandOptions& options) {
+    if (options.standardInput == StandardInput::file)
+        return inheritableFile(windowsPath(options.inputPath), GENERIC_READ, OPEN_EXISTING);
+    if (options.standardInput != StandardInput::pipe)
+        return inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE ends[2];
+    DWORD size = static_cast<DWORD>(options.inputBytes.size());
+    if (!pipeForChild(ends, 0, size + 4096))
+        return INVALID_HANDLE_VALUE;
+    DWORD put = 0;
+    bool written =
+        size == 0 ||
+        (WriteFile(ends[1], options.inputBytes.data(), size, &put, nullptr) && put == size);
+    CloseHandle(ends[1]);
+    if (!written) {
+        CloseHandle(ends[0]);
+        return INVALID_HANDLE_VALUE;
+    }
+    return ends[0];
+}
+
+// What is waiting in a pipe once the program has ended, without waiting for
+// more: a process that Wine started beside it may still hold its other end.
+std::string takeWaiting(HANDLE pipe) {
+    std::string bytes;
+    char chunk[4096];
+    DWORD waiting = 0;
+    DWORD got = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 &&
+           ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
+    return bytes;
+}
+
 } // namespace
 
 ScratchDir::ScratchDir() {
@@ -217,8 +263,15 @@ HeldFile::~HeldFile() {
         CloseHandle(file);
 }
 
-// FIFOs are a POSIX matter; their cases are skipped here.
-void makeFifo(const std::string&) {}
+bool makeFifo(const std::string&, std::string& reason) {
+    reason = "FIFOs are a POSIX matter";
+    return false;
+}
+
+bool openFolderForReading(const std::string&, std::string& reason) {
+    reason = "Windows opens no folder as a file for reading";
+    return false;
+}
 
 intptr_t openFifoReader(const std::string&) {
     return -1;
@@ -233,9 +286,33 @@ bool runsUnderEmulator() {
     return false;
 }
 
-// Only the default surroundings: standard error to a file, no size limit.
-bool commandOptionsSupported() {
+std::string systemPath(const std::string& path) {
+    return windowsPath(path);
+}
+
+bool commandWrappersSupported() {
     return false;
+}
+
+std::vector<std::string> directoryEntries(const ScratchDir& dir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((dir.path + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = entry.cFileName;
+        if (name != "." && name != ".." && !isHarnessFile(name))
+            names.push_back(name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The harness's own start gives no more.
+bool commandOptionsSupported(const CommandOptions& options) {
+    return onlyFilesAndPipes(options);
 }
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -244,8 +321,18 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     for (const std::string& argument : arguments)
         commandLine += " \"" + argument + "\"";
 
-    HANDLE in = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = inheritableFile(standardOutputFile(dir), GENERIC_WRITE, CREATE_ALWAYS);
+    const CommandOptions& command = options.command;
+    HANDLE in = standardInputFor(command);
+    HANDLE outputPipe[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+    HANDLE out = INVALID_HANDLE_VALUE;
+    if (command.standardOutput == StandardOutput::pipe) {
+        if (pipeForChild(outputPipe, 1, 65536))
+            out = outputPipe[1];
+    } else {
+        std::string path =
+            command.outputPath.empty() ? standardOutputFile(dir) : windowsPath(command.outputPath);
+        out = inheritableFile(path, GENERIC_WRITE, CREATE_ALWAYS);
+    }
     HANDLE err = inheritableFile(standardErrorFile(dir), GENERIC_WRITE, CREATE_ALWAYS);
     if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
         std::abort();
@@ -289,5 +376,9 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         CloseHandle(process.hProcess);
     }
     collectRun(dir, run);
+    if (outputPipe[0] != INVALID_HANDLE_VALUE) {
+        run.standardOutput = takeWaiting(outputPipe[0]);
+        CloseHandle(outputPipe[0]);
+    }
     return run;
 }

@@ -69,7 +69,7 @@ const std::vector<ProgramCase>& segcrossCases() {
         {"standard_error_broken_pipe_at_stop", "segcross", "0 0\n1,5 2\n0 2\n2 0\n", 106, nullptr,
          Setup::standardErrorBrokenPipe},
         {"file_size_limit_below_result", "segcross", "0 0\n2 2\n0 2\n2 0\n", 223, "",
-         Setup::fileSizeLimitShort},
+         Setup::fileSizeLimitShort, true, Forms::fileOnly},
         {"interrupt_after_write_out", "segcross", "0 0\n2 2\n0 2\n2 0\n", 0,
          "Tochka peretynu x=1.00 y=1.00", Setup::interruptAfterWriteOut},
     };

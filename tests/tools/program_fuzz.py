@@ -5,8 +5,13 @@ For every generated input the real program runs in a fresh temporary
 directory that already holds an old "output.sol", so that a run which must
 leave it untouched can be told from one that empties it. The exit code, the
 bytes of "output.sol" (or its being untouched) and the one-line report on
-standard error are compared with the model. Before the random inputs, the
-worked examples below are checked against the model and run as well.
+standard error are compared with the model. The standard-streams form of
+each program (NAME-stdio) is given the same kinds of input on standard
+input, every other one through a pipe, the others from a file; the bytes on
+its standard output must be what the model writes to "output.sol" (none
+where that stays untouched), and its directory must stay as it was. Before
+the random inputs, the worked examples below are checked against the model
+and run as well.
 
     cmake -S . -B build/model-dev -G Ninja -DGEOMBATCH_TESTS=OFF
     cmake --build build/model-dev
@@ -16,8 +21,10 @@ The same run works on a build with -DGEOMBATCH_SOFT_EXTENDED=ON, which uses
 the software model of the extended format, and on a cross build: the
 programs, their paths, the result file's name and the emulator that runs a
 cross build's programs are read from the build's manifest, programs.txt
-(--emulator "WORDS" overrides the emulator). --count is per program;
---programs picks some of them; --jobs sets the number of worker processes
+(--emulator "WORDS" overrides the emulator). --count is per program and
+form (--stdio-count sets another for the standard-streams form);
+--programs picks some of them, --forms one of the forms (file or stdio);
+--jobs sets the number of worker processes
 (default: all cores); --minimize shrinks the first mismatches to small
 inputs. Every mismatch is printed with its input as a Python bytes literal.
 The exit code is 0 when there is no mismatch.
@@ -1002,12 +1009,20 @@ RARE_KINDS = ("missing input", "lower-case input name")
 
 REPORT = re.compile(rb"Error: Runtime error(.{4}) at [0-9A-F]{8}\r?\n?")
 
+# The two forms of each program: the file form reads its input file and
+# writes output.sol; the standard-streams form ("stdio") reads standard input
+# and writes the result to standard output.
+PROGRAM_FORMS = ("file", "stdio")
 
-def generateCase(program, seed, index):
-    """(kind, input file name, input bytes or None for no file)."""
+
+def generateCase(program, form, seed, index):
+    """(kind, input file name, input bytes or None for no file). The standard-streams
+    form has no input name: the kinds about the name are not drawn for it."""
     rng = random.Random("%d:%s:%d" % (seed, program, index))
     kinds = KINDS[program]
     names = list(kinds)
+    if form == "stdio":
+        names = [name for name in names if name not in RARE_KINDS]
     weights = [0.2 if name in RARE_KINDS else 1.0 for name in names]
     kind = rng.choices(names, weights)[0]
     maker = kinds[kind]
@@ -1023,17 +1038,22 @@ def sameFileName(a, b, caseInsensitive):
     return a.lower() == b.lower() if caseInsensitive else a == b
 
 
-def expectedOutcome(program, name, data, caseInsensitive=False):
+def expectedOutcome(program, form, name, data, caseInsensitive=False):
+    """(exit code, bytes of output.sol or None for untouched); for the standard-streams
+    form the bytes on standard output, none for an untouched output.sol."""
     if data is None or not sameFileName(name, program_model.INPUT_NAMES[program], caseInsensitive):
         return 2, None
-    return program_model.PROGRAMS[program](data)
+    code, output = program_model.PROGRAMS[program](data)
+    if form == "stdio":
+        return code, output or b""
+    return code, output
 
 
 class Build:
     """What the manifest programs.txt of a build directory says."""
 
     def __init__(self, directory, emulator=None):
-        self.paths = {}
+        self.paths = {"file": {}, "stdio": {}}
         self.result = "output.sol"
         self.emulator = []
         # Whether the target system finds a file under any case of its name.
@@ -1051,55 +1071,78 @@ class Build:
                     program, inputName, path = words[1:4]
                     if program_model.INPUT_NAMES.get(program) != inputName:
                         raise SystemExit("the model has no program %s reading %s" % (program, inputName))
-                    self.paths[program] = path
+                    self.paths["file"][program] = path
+                elif words[:1] == ["stdio"]:
+                    self.paths["stdio"][words[1]] = words[2]
         if emulator is not None:
             self.emulator = emulator.split()
         self.launcherMayFail = any(os.path.basename(word).startswith("wine") for word in self.emulator)
 
-    def command(self, program):
-        return self.emulator + [self.paths[program]]
+    def command(self, program, form):
+        return self.emulator + [self.paths[form][program]]
 
 
 # Wine now and then fails to start a Windows program: the run ends with
-# exit code 1, says nothing and touches nothing, which no program of the
+# exit code 1, reports nothing on standard error and touches nothing (Wine's
+# own message about it goes to standard output), which no program of the
 # system does (every stop has its report). Such a run is tried again.
 LAUNCH_ATTEMPTS = 3
 
 
-def runBinary(build, program, name, data):
-    """(exit code, output.sol bytes or None when untouched, standard error)."""
+def launchFailed(form, outcome):
+    code, written, stderr = outcome
+    return code == 1 and stderr == b"" and (form == "stdio" or written in (None, b""))
+
+
+def runBinary(build, program, form, name, data, throughPipe=False):
+    """(exit code, output.sol bytes or None when untouched, standard error); for the
+    standard-streams form the bytes on standard output instead of output.sol's."""
     for _ in range(LAUNCH_ATTEMPTS if build.launcherMayFail else 1):
-        outcome = runOnce(build, program, name, data)
-        if outcome != (1, None, b""):
+        outcome = runOnce(build, program, form, name, data, throughPipe)
+        if not launchFailed(form, outcome):
             break
     return outcome
 
 
-def runOnce(build, program, name, data):
+def runOnce(build, program, form, name, data, throughPipe):
     workdir = tempfile.mkdtemp(prefix="fuzz-")
     try:
         result = os.path.join(workdir, build.result)
         with open(result, "wb") as f:
             f.write(OLD_OUTPUT)
-        if data is not None:
+        if form == "file" and data is not None:
             with open(os.path.join(workdir, name), "wb") as f:
                 f.write(data)
-        # Standard error goes to a file, not a pipe: a helper process that
-        # the program starts and that outlives it (Wine's desktop) would
-        # hold a pipe open, and the run would wait for it.
-        with tempfile.TemporaryFile() as errors:
+        # Standard output and error go to files, not pipes: a helper process
+        # that the program starts and that outlives it (Wine's desktop) would
+        # hold a pipe open, and the run would wait for it. Standard input of
+        # the standard-streams form is a file or a pipe, beside the directory.
+        with tempfile.TemporaryFile() as errors, tempfile.TemporaryFile() as output, \
+                tempfile.TemporaryFile() as given:
+            standardInput = {"stdin": subprocess.DEVNULL}
+            if form == "stdio" and throughPipe:
+                standardInput = {"input": data}
+            elif form == "stdio":
+                given.write(data)
+                given.seek(0)
+                standardInput = {"stdin": given}
             try:
-                run = subprocess.run(build.command(program), cwd=workdir, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=errors, timeout=60)
+                run = subprocess.run(build.command(program, form), cwd=workdir, stdout=output,
+                                     stderr=errors, timeout=60, **standardInput)
             except subprocess.TimeoutExpired:
                 return "timeout", None, b""
             errors.seek(0)
-            code, stderr = run.returncode, errors.read()
+            output.seek(0)
+            code, stderr, stdout = run.returncode, errors.read(), output.read()
         if not os.path.exists(result):
             return code, "output.sol removed", stderr
         with open(result, "rb") as f:
-            output = f.read()
-        return code, (None if output == OLD_OUTPUT else output), stderr
+            written = f.read()
+        if form == "file":
+            return code, (None if written == OLD_OUTPUT else written), stderr
+        if written != OLD_OUTPUT or os.listdir(workdir) != [build.result]:
+            return code, "the directory changed", stderr
+        return code, stdout, stderr
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
@@ -1114,46 +1157,54 @@ def reportProblem(code, stderr):
     return None
 
 
-def compareCase(build, program, name, data, expected):
+def compareCase(build, program, form, name, data, expected, throughPipe=False):
     """None when the binary agrees with the model, otherwise (got, note)."""
-    code, output, stderr = runBinary(build, program, name, data)
+    code, output, stderr = runBinary(build, program, form, name, data, throughPipe)
     note = reportProblem(code, stderr) if isinstance(code, int) else None
     if (code, output) != expected or note:
         return (code, output), note
     return None
 
 
+def formName(program, form):
+    return program + ("-stdio" if form == "stdio" else "")
+
+
 def runTask(task):
-    build, program, seed, index = task
-    kind, name, data = generateCase(program, seed, index)
+    build, program, form, seed, index = task
+    kind, name, data = generateCase(program, form, seed, index)
+    # Every other input of the standard-streams form comes through a pipe.
+    throughPipe = form == "stdio" and index % 2 == 1
     try:
-        expected = expectedOutcome(program, name, data, build.caseInsensitive)
+        expected = expectedOutcome(program, form, name, data, build.caseInsensitive)
     except Exception as error:  # a fault of the model itself, reported with its input
-        return program, kind, (name, data, "model failed: %r" % error, None, None)
-    diff = compareCase(build, program, name, data, expected)
+        return formName(program, form), kind, (name, data, "model failed: %r" % error, None, None)
+    diff = compareCase(build, program, form, name, data, expected, throughPipe)
     if diff is None:
-        return program, kind, None
-    return program, kind, (name, data, expected, diff[0], diff[1])
+        return formName(program, form), kind, None
+    return formName(program, form), kind, (name, data, expected, diff[0], diff[1])
 
 
 def runExample(task):
-    build, program, data, code, output = task
+    build, program, form, data, code, output = task
     name = program_model.INPUT_NAMES[program]
-    diff = compareCase(build, program, name, data, (code, output))
+    if form == "stdio":
+        output = output or b""
+    diff = compareCase(build, program, form, name, data, (code, output))
     if diff is None:
-        return program, "worked example", None
-    return program, "worked example", (name, data, (code, output), diff[0], diff[1])
+        return formName(program, form), "worked example", None
+    return formName(program, form), "worked example", (name, data, (code, output), diff[0], diff[1])
 
 
-def minimize(build, program, name, data, budget=400):
+def minimize(build, program, form, name, data, budget=400):
     """A smaller input on which the binary still disagrees with the model."""
 
     def disagrees(candidate):
         try:
-            expected = expectedOutcome(program, name, candidate, build.caseInsensitive)
+            expected = expectedOutcome(program, form, name, candidate, build.caseInsensitive)
         except Exception:
             return False
-        return compareCase(build, program, name, candidate, expected) is not None
+        return compareCase(build, program, form, name, candidate, expected) is not None
 
     chunk = max(len(data) // 2, 1)
     while chunk >= 1 and budget > 0:
@@ -1172,22 +1223,28 @@ def minimize(build, program, name, data, budget=400):
     return data
 
 
-def describe(outcome):
+def describe(outcome, form):
     code, output = outcome
+    if form == "stdio":
+        return "exit %s, standard output %r" % (code, output)
     return "exit %s, output.sol %s" % (code, "untouched" if output is None else repr(output))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", help="build directory (its programs.txt names the programs)")
-    parser.add_argument("--count", type=int, default=100_000, help="inputs per program")
+    parser.add_argument("--count", type=int, default=100_000, help="inputs per program and form")
+    parser.add_argument("--stdio-count", type=int,
+                        help="inputs per program for the standard-streams form (default: --count)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--programs", help="some of the programs, separated by commas")
+    parser.add_argument("--forms", help="file, stdio or both, separated by commas "
+                        "(default: every form the build has)")
     parser.add_argument("--emulator", help="the words that run a program, instead of the manifest's")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--minimize", type=int, default=0, help="mismatches to shrink")
     args = parser.parse_args()
-    args.build = Build(os.path.abspath(args.build), args.emulator)
+    build = Build(os.path.abspath(args.build), args.emulator)
 
     wrong = checkWorkedExamples()
     for line in wrong:
@@ -1195,14 +1252,22 @@ def main():
     if wrong:
         return 1
 
-    programs = list(args.build.paths)
+    programs = list(build.paths["file"])
     if args.programs:
         programs = [p for p in args.programs.split(",") if p]
-        unknown = [p for p in programs if p not in args.build.paths]
+        unknown = [p for p in programs if p not in build.paths["file"]]
         if unknown:
             raise SystemExit("no program named %s in the build" % ", ".join(unknown))
-    examples = [(args.build, p, d, c, o) for p, d, c, o in WORKED_EXAMPLES if p in programs]
-    tasks = [(args.build, p, args.seed, i) for p in programs for i in range(args.count)]
+    forms = [f for f in PROGRAM_FORMS if build.paths[f]]
+    if args.forms:
+        forms = [f for f in args.forms.split(",") if f]
+        unknown = [f for f in forms if f not in PROGRAM_FORMS or not build.paths[f]]
+        if unknown:
+            raise SystemExit("no form %s of the programs in the build" % ", ".join(unknown))
+    runs = [(p, f) for p in programs for f in forms]
+    examples = [(build, p, f, d, c, o) for p, f in runs for q, d, c, o in WORKED_EXAMPLES if q == p]
+    perForm = {"file": args.count, "stdio": args.count if args.stdio_count is None else args.stdio_count}
+    tasks = [(build, p, f, args.seed, i) for p, f in runs for i in range(perForm[f])]
     counts = {}
     mismatches = []
     with multiprocessing.Pool(args.jobs) as pool:
@@ -1211,34 +1276,38 @@ def main():
             results.append(result)
             if done % 20000 == 0:
                 print("  %d of %d inputs run" % (done, len(tasks)), flush=True)
-    for program, kind, problem in results:
-        entry = counts.setdefault(program, {}).setdefault(kind, [0, 0])
+    for ran, kind, problem in results:
+        entry = counts.setdefault(ran, {}).setdefault(kind, [0, 0])
         entry[0] += 1
         if problem:
             entry[1] += 1
-            mismatches.append((program, kind, problem))
+            mismatches.append((ran, kind, problem))
 
-    for program, kind, (name, data, expected, got, note) in mismatches:
-        print("MISMATCH %s [%s] %s %r" % (program, kind, name, data))
-        print("  model   %s" % (expected if isinstance(expected, str) else describe(expected)))
+    formOf = {formName(p, f): (p, f) for p, f in runs}
+    for ran, kind, (name, data, expected, got, note) in mismatches:
+        form = formOf[ran][1]
+        print("MISMATCH %s [%s] %s %r" % (ran, kind, name, data))
+        print("  model   %s" % (expected if isinstance(expected, str) else describe(expected, form)))
         if got is not None:
-            print("  program %s" % describe(got))
+            print("  program %s" % describe(got, form))
         if note:
             print("  " + note)
-    for program, kind, (name, data, expected, got, note) in mismatches[: args.minimize]:
+    for ran, kind, (name, data, expected, got, note) in mismatches[: args.minimize]:
+        program, form = formOf[ran]
         if data is not None and got is not None:
-            small = minimize(args.build, program, name, data)
+            small = minimize(build, program, form, name, data)
             print("MINIMAL %s %r: model %s, program %s" % (
-                program, small, describe(expectedOutcome(program, name, small, args.build.caseInsensitive)),
-                describe(runBinary(args.build, program, name, small)[:2])))
+                ran, small,
+                describe(expectedOutcome(program, form, name, small, build.caseInsensitive), form),
+                describe(runBinary(build, program, form, name, small)[:2], form)))
 
     total = 0
-    for program in programs:
-        kinds = counts.get(program, {})
-        ran = sum(v[0] for v in kinds.values())
+    for ran in formOf:
+        kinds = counts.get(ran, {})
+        count = sum(v[0] for v in kinds.values())
         bad = sum(v[1] for v in kinds.values())
-        total += ran
-        print("%s: %d inputs, %d mismatches" % (program, ran, bad))
+        total += count
+        print("%s: %d inputs, %d mismatches" % (ran, count, bad))
         for kind in sorted(kinds):
             print("  %-24s %7d  %d mismatches" % (kind, kinds[kind][0], kinds[kind][1]))
     print("%d inputs, %d mismatches" % (total, len(mismatches)))

@@ -1,11 +1,33 @@
 "use strict";
-// Opens the built page from disk in headless Chromium and runs each
-// program's example and a malformed number, through the page's own
-// controls. Each run must show what the same program's command-line build
-// leaves in a fresh folder under Node.js: the bytes of "output.sol" (or that
-// it was not created or left empty), the exit code and the report, here in
-// the page's dialog with the caption "Error". Saves a screenshot of each
-// program's view. Then opens the page once more from a local HTTP server.
+// Opens the built page from disk in headless Chromium (as a user opens the
+// file: no flag that widens what a file page may do) and drives it through
+// its own controls. Every run must show what the same program's
+// command-line build leaves in a fresh folder under Node.js: the bytes of
+// "output.sol" (or that it was not created or left empty), the exit code
+// and the report, here in the page's dialog with the caption "Error".
+// Then, one check a part of the page, each with a screenshot:
+//   - many cases at once: a zip of the examples with their expected
+//     results, one of them changed, gives one "different" row, and the
+//     results zip holds every result in the same layout; loose files
+//     dropped, a folder chosen; then 1000 small cases, timed, while the
+//     page stays responsive;
+//   - a refused token marked in the text box with line, column and reason
+//     (a decimal comma, a Unicode minus, a no-break space, a byte-order
+//     mark), the report dialog as it was;
+//   - warnings beside the result (an empty input, vertices skipped with the
+//     count's line, crossarea's wrap, a self-intersecting polygon, parallel
+//     segments, a byte 26);
+//   - the drawing: tick labels, a point's coordinates on hover and on
+//     focus, coinciding points labelled once;
+//   - files and links: a file opened from disk (its exact bytes), the
+//     download of "output.sol", the exact bytes copied, the input kept per
+//     program, the link in the fragment and back;
+//   - a phone's width without sideways scrolling; the keyboard path
+//     program -> input -> Run, Ctrl+Enter, the focus back on Run after the
+//     dialog;
+//   - axe-core (pinned in package-lock.json) with no serious or critical
+//     finding, on the page in several states, also at a phone's width.
+// Then opens the page once more from a local HTTP server.
 //
 //   node page_test.js BUILD_DIR OUT_DIR
 //
@@ -24,6 +46,11 @@ if (!buildDir || !outDir) {
     console.error("usage: node page_test.js BUILD_DIR OUT_DIR");
     process.exit(2);
 }
+// The source tree, for its examples: run.sh names it (this file runs from
+// a copy in the build directory, beside its npm packages).
+const sourceDir = process.env.GEOMBATCH_SOURCE_DIR || path.resolve(__dirname, "..", "..");
+const examplesDir = path.join(sourceDir, "examples");
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "geombatch-page-test-"));
 
 const reportPattern = /^Runtime error[ 0-9]{3}[0-9] at [0-9A-F]{8}$/;
 
@@ -31,18 +58,18 @@ const reportPattern = /^Runtime error[ 0-9]{3}[0-9] at [0-9A-F]{8}$/;
 // drawing), a malformed number, and a few more of the page's inputs.
 const cases = [
     { program: "polyarea", choice: "the example", expect: "12.00",
-      figure: ["1", "2", "3", "4", "area 12.00"] },
+      labels: ["1", "2", "3", "4"], caption: "area 12.00" },
     { program: "polyarea", choice: "a malformed number" },
     { program: "polyarea", choice: "a vertex count of 100", note: /vertex count 100 is outside/ },
     { program: "polyarea", choice: "an area too large for a Real" },
     { program: "segcross", choice: "the example", expect: "Tochka peretynu x=0.33 y=0.67",
-      figure: ["P1", "P2", "P3", "P4", "they meet at x=0.33 y=0.67"] },
+      labels: ["P1", "P2", "P3", "P4", "crossing"], caption: "they meet at x=0.33 y=0.67" },
     { program: "segcross", choice: "a malformed number" },
     { program: "segcross", choice: "parallel segments",
-      figure: ["P1", "P2", "P3", "P4", "the segments do not meet"] },
+      labels: ["P1", "P2", "P3", "P4"], caption: "the segments do not meet" },
     { program: "crossarea", choice: "the example", expect: "8.00",
-      figure: ["P1 \u00d7 P2 (\u2212)", "P2 \u00d7 P3 (+)", "O", "P1", "P2", "P3",
-               "half the absolute sum: 8.00"] },
+      labels: ["P1 \u00d7 P2 (\u2212)", "P2 \u00d7 P3 (+)", "O", "P1", "P2", "P3"],
+      caption: "half the absolute sum: 8.00" },
     { program: "crossarea", choice: "a malformed number" },
 ];
 
@@ -59,12 +86,16 @@ function manifest() {
     return { programs, emulator };
 }
 
-// What the command-line build leaves for `input` in a fresh folder.
-function commandLineRun(built, program, input) {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "geombatch-page-"));
+const built = manifest();
+
+// What the command-line build leaves for `input` (bytes, or null for no
+// input file) in a fresh folder.
+function commandLineRun(program, input) {
+    const dir = fs.mkdtempSync(path.join(scratch, "run-"));
     try {
         const p = built.programs[program];
-        fs.writeFileSync(path.join(dir, p.inputFile), input);
+        if (input !== null)
+            fs.writeFileSync(path.join(dir, p.inputFile), input);
         const words = built.emulator.length > 0 ? built.emulator : [process.execPath];
         const run = childProcess.spawnSync(words[0], words.slice(1).concat([p.path]), {
             cwd: dir, timeout: 30000, encoding: "latin1" });
@@ -79,68 +110,563 @@ function commandLineRun(built, program, input) {
 
 const failures = [];
 function check(label, actual, expected) {
-    if (actual !== expected)
+    if (JSON.stringify(actual) !== JSON.stringify(expected))
         failures.push(`${label}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
 }
 
-async function runCase(page, built, c) {
-    const label = `${c.program}, ${c.choice}`;
-    await page.selectOption("#program", c.program);
-    await page.selectOption("#example", { label: c.choice });
-    const input = await page.inputValue("#input");
-    const runsBefore = Number((await page.getAttribute("body", "data-runs")) || 0);
-    await page.click("#run");
-    const expected = commandLineRun(built, c.program, input);
+function checkMatch(label, text, pattern) {
+    if (!pattern.test(text))
+        failures.push(`${label}: ${JSON.stringify(text)} does not match ${pattern}`);
+}
+
+const screenshots = [];
+async function screenshot(target, name, options = {}) {
+    const file = path.join(outDir, name + ".png");
+    await target.screenshot(Object.assign({ path: file }, options));
+    screenshots.push(file);
+}
+
+async function runsSoFar(page) {
+    return Number((await page.getAttribute("body", "data-runs")) || 0);
+}
+
+// Clicks Run (or presses `key`), dismisses the dialog if one comes and
+// waits for the results; returns the report shown, or null.
+async function runAndWait(page, options = {}) {
+    const before = await runsSoFar(page);
+    if (options.key)
+        await page.keyboard.press(options.key);
+    else
+        await page.click("#run");
     let report = null;
-    if (expected.report !== null) {
-        await page.waitForSelector("#report[open]", { timeout: 20000 });
-        report = {
-            caption: await page.textContent("#report-caption"),
-            text: await page.textContent("#report-text"),
-        };
+    const opened = await Promise.race([
+        page.waitForSelector("#report[open]", { timeout: 20000 }).then(() => true),
+        page.waitForFunction((n) => Number(document.body.dataset.runs || 0) > n, before,
+                             { timeout: 20000 }).then(() => false),
+    ]);
+    if (opened) {
+        report = { caption: await page.textContent("#report-caption"),
+                   text: await page.textContent("#report-text") };
         // Nothing is shown before the dialog has been dismissed.
-        check(`${label}: runs finished while the dialog is open`,
-              Number((await page.getAttribute("body", "data-runs")) || 0), runsBefore);
-        await page.click("#report-ok");
+        check("runs finished while the dialog is open", await runsSoFar(page), before);
+        if (options.dismiss)
+            await options.dismiss();
+        else
+            await page.click("#report-ok");
     }
-    await page.waitForFunction((n) => Number(document.body.dataset.runs || 0) > n, runsBefore,
-                               { timeout: 20000 });
-    const shown = {
+    await page.waitForFunction((n) => Number(document.body.dataset.runs || 0) > n, before, { timeout: 20000 });
+    return report;
+}
+
+async function shownResult(page) {
+    return {
         exitCode: Number(await page.textContent("#exit-code")),
         bytes: await page.textContent("#output-bytes"),
         end: await page.textContent("#output-end"),
         note: await page.textContent("#output-note"),
     };
+}
+
+// The page's result, against the command line's for the same input.
+function checkAgainstCommandLine(label, shown, report, expected) {
     check(`${label}: exit code`, shown.exitCode, expected.exitCode);
     if (expected.output === null) {
         check(`${label}: note`, shown.note, "not created");
     } else if (expected.output === "") {
         check(`${label}: note`, shown.note, "left empty");
     } else {
-        check(`${label}: bytes`, shown.bytes, expected.output);
-        check(`${label}: end mark`, shown.end, "\u2298");
+        check(`${label}: bytes`, shown.bytes, expected.output.replace(/\n/g, "\u21b5\n"));
+        check(`${label}: end mark`, shown.end, expected.output.endsWith("\n") ? "" : "\u2298");
     }
-    if (c.expect !== undefined)
-        check(`${label}: result`, shown.bytes, c.expect);
-    if (c.figure !== undefined) {
-        const texts = await page.$$eval("#figure svg text", (ts) => ts.map((t) => t.textContent));
-        check(`${label}: drawing's labels`, JSON.stringify(texts.sort()),
-              JSON.stringify(c.figure.slice().sort()));
-    }
-    if (c.note !== undefined)
-        check(`${label}: figure note`, c.note.test(await page.textContent("#figure-note")), true);
     if (expected.report === null) {
         check(`${label}: dialog`, report, null);
+    } else if (report === null) {
+        failures.push(`${label}: no dialog, expected "${expected.report}"`);
     } else {
         check(`${label}: caption`, report.caption, "Error");
         check(`${label}: report form`, reportPattern.test(report.text), true);
         check(`${label}: report`, report.text, expected.report);
     }
+}
+
+async function setInput(page, program, text) {
+    await page.selectOption("#program", program);
+    await page.fill("#input", text);
+}
+
+async function runCase(page, c) {
+    const label = `${c.program}, ${c.choice}`;
+    await page.selectOption("#program", c.program);
+    await page.selectOption("#example", { label: c.choice });
+    const input = await page.inputValue("#input");
+    const report = await runAndWait(page);
+    const shown = await shownResult(page);
+    checkAgainstCommandLine(label, shown, report, commandLineRun(c.program, Buffer.from(input)));
+    if (c.expect !== undefined)
+        check(`${label}: result`, shown.bytes, c.expect);
+    if (c.labels !== undefined) {
+        const labels = await page.$$eval("#figure svg .gb-label", (ts) => ts.map((t) => t.textContent));
+        check(`${label}: drawing's labels`, labels.sort(), c.labels.slice().sort());
+        const captions = await page.$$eval("#figure svg .gb-caption", (ts) => ts.map((t) => t.textContent));
+        check(`${label}: drawing's caption`, captions.includes(c.caption), true);
+    }
+    if (c.note !== undefined)
+        check(`${label}: figure note`, c.note.test(await page.textContent("#figure-note")), true);
     console.log(`ran ${label}: exit ${shown.exitCode}, ` +
                 (report ? `report "${report.text}"` : `"${shown.bytes}"${shown.note ? " (" + shown.note + ")" : ""}`));
 }
 
-// Serves the page's folder on a free local port, as any static server would.
+// ---- many cases at once ----
+
+// Writes a zip with Python's zipfile (deflated), from { path: bytes }.
+function writeZip(file, entries) {
+    const listing = path.join(scratch, "entries.json");
+    fs.writeFileSync(listing, JSON.stringify(Object.entries(entries).map(([p, b]) => [p, Buffer.from(b).toString("base64")])));
+    childProcess.execFileSync("python3", ["-c", `
+import base64, json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in json.load(open(sys.argv[2])):
+        z.writestr(name, base64.b64decode(data))
+`, file, listing]);
+}
+
+// { path: bytes } of a zip, read with Python's zipfile.
+function readZip(file) {
+    const out = childProcess.execFileSync("python3", ["-c", `
+import base64, json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    bad = z.testzip()
+    if bad: sys.exit("damaged entry " + bad)
+    print(json.dumps({i.filename: base64.b64encode(z.read(i)).decode() for i in z.infolist()}))
+`, file]);
+    const entries = {};
+    for (const [name, data] of Object.entries(JSON.parse(out)))
+        entries[name] = Buffer.from(data, "base64");
+    return entries;
+}
+
+function exampleCases() {
+    const entries = {};
+    const expected = {};
+    for (const dir of fs.readdirSync(examplesDir).sort()) {
+        const full = path.join(examplesDir, dir);
+        if (!fs.statSync(full).isDirectory())
+            continue;
+        const program = Object.keys(built.programs).find((p) => dir === p || dir.startsWith(p + "-"));
+        for (const name of fs.readdirSync(full))
+            entries[`examples/${dir}/${name}`] = fs.readFileSync(path.join(full, name));
+        const inputPath = `examples/${dir}/${built.programs[program].inputFile}`;
+        const run = commandLineRun(program, entries[inputPath] || null);
+        expected[dir] = run;
+        if (run.output !== null)
+            entries[`examples/${dir}/output.sol`] = Buffer.from(run.output, "latin1");
+    }
+    entries["examples/run.sh"] = fs.readFileSync(path.join(examplesDir, "run.sh"));
+    return { entries, expected };
+}
+
+async function waitForBatch(page, count) {
+    await page.waitForFunction((n) => Number(document.body.dataset.batchRuns || -1) === n, count,
+                               { timeout: 120000 });
+}
+
+async function batchRows(page) {
+    return page.$$eval("#batch-rows tr", (rows) => rows.map((r) => ({
+        cells: Array.from(r.cells, (c) => c.textContent),
+        kind: r.className,
+        marks: Array.from(r.querySelectorAll("mark"), (m) => m.textContent),
+    })));
+}
+
+async function checkBatch(page) {
+    const { entries, expected } = exampleCases();
+    // One expected result changed: polyarea's 12.00 becomes 12.50.
+    entries["examples/polyarea/output.sol"] = Buffer.from("12.50");
+    const zip = path.join(scratch, "examples.zip");
+    writeZip(zip, entries);
+    await page.selectOption("#program", "polyarea");
+    await page.setInputFiles("#files-input", zip);
+    const dirs = Object.keys(expected);
+    await waitForBatch(page, dirs.length);
+    const rows = await batchRows(page);
+    check("batch: one row a case", rows.map((r) => r.cells[0]), dirs.map((d) => "examples/" + d));
+    rows.forEach((row, i) => {
+        const run = expected[dirs[i]];
+        const label = "batch: " + dirs[i];
+        checkMatch(`${label}: exit code`, row.cells[2], new RegExp("^" + run.exitCode + "(\\D|$)"));
+        if (run.report !== null)
+            check(`${label}: report`, row.cells[2].includes(run.report), true);
+        check(`${label}: result`, row.cells[3], run.output === null ? "not created" : run.output);
+        const changed = dirs[i] === "polyarea";
+        check(`${label}: compared`, row.kind, run.output === null ? "none" : changed ? "different" : "same");
+        if (changed) {
+            check(`${label}: the bytes that differ marked`, row.marks, ["0", "5"]);
+            check(`${label}: where`, row.cells[5], "different from byte 4");
+        }
+    });
+    const state = await page.textContent("#batch-state");
+    checkMatch("batch: state", state, /^5 of 5 cases: 2 same, 1 different, 2 without an expected file/);
+    await screenshot(page.locator("#batch-panel"), "batch");
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#batch-download")]);
+    check("batch: download's name", download.suggestedFilename(), "results.zip");
+    const saved = path.join(scratch, "results.zip");
+    await download.saveAs(saved);
+    const results = readZip(saved);
+    const expectedNames = dirs.filter((d) => expected[d].output !== null).map((d) => `examples/${d}/output.sol`);
+    check("results zip: names", Object.keys(results).sort(), expectedNames.concat(["geombatch-results.tsv"]).sort());
+    for (const d of dirs) {
+        if (expected[d].output !== null)
+            check(`results zip: ${d}`, results[`examples/${d}/output.sol`].toString("latin1"), expected[d].output);
+    }
+    const summary = results["geombatch-results.tsv"].toString("utf8").trim().split("\n");
+    check("results zip: summary lines", summary.length, dirs.length + 1);
+    checkMatch("results zip: the changed case", summary.find((l) => l.startsWith("examples/polyarea\t")) || "",
+               /\tdifferent from byte 4$/);
+    console.log(`batch of the examples: ${rows.length} rows, the results zip holds ${Object.keys(results).length} files`);
+}
+
+// Several loose input files dropped on the panel, each with its expected
+// result beside it (".sol"), and a folder chosen: the examples as they are.
+async function checkDropAndFolder(page) {
+    const files = [
+        ["square.dat", "4\n0 0\n1 0\n1 1\n0 1\n", "1.00"],
+        ["triangle.dat", "3\n0 0\n4 0\n0 3\n", "6.00"],
+        ["empty.dat", "", "0.01"],
+    ];
+    await page.selectOption("#program", "polyarea");
+    const transfer = await page.evaluateHandle((list) => {
+        const data = new DataTransfer();
+        for (const [name, text, expected] of list) {
+            data.items.add(new File([text], name));
+            data.items.add(new File([expected], name.replace(/\.dat$/, ".sol")));
+        }
+        return data;
+    }, files);
+    await page.dispatchEvent("#batch-panel", "drop", { dataTransfer: transfer });
+    await waitForBatch(page, 3);
+    const rows = await batchRows(page);
+    check("dropped files: the cases", rows.map((r) => r.cells[0]), ["empty.dat", "square.dat", "triangle.dat"]);
+    check("dropped files: compared", rows.map((r) => r.kind), ["different", "same", "same"]);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#batch-download")]);
+    const saved = path.join(scratch, "dropped.zip");
+    await download.saveAs(saved);
+    const results = readZip(saved);
+    check("dropped files: results beside them", ["empty.sol", "square.sol", "triangle.sol"].map((n) => results[n].toString()),
+          ["0.00", "1.00", "6.00"]);
+    await page.setInputFiles("#folder-input", examplesDir);
+    await waitForBatch(page, 5);
+    const folderRows = await batchRows(page);
+    check("chosen folder: the cases", folderRows.map((r) => r.cells[0].replace(/^.*\//, "")),
+          ["crossarea", "crossarea-missing-input", "polyarea", "polyarea-malformed-number", "segcross"]);
+    check("chosen folder: the results", folderRows.map((r) => r.cells[3]),
+          ["8.00", "not created", "12.00", "not created", "Tochka peretynu x=0.33 y=0.67"]);
+    console.log("dropped files and a chosen folder: each file a case, the examples' folders cases");
+}
+
+// 1000 small cases as loose files in a zip, with their expected results
+// beside them; the page must stay responsive meanwhile.
+async function checkThousandCases(page) {
+    const entries = {};
+    const inputs = [];
+    for (let i = 0; i < 1000; i++) {
+        const w = 1 + (i % 17);
+        const h = 1 + (i % 23);
+        const input = `4\n0 0\n${w} 0\n${w} ${h / 4}\n0 ${h / 4}\n`;
+        const name = `case${String(i).padStart(4, "0")}`;
+        entries[`many/${name}.dat`] = Buffer.from(input);
+        entries[`many/${name}.sol`] = Buffer.from((w * h / 4).toFixed(2));
+        inputs.push(input);
+    }
+    const zip = path.join(scratch, "many.zip");
+    writeZip(zip, entries);
+    await page.selectOption("#program", "polyarea");
+    const started = Date.now();
+    await page.setInputFiles("#files-input", zip);
+    // The page answers while the cases run: the longest wait for a frame.
+    const longest = await page.evaluate(() => new Promise((resolve) => {
+        let last = performance.now();
+        let worst = 0;
+        const frame = () => {
+            const now = performance.now();
+            worst = Math.max(worst, now - last);
+            last = now;
+            if (document.body.dataset.batchRuns === "1000")
+                resolve(worst);
+            else
+                requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+    }));
+    await waitForBatch(page, 1000);
+    const seconds = (Date.now() - started) / 1000;
+    const state = await page.textContent("#batch-state");
+    checkMatch("1000 cases: all same", state, /^1000 of 1000 cases: 1000 same, 0 different/);
+    const rows = await batchRows(page);
+    for (const i of [0, 499, 999]) {
+        const run = commandLineRun("polyarea", Buffer.from(inputs[i]));
+        check(`1000 cases: row ${i}`, rows[i].cells[3], run.output);
+    }
+    console.log(`1000 small cases in ${seconds.toFixed(1)} s (the page's own count: ` +
+                `${await page.getAttribute("body", "data-batch-ms")} ms); the longest frame meanwhile ` +
+                `${Math.round(longest)} ms`);
+}
+
+// ---- where a number went wrong ----
+
+const refusedTokens = [
+    { label: "a decimal comma", name: "highlight-comma", program: "polyarea", input: "3\n0 0\n4,5 0\n0 3\n",
+      token: "4,5", bad: ",", at: "Line 3, column 1", reason: /a decimal comma: the decimal separator is the point/ },
+    { label: "a Unicode minus", name: "highlight-minus", program: "segcross", input: "0 0\n1 2\n\u22121 1\n1 0\n",
+      token: "\u22121", bad: "\u2212", at: "Line 3, column 1", reason: /a Unicode minus sign/ },
+    { label: "a no-break space", program: "crossarea", input: "1 1 4\u00a01 1 5\n",
+      token: "4\u00a01", bad: "\u00a0", at: "Line 1, column 5", reason: /a no-break space, which does not separate numbers/ },
+    { label: "a byte-order mark", program: "polyarea", input: "\ufeff3\n0 0\n4 0\n0 3\n",
+      token: "\ufeff3", bad: "\ufeff", at: "Line 1, column 1", reason: /a byte-order mark/ },
+    { label: "a letter", program: "polyarea", input: "3\n0 0\n4 O\n0 3\n",
+      token: "O", bad: "O", at: "Line 3, column 3", reason: /a letter \(\u201cO\u201d\)/ },
+];
+
+async function checkRefusedTokens(page) {
+    for (const t of refusedTokens) {
+        await setInput(page, t.program, t.input);
+        const report = await runAndWait(page);
+        checkAgainstCommandLine(`refused ${t.label}`, await shownResult(page), report,
+                                commandLineRun(t.program, Buffer.from(t.input)));
+        const marked = await page.$$eval("#input-backdrop > mark", (ms) => ms.map((m) => m.textContent));
+        const bad = await page.$$eval("#input-backdrop mark.bad", (ms) => ms.map((m) => m.textContent));
+        check(`refused ${t.label}: marked`, marked, [t.token]);
+        check(`refused ${t.label}: its bad part`, bad, [t.bad]);
+        const note = await page.textContent("#token-note");
+        check(`refused ${t.label}: where`, note.startsWith(t.at), true);
+        checkMatch(`refused ${t.label}: why`, note, t.reason);
+        const selected = await page.$eval("#input", (a) => a.value.slice(a.selectionStart, a.selectionEnd));
+        check(`refused ${t.label}: selected`, selected, t.token);
+        if (t.name)
+            await screenshot(page.locator("#run-panel"), t.name);
+        console.log(`refused ${t.label}: ${note.trim()}`);
+    }
+}
+
+// ---- warnings ----
+
+const warningCases = [
+    { label: "an empty input", program: "polyarea", input: "", warning: /^The input is empty: every number reads as 0\.$/ },
+    { label: "vertices on the count's line", program: "polyarea", input: "3 0 0 4 0 0 3\n", name: "warnings",
+      warning: /^The rest of line 1 after the vertex count, \u201c0 0 4 0 0 3\u201d, was skipped/ },
+    { label: "numbers missing at the end", program: "segcross", input: "0 0\n2 2\n2 0\n",
+      warning: /^The input ends before x of P4 and y of P4: they read as 0\.$/ },
+    { label: "crossarea's wrap", program: "crossarea", input: "65536 0 5 65536 0 1\n",
+      warning: /^The sum of the cross products, 4294967301, lies outside the 32-bit Integer range .* wraps it to 5, and writes half of its absolute value, 2\.50\.$/ },
+    { label: "a bowtie", program: "polyarea", input: "4\n0 0\n2 2\n2 0\n0 2\n", warning: /^The polygon intersects itself/ },
+    { label: "parallel segments", program: "segcross", input: "0 0\n4 0\n0 1\n4 1\n", warning: /^The segments are parallel/ },
+    { label: "a byte 26", program: "crossarea", input: "1 1 4\u001a 1 1 5\n",
+      warning: /^A byte 26 \(Ctrl-Z\) at line 1, column 6 ends the input: the 7 bytes after it are never read\.$/ },
+    { label: "a coordinate beyond the largest Real", program: "polyarea", input: "1\n1e400 0\n",
+      warning: /^At line 2, column 1, x of vertex 1, \u201c1e400\u201d, is beyond the largest Real .*: storing it stops the program \(205\)\.$/ },
+    { label: "a coordinate beyond the extended format", program: "polyarea", input: "1\n1e4933 0\n",
+      warning: /^At line 2, column 1, x of vertex 1 lies beyond the range of the extended format: the program stops there \(205\)\.$/ },
+    { label: "a count below the vertex lines", program: "polyarea", input: "3\n0 0\n4 0\n4 3\n0 3\n",
+      warning: /^The vertex count 3 is less than the 4 lines after it: from line 5 on, the file is never read\.$/ },
+];
+
+async function checkWarnings(page) {
+    for (const w of warningCases) {
+        await setInput(page, w.program, w.input);
+        const report = await runAndWait(page);
+        checkAgainstCommandLine(`warning, ${w.label}`, await shownResult(page), report,
+                                commandLineRun(w.program, Buffer.from(w.input)));
+        const items = await page.$$eval("#warnings li", (ls) => ls.map((l) => l.textContent));
+        check(`warning, ${w.label}: shown`, items.some((i) => w.warning.test(i)), true);
+        if (!items.some((i) => w.warning.test(i)))
+            console.log(`  warnings shown: ${JSON.stringify(items)}`);
+        if (w.name)
+            await screenshot(page.locator("main"), w.name);
+    }
+    // A result with nothing to warn about shows no warnings.
+    await setInput(page, "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n");
+    await runAndWait(page);
+    check("no warnings for the rectangle", await page.isHidden("#warnings-panel"), true);
+    console.log(`warnings: ${warningCases.length} inputs, each with its warning`);
+}
+
+// ---- the drawing ----
+
+async function checkDrawing(page) {
+    await setInput(page, "polyarea", "4\n0 0\n4e307 0\n4e307 3e307\n0 3e307\n");
+    await runAndWait(page);
+    const ticks = await page.$$eval("#figure .gb-tick", (ts) => ts.map((t) => t.textContent));
+    check("ticks in the data's units", ticks.includes("4e307") && ticks.includes("1e307"), true);
+    await setInput(page, "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n");
+    await runAndWait(page);
+    const vertex = page.locator("#figure .gb-point").nth(2);
+    await vertex.hover();
+    const tip = vertex.locator(".gb-tip-text");
+    check("hover: the coordinates", await tip.textContent(), "vertex 3: x = 4, y = 3");
+    check("hover: shown", await tip.isVisible(), true);
+    await screenshot(page.locator("#figure-panel"), "hover");
+    // The keyboard: the first point is one stop of the Tab key, the arrow
+    // keys move on.
+    await page.focus("#figure .gb-point >> nth=0");
+    await page.keyboard.press("ArrowRight");
+    const focused = await page.evaluate(() => document.activeElement.getAttribute("aria-label"));
+    check("focus: the next point", focused, "vertex 2: x = 4, y = 0");
+    check("focus: its coordinates shown", await page.locator("#figure .gb-point").nth(1).locator(".gb-tip-text").isVisible(), true);
+    await setInput(page, "segcross", "0 0\n2 2\n2 2\n4 0\n");
+    await runAndWait(page);
+    const labels = await page.$$eval("#figure svg .gb-label", (ts) => ts.map((t) => t.textContent));
+    check("coinciding points labelled once", labels.filter((l) => l.startsWith("P")).sort(), ["P1", "P2 = P3", "P4"]);
+    await setInput(page, "segcross", "0 0\n1 1\n3 0\n4 -1\n");
+    await runAndWait(page);
+    const dashed = await page.$$eval("#figure line[stroke-dasharray]", (ls) => ls.length);
+    check("missed segments: the lines' extensions dashed", dashed, 2);
+    await screenshot(page.locator("#figure-panel"), "lines-cross");
+    await setInput(page, "crossarea", "65536 0 5 65536 0 1\n");
+    await runAndWait(page);
+    const captions = await page.$$eval("#figure .gb-caption", (ts) => ts.map((t) => t.textContent));
+    check("the wrap noted on the drawing", captions.includes("32-bit wrap: the sum 4294967301 is taken as 5"), true);
+    await screenshot(page.locator("#figure-panel"), "wrap");
+    console.log("drawing: ticks, hover and focus coordinates, coinciding points, dashed lines, the wrap");
+}
+
+// ---- files and links ----
+
+async function checkFilesAndLinks(page, context) {
+    // A file with CR LF line ends and a byte that is not UTF-8: runs take
+    // its exact bytes.
+    const bytes = Buffer.from("1 1\r\n4 1\r\n\xe9 1 5\r\n", "latin1");
+    const file = path.join(scratch, "odd.dat");
+    fs.writeFileSync(file, bytes);
+    await page.selectOption("#program", "crossarea");
+    await page.setInputFiles("#file-input", file);
+    check("opened file: its choice", await page.$eval("#example", (s) => s.selectedOptions[0].textContent), "the file odd.dat");
+    let report = await runAndWait(page);
+    checkAgainstCommandLine("opened file", await shownResult(page), report, commandLineRun("crossarea", bytes));
+    // The link carries the program and those bytes.
+    await page.click("#share");
+    const link = await page.inputValue("#share-link");
+    checkMatch("link: in the fragment", link, /^file:\/\/.*index\.html#program=crossarea&input=[A-Za-z0-9_-]+$/);
+    const linked = await context.newPage();
+    await linked.goto(link);
+    await linked.waitForSelector("#report[open]");
+    report = { caption: await linked.textContent("#report-caption"), text: await linked.textContent("#report-text") };
+    await linked.click("#report-ok");
+    await linked.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1);
+    check("link: the program", await linked.inputValue("#program"), "crossarea");
+    checkAgainstCommandLine("link: the run", await shownResult(linked), report, commandLineRun("crossarea", bytes));
+    await screenshot(linked, "share", { fullPage: true });
+    await linked.close();
+
+    // The result downloaded and copied, exactly.
+    await setInput(page, "segcross", "0 0\n1 2\n0 1\n1 0\n");
+    await runAndWait(page);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-output")]);
+    check("download: its name", download.suggestedFilename(), "output.sol");
+    const saved = path.join(scratch, "output.sol");
+    await download.saveAs(saved);
+    check("download: its bytes", fs.readFileSync(saved, "latin1"), "Tochka peretynu x=0.33 y=0.67");
+    await page.click("#copy-output");
+    await page.waitForFunction(() => document.getElementById("copy-state").textContent !== "");
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    check("copy: the exact bytes, no mark", copied, "Tochka peretynu x=0.33 y=0.67");
+
+    // Each program keeps its input.
+    await setInput(page, "polyarea", "3\n0 0\n5 0\n0 5\n");
+    await page.selectOption("#program", "segcross");
+    check("kept: segcross's own", await page.inputValue("#input"), "0 0\n1 2\n0 1\n1 0\n");
+    await page.selectOption("#program", "polyarea");
+    check("kept: polyarea's edit", await page.inputValue("#input"), "3\n0 0\n5 0\n0 5\n");
+    check("kept: its choice", await page.$eval("#example", (s) => s.selectedOptions[0].textContent), "your own input");
+    console.log("files and links: an opened file's exact bytes, the link and back, download, copy, inputs kept");
+}
+
+// ---- phones and keyboards ----
+
+async function noSidewaysScroll(page, label) {
+    const [scroll, client] = await page.evaluate(() => [document.documentElement.scrollWidth,
+                                                        document.documentElement.clientWidth]);
+    check(`${label}: no sideways scrolling (${scroll} px in ${client} px)`, scroll <= client, true);
+}
+
+async function checkPhone(context, url) {
+    const page = await context.newPage();
+    await page.setViewportSize({ width: 360, height: 740 });
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
+    const viewport = await page.$eval("meta[name=viewport]", (m) => m.content);
+    check("phone: the viewport tag", viewport, "width=device-width, initial-scale=1");
+    await noSidewaysScroll(page, "phone, the example");
+    await setInput(page, "segcross", "-71932951 68559267\n87142016 50660645\n-71932951 68559267\n1 2\n");
+    await runAndWait(page);
+    await noSidewaysScroll(page, "phone, a long result");
+    await screenshot(page, "phone", { fullPage: true });
+    const { entries } = exampleCases();
+    const zip = path.join(scratch, "phone.zip");
+    writeZip(zip, entries);
+    await page.setInputFiles("#files-input", zip);
+    await waitForBatch(page, 5);
+    await noSidewaysScroll(page, "phone, the batch table");
+    await screenshot(page.locator("#batch-panel"), "phone-batch");
+    await checkAxe(page, "phone, with the batch table");
+    await page.close();
+}
+
+async function checkKeyboard(context, url) {
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
+    const order = [];
+    for (let i = 0; i < 8 && order[order.length - 1] !== "run"; i++) {
+        await page.keyboard.press("Tab");
+        order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    check("keyboard: the order of the first stops", order, ["program", "example", "open-file", "input", "run"]);
+    // Choose a program with the keys, type an input, run it with Ctrl+Enter.
+    await page.focus("#program");
+    await page.keyboard.press("ArrowDown");
+    check("keyboard: the program chosen", await page.inputValue("#program"), "segcross");
+    await page.focus("#input");
+    await page.keyboard.press("Control+a");
+    await page.keyboard.type("0 0\n1 2\n0 1\n1 0,5\n");
+    const report = await runAndWait(page, { key: "Control+Enter", dismiss: async () => {
+        check("keyboard: the focus in the dialog", await page.evaluate(() => document.activeElement.id), "report-ok");
+        await page.keyboard.press("Enter");
+    } });
+    check("keyboard: the dialog came", report !== null, true);
+    check("keyboard: the focus back on Run", await page.evaluate(() => document.activeElement.id), "run");
+    await screenshot(page, "keyboard");
+    // Every control has a name.
+    const unnamed = await page.$$eval("button, select, textarea, input", (cs) => cs.filter((c) => {
+        const labelled = c.labels && c.labels.length > 0;
+        return !labelled && !c.getAttribute("aria-label") && !c.textContent.trim() && c.type !== "hidden";
+    }).map((c) => c.id));
+    check("every control labelled", unnamed, []);
+    await page.close();
+    console.log(`keyboard: ${order.join(" -> ")}; Ctrl+Enter, the dialog, the focus back on Run`);
+}
+
+// ---- axe-core ----
+
+const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+
+async function checkAxe(page, label) {
+    if (!(await page.evaluate(() => typeof window.axe === "object")))
+        await page.addScriptTag({ content: axeSource });
+    const result = await page.evaluate(async () => {
+        const r = await window.axe.run(document, { resultTypes: ["violations"] });
+        return r.violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.length,
+                                          targets: v.nodes.slice(0, 3).map((n) => n.target.join(" ")) }));
+    });
+    const grave = result.filter((v) => v.impact === "serious" || v.impact === "critical");
+    check(`axe, ${label}: serious or critical findings`, grave, []);
+    const byImpact = {};
+    for (const v of result)
+        byImpact[v.impact] = (byImpact[v.impact] || 0) + v.nodes;
+    console.log(`axe, ${label}: ${grave.length} serious or critical; all findings by impact ${JSON.stringify(byImpact)}` +
+                (result.length ? " " + result.map((v) => v.id).join(", ") : ""));
+}
+
+// ---- served over HTTP ----
+
 function servePage(dir) {
     const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
     const server = http.createServer((request, response) => {
@@ -185,49 +711,74 @@ function browserPath() {
     throw new Error("no chromium on PATH; set GEOMBATCH_CHROMIUM");
 }
 
+function pageSize() {
+    const dir = path.resolve(buildDir, "page");
+    return fs.readdirSync(dir).reduce((n, f) => n + fs.statSync(path.join(dir, f)).size, 0);
+}
+
 async function main() {
-    const built = manifest();
     fs.mkdirSync(outDir, { recursive: true });
     const browser = await chromium.launch({
         executablePath: browserPath(),
         headless: true,
         timeout: 60000,
         args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync", "--allow-file-access-from-files"],
+               "--disable-component-update", "--disable-sync"],
     });
     try {
-        const page = await browser.newPage({ viewport: { width: 1200, height: 820 } });
-        page.setDefaultTimeout(20000);
+        const context = await browser.newContext({ viewport: { width: 1200, height: 820 } });
+        await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+        context.setDefaultTimeout(20000);
         const errors = [];
-        page.on("pageerror", (e) => errors.push(String(e)));
-        page.on("request", (r) => {
+        context.on("weberror", (e) => errors.push(String(e.error())));
+        context.on("request", (r) => {
             // Opened from disk, the page asks for nothing but its own files.
-            if (!r.url().startsWith("file:") && !r.url().startsWith("data:"))
+            if (!/^(file|data|blob):/.test(r.url()))
                 errors.push("request outside the folder: " + r.url());
         });
         const url = "file://" + path.resolve(buildDir, "page", "index.html");
+        const page = await context.newPage();
         await page.goto(url);
         await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
-        console.log(`first result ${await page.getAttribute("body", "data-first-result-ms")} ms after opening`);
+        console.log(`first result ${await page.getAttribute("body", "data-first-result-ms")} ms after opening; ` +
+                    `the page's files ${pageSize()} bytes`);
+        await checkAxe(page, "the first result");
         for (const c of cases) {
-            await runCase(page, built, c);
+            await runCase(page, c);
             if (c.choice === "the example")
-                await page.screenshot({ path: path.join(outDir, c.program + ".png"), fullPage: true });
+                await screenshot(page, c.program, { fullPage: true });
         }
+        await checkRefusedTokens(page);
+        await checkAxe(page, "a refused token marked");
+        await checkWarnings(page);
+        await setInput(page, "crossarea", "65536 0 5 65536 0 1\n");
+        await runAndWait(page);
+        await checkAxe(page, "warnings beside the result");
+        await checkDrawing(page);
+        await checkBatch(page);
+        await checkAxe(page, "the batch table");
+        await checkDropAndFolder(page);
+        await checkThousandCases(page);
+        await checkFilesAndLinks(page, context);
+        await checkPhone(context, url);
+        await checkKeyboard(context, url);
         for (const e of errors)
             failures.push("page: " + e);
         await checkServed(browser);
     } finally {
         await browser.close();
+        fs.rmSync(scratch, { recursive: true, force: true });
     }
+    console.log("screenshots:\n  " + screenshots.join("\n  "));
     for (const f of failures)
         console.error("FAIL " + f);
-    console.log(failures.length === 0 ? `page test: ${cases.length} runs, all as on the command line`
+    console.log(failures.length === 0 ? `page test: ${cases.length} runs through the choices, all as on the command line, every part checked`
                                       : `page test: ${failures.length} failures`);
     process.exit(failures.length === 0 ? 0 : 1);
 }
 
 main().catch((e) => {
     console.error(e);
+    fs.rmSync(scratch, { recursive: true, force: true });
     process.exit(1);
 });

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser test of the page: installs its one npm package (pinned by
-# package-lock.json) into the build directory and drives the built page in
-# the installed Chromium, headless. Screenshots go to BUILD_DIR/page-test/.
+# package-lock.json: playwright-core and axe-core) into the build directory
+# and drives the built page in the installed Chromium, headless.
+# Screenshots go to BUILD_DIR/page-test/screenshots/.
 #   web/test/run.sh build/wasm
 set -eu
 build=$(cd "${1:?usage: web/test/run.sh BUILD_DIR}" && pwd)
@@ -14,5 +15,7 @@ if ! cmp -s "$here/package-lock.json" "$work/node_modules/.installed-lock.json";
   (cd "$work" && timeout 300 npm ci --no-audit --no-fund --loglevel=error)
   cp "$here/package-lock.json" "$work/node_modules/.installed-lock.json"
 fi
+# The modules that work without a page, under Node.js alone.
+node "$here/modules_test.js"
 cp "$here/page_test.js" "$work/"
-timeout 300 node "$work/page_test.js" "$build" "$work/screenshots"
+GEOMBATCH_SOURCE_DIR=$(cd "$here/../.." && pwd) timeout 600 node "$work/page_test.js" "$build" "$work/screenshots"

@@ -1,0 +1,119 @@
+"use strict";
+// The page's modules that work without a page, under Node.js: the drawing
+// through its one entry (as another page or a report embeds it), and the
+// zip archives against Python's zipfile.
+//
+//   node web/test/modules_test.js
+const childProcess = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const drawing = require("../drawing.js");
+const zip = require("../zip.js");
+
+const failures = [];
+function check(label, actual, expected) {
+    if (JSON.stringify(actual) !== JSON.stringify(expected))
+        failures.push(`${label}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "geombatch-modules-"));
+
+function python(script, ...args) {
+    return childProcess.execFileSync("python3", ["-c", script, ...args], { encoding: "utf8" });
+}
+
+// Each drawing is one well-formed SVG document.
+function wellFormed(svg) {
+    const file = path.join(scratch, "figure.svg");
+    fs.writeFileSync(file, svg);
+    return python("import sys, xml.dom.minidom as m; print(m.parse(sys.argv[1]).documentElement.tagName)", file).trim();
+}
+
+function polygon(count) {
+    const values = [count];
+    for (let i = 0; i < count; i++)
+        values.push(10 * Math.cos((2 * Math.PI * i) / count), 10 * Math.sin((2 * Math.PI * i) / count));
+    return values;
+}
+
+// (program, values, result, a pattern among the findings or null for none)
+const drawings = [
+    ["polyarea", [4, 0, 0, 4, 0, 4, 3, 0, 3], { text: "12.00", exitCode: 0 }, null],
+    ["polyarea", [4, 0, 0, 2, 2, 2, 0, 0, 2], { text: "0.00", exitCode: 0 }, /intersects itself/],
+    ["polyarea", polygon(99), null, null],
+    ["segcross", [0, 0, 4, 0, 0, 1, 4, 1], { text: "Vidrizki ne peretynayutsia", exitCode: 0 }, /parallel/],
+    ["segcross", [0, 0, 2, 2, 1, 1, 3, 3], { text: "Tochka peretynu x=1.00 y=1.00", exitCode: 0 }, /lie on one line/],
+    ["segcross", [1, 1, 1, 1, 0, 0, 2, 2], { text: "Tochka peretynu x=1.00 y=1.00", exitCode: 0 }, /single point/],
+    ["segcross", [87142016, 50660645, -71932951, 68559267, -71932951, 68559267, 1, 2],
+     { text: "Vidrizki ne peretynayutsia", exitCode: 0 }, /rounded arithmetic puts the crossing just outside/],
+    ["crossarea", [65536, 0, 5, 65536, 0, 1], { text: "2.50", exitCode: 0 }, /wraps it to 5/],
+    ["crossarea", [32768, 0, 0, -65536, 0, 0], { text: "-1073741824.00", exitCode: 0 }, /stays negative/],
+    ["crossarea", [1, 1, 4, 1, 1, 5], { text: "8.00", exitCode: 0 }, null],
+];
+
+for (const [program, values, result, finding] of drawings) {
+    const label = `${program} ${JSON.stringify(values).slice(0, 40)}`;
+    const drawn = drawing.draw(program, values, result);
+    check(`${label}: an svg document`, wellFormed(drawn.svg), "svg");
+    // A point for each read, and for segcross the crossing if there is one.
+    const points = (drawn.svg.match(/class="gb-point"/g) || []).length;
+    const read = program === "polyarea" ? values[0] : 4;
+    check(`${label}: a point for each`, points === read || (program === "segcross" && points === 5), true);
+    check(`${label}: findings`, finding === null ? drawn.findings : drawn.findings.some((f) => finding.test(f)),
+          finding === null ? [] : true);
+}
+const many = drawing.draw("polyarea", polygon(99), null);
+const labels = (many.svg.match(/class="gb-label"/g) || []).length;
+check("99 vertices: labels thinned", labels > 3 && labels <= 12, true);
+check("99 vertices: the note says so", /of the labels are left out/.test(many.note), true);
+
+// Zip archives: written here, read by Python; written by Python (deflated),
+// read here; damaged ones refused.
+async function zips() {
+    const files = [{ path: "a/output.sol", bytes: Buffer.from("12.00") },
+                   { path: "b c/\u00e9t\u00e9.sol", bytes: Buffer.from([0, 10, 13, 255]) }];
+    const written = path.join(scratch, "written.zip");
+    fs.writeFileSync(written, zip.write(files));
+    const listed = JSON.parse(python(`
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    print(json.dumps({i.filename: list(z.read(i)) for i in z.infolist()}))`, written));
+    check("written, read by Python", listed, { "a/output.sol": Array.from(Buffer.from("12.00")),
+                                               "b c/\u00e9t\u00e9.sol": [0, 10, 13, 255] });
+    const made = path.join(scratch, "made.zip");
+    python(`
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("cases/", "")
+    z.writestr("cases/one/input.dat", "4\\n0 0\\n4 0\\n4 3\\n0 3\\n" * 50)
+    z.writestr("cases/two/input.dat", "")`, made);
+    const read = await zip.read(new Uint8Array(fs.readFileSync(made)));
+    check("made by Python, read here", read.map((f) => [f.path, f.bytes.length]),
+          [["cases/one/input.dat", 900], ["cases/two/input.dat", 0]]);
+    const damaged = new Uint8Array(fs.readFileSync(written));
+    damaged[30 + "a/output.sol".length] ^= 1;
+    const refusals = [[damaged, /check sum/], [new Uint8Array(100), /no zip archive/]];
+    const evil = path.join(scratch, "evil.zip");
+    python(`
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("../outside.dat", "1")`, evil);
+    refusals.push([new Uint8Array(fs.readFileSync(evil)), /leaves the archive/]);
+    for (const [bytes, pattern] of refusals) {
+        const message = await zip.read(bytes).then(() => "read", (e) => e.message);
+        check(`refused: ${pattern}`, pattern.test(message), true);
+    }
+}
+
+zips().then(() => {
+    fs.rmSync(scratch, { recursive: true, force: true });
+    for (const f of failures)
+        console.error("FAIL " + f);
+    console.log(failures.length === 0 ? `modules test: ${drawings.length} drawings, zip archives both ways`
+                                      : `modules test: ${failures.length} failures`);
+    process.exit(failures.length === 0 ? 0 : 1);
+}, (e) => {
+    console.error(e);
+    process.exit(1);
+});
