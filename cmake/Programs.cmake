@@ -17,7 +17,9 @@
 #     PATH" (the standard-streams form of the program NAME), "source NAME
 #     PATH" (a one-file source, cmake/SingleSource.cmake: NAME is the file
 #     form's or the standard-streams form's name), "page NAME PATH" (the
-#     program's manual page) and "examples PATH" (the examples' folder);
+#     program's manual page), "examples PATH" (the examples' folder), and the
+#     lines that other parts of the build add with geombatch_manifest_line
+#     (the judging tools: "checker PATH");
 #   - ${CMAKE_BINARY_DIR}/generated/built_programs.h, the same for C++.
 
 set(GEOMBATCH_RESULT_FILE output.sol)
@@ -78,6 +80,11 @@ function(geombatch_program_input name out)
   set(${out} ${input} PARENT_SCOPE)
 endfunction()
 
+# Adds the line `text` (generator expressions allowed) to the manifest.
+function(geombatch_manifest_line text)
+  set_property(GLOBAL APPEND PROPERTY geombatch_manifest_lines "${text}")
+endfunction()
+
 # Writes the manifest and the C++ table, once every program has been added.
 function(geombatch_write_program_manifest)
   get_property(names GLOBAL PROPERTY geombatch_program_names)
@@ -99,6 +106,10 @@ function(geombatch_write_program_manifest)
       "     \"$<TARGET_FILE:${name}-stdio>\"},\n")
   endforeach()
   string(APPEND text "examples ${PROJECT_SOURCE_DIR}/examples\n")
+  get_property(lines GLOBAL PROPERTY geombatch_manifest_lines)
+  foreach(line ${lines})
+    string(APPEND text "${line}\n")
+  endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/programs.txt CONTENT "${text}")
   string(REPLACE ";" "\\073" emulator_words "${CMAKE_CROSSCOMPILING_EMULATOR}")
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/built_programs.h CONTENT

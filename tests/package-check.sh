@@ -3,8 +3,8 @@
 # prefix gives the three programs in both forms, their manual pages (rendered
 # by man without a warning, each naming its program's input file, the
 # standard-streams forms' pages their file forms' pages), the one-file
-# sources, the documents and geombatch-pack with its manual page and
-# modules; the Debian package from CPack passes lintian without errors or
+# sources, the documents, geombatch-pack with its manual page and modules,
+# and the judging tools with theirs; the Debian package from CPack passes lintian without errors or
 # warnings, holds the same files, and its programs, unpacked with dpkg -x,
 # give the same results, reports and exit codes on the examples as the built
 # ones, in both forms; the installed and the unpacked geombatch-pack make the
@@ -18,6 +18,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 manifest=$build/programs.txt
+# The judging tools installed as commands beside the programs.
+tool_commands="geombatch-check"
 result=$(awk '$1 == "result" { print $2 }' "$manifest")
 emulator=$(awk '$1 == "emulator" { $1 = ""; print }' "$manifest")
 fail() {
@@ -113,6 +115,10 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
     source) echo "usr/share/geombatch/sources/$program.cpp" ;;
     esac
   done <"$manifest"
+  for command in $tool_commands; do
+    echo "usr/bin/$command"
+    echo "usr/share/man/man1/$command.1.gz"
+  done
   echo usr/share/doc/geombatch/README.md
   echo usr/share/doc/geombatch/changelog.gz
   echo usr/share/doc/geombatch/copyright
@@ -158,6 +164,8 @@ while read -r kind program input _; do
   esac
 done <"$manifest"
 check_page geombatch-pack INPUT_FOLDER NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
+check_page geombatch-check judgemessage.txt NAME SYNOPSIS DESCRIPTION DIAGNOSES \
+  "CALLING CONVENTIONS" "EXIT STATUS" EXAMPLES
 
 echo "--- Debian package"
 rm -rf "$build/package"
