@@ -8,7 +8,8 @@
 # warnings, holds the same files, and its programs, unpacked with dpkg -x,
 # give the same results, reports and exit codes on the examples as the built
 # ones, in both forms; the installed and the unpacked geombatch-pack make the
-# same package. For a Windows build: the zip archive holds the programs in
+# same package; the unpacked geombatch-compare finds each program the same
+# as itself. For a Windows build: the zip archive holds the programs in
 # both forms, the one-file sources, the README, the copyright notice and the
 # examples, and its programs, run under Wine, give the same on the examples
 # as the built ones.
@@ -19,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 manifest=$build/programs.txt
 # The judging tools installed as commands beside the programs.
-tool_commands="geombatch-check"
+tool_commands="geombatch-check geombatch-compare"
 result=$(awk '$1 == "result" { print $2 }' "$manifest")
 emulator=$(awk '$1 == "emulator" { $1 = ""; print }' "$manifest")
 fail() {
@@ -127,6 +128,10 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   echo usr/bin/geombatch-pack
   echo usr/share/man/man1/geombatch-pack.1.gz
   echo usr/share/geombatch/programs.txt
+  echo usr/share/geombatch/drawing.js
+  (cd "$source_dir/tools" && find geombatch -name '*.py' | sed 's|^|usr/share/geombatch/python/|')
+  echo usr/share/geombatch/python/program_model.py
+  echo usr/share/geombatch/python/render_model.py
   (cd "$source_dir/tools" && find geombatch_pack -name '*.py' | sed 's|^|usr/share/geombatch/pack/|')
 } | LC_ALL=C sort >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files differ from the expected list"
@@ -164,6 +169,8 @@ while read -r kind program input _; do
   esac
 done <"$manifest"
 check_page geombatch-pack INPUT_FOLDER NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
+check_page geombatch-compare student_command NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" \
+  EXAMPLES
 check_page geombatch-check judgemessage.txt NAME SYNOPSIS DESCRIPTION DIAGNOSES \
   "CALLING CONVENTIONS" "EXIT STATUS" EXAMPLES
 
@@ -174,8 +181,8 @@ deb=$(ls "$build"/package/*.deb)
 dpkg-deb --field "$deb" Package Version Section
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: ${depends:-(none)}"
-# The static programs need no library of the machine; geombatch-pack needs
-# Python 3.
+# The static programs need no library of the machine; geombatch-pack and
+# geombatch-compare need Python 3.
 if [ -f "$work/usr/share/lintian/overrides/geombatch" ] && [ "$depends" != python3 ]; then
   fail "static programs, yet the package depends on: $depends"
 fi
@@ -199,3 +206,14 @@ for root in usr root/usr; do
 done
 diff -r "$work/pack-usr" "$work/pack-root" || fail "the unpacked geombatch-pack makes another package"
 echo "the same package from both: $(cd "$work/pack-usr" && find . -type f | wc -l) files"
+
+echo "--- the unpacked geombatch-compare"
+# The reference compared with itself through the installed tree: the
+# launcher, its modules, the installed manifest and the checker.
+bin=$work/root/usr/bin
+while read -r kind program _; do
+  [ "$kind" = program ] || continue
+  "$bin/geombatch-compare" "$program" --generate 20 -- "$bin/$program" >"$work/compare.txt" ||
+    { cat "$work/compare.txt"; fail "the unpacked geombatch-compare: $program differs from itself"; }
+  sed -n 2p "$work/compare.txt"
+done <"$manifest"

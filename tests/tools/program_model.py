@@ -291,7 +291,7 @@ def toInteger(n):
     return n - (1 << 32) if n & 0x80000000 else n
 
 
-def _realSyntax(token):
+def realSyntax(token):
     """(negative, mantissa digits, digits after the point, exponent) or None."""
     n = len(token)
     i = 0
@@ -335,7 +335,7 @@ def _realSyntax(token):
 
 def parseReal(token):
     """The extended value of a token, or None when it is malformed; may stop with 205."""
-    syntax = _realSyntax(token)
+    syntax = realSyntax(token)
     if syntax is None:
         return None
     negative, mantissa, after, exponent = syntax
@@ -353,14 +353,16 @@ LINE_FEED = 10
 
 
 class Reader:
-    """The input text as the reading operations see it, with the pending code."""
+    """The input text as the reading operations see it, with the pending code;
+    `tokens`, when it is a list, receives each number token as collected."""
 
-    __slots__ = ("data", "pos", "ioResult")
+    __slots__ = ("data", "pos", "ioResult", "tokens")
 
-    def __init__(self, data):
+    def __init__(self, data, tokens=None):
         self.data = data
         self.pos = 0
         self.ioResult = 0
+        self.tokens = tokens
 
 
 def nextChar(rd):
@@ -393,6 +395,8 @@ def collectToken(rd, cap):
             rd.pos -= 1
             break
         token.append(c)
+    if rd.tokens is not None:
+        rd.tokens.append(bytes(token))
     return bytes(token)
 
 
@@ -626,13 +630,15 @@ INPUT_NAMES = {"polyarea": "input.dat", "segcross": "Input.dat", "crossarea": "i
 READERS = {"polyarea": readPolygon, "segcross": readSegments, "crossarea": readIntegerPoints}
 
 
-def readValues(program, data):
+def readValues(program, data, tokens=None):
     """(values, stop code or 0) of the program's reading of its input bytes.
 
-    The values are those read before a stop, each as the program stores it."""
+    The values are those read before a stop, each as the program stores it;
+    `tokens`, when it is a list, receives the token of each value read from
+    one, in the same order (a number missing at the end has none)."""
     values = []
     try:
-        READERS[program](Reader(data), values)
+        READERS[program](Reader(data, tokens), values)
     except Stop as stop:
         return values, stop.code
     return values, 0

@@ -1,0 +1,106 @@
+"""The HTML report of geombatch-compare: one self-contained page with each
+group's shrunk case (the input, both results, the diagnosis) and the drawing
+of its figure. The drawing is the page's own code (web/drawing.js), embedded
+as it is; this module is the one place that calls it."""
+
+import html
+import json
+
+import program_model as model
+
+from .hazards import exactValue
+
+STYLE = """
+body { font-family: sans-serif; margin: 2em; max-width: 60em; }
+section { border-top: 1px solid #999; margin-top: 1.5em; padding-top: 0.5em; }
+.case { display: flex; flex-wrap: wrap; gap: 2em; }
+.case > div { flex: 1 1 20em; }
+pre { background: #f4f4f4; padding: 0.5em; overflow-x: auto; }
+.figure svg { width: 100%; max-width: 400px; border: 1px solid #ccc; }
+td { padding: 0.1em 0.8em 0.1em 0; vertical-align: top; }
+"""
+
+
+def readDrawing(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def jsNumber(v):
+    """A value as the reader stored it, as a JavaScript number."""
+    if not isinstance(v, tuple):
+        return str(v)
+    x = exactValue(v)
+    if x is None:
+        return "-Infinity" if v[0] else "Infinity"
+    return repr(float(x))
+
+
+# Stops of the reading that the drawing names (a malformed number, a failed
+# read); a count out of range and an overflow it finds out by itself.
+READING_CODES_SHOWN = (201, 205)
+
+
+def drawCall(program, data, resultText, exitCode, index):
+    """The call of the drawing's one entry for a case, as a script."""
+    values, code = model.readValues(program, data)
+    ioResult = 0 if code in READING_CODES_SHOWN else code
+    figure = "{ values: [%s], ioResult: %d }" % (", ".join(jsNumber(v) for v in values), ioResult)
+    return ('drawFigure("%s", %s, %s, %d, document.getElementById("figure%d"), '
+            'document.getElementById("note%d"));' % (
+                program, figure, json.dumps(resultText), exitCode, index, index))
+
+
+def resultText(run):
+    if run.ending != "exit":
+        return run.describe()
+    if run.output is None:
+        return "(no result file), exit code %d" % run.code
+    return "%s (exit code %d)" % (run.output.decode("latin-1") or "(nothing)", run.code)
+
+
+def section(program, index, count, shrunk):
+    o = shrunk.outcome
+    reference = o.reference.output.decode("latin-1") if o.reference.output else ""
+    rows = "".join("<tr><td>%s</td><td><code>%s</code></td></tr>" % (html.escape(k), html.escape(v))
+                   for k, v in (("reference", resultText(o.reference)),
+                                ("student", resultText(o.student))))
+    return """<section>
+<h2>%d. %s</h2>
+<p>%d %s; the first, %s, shrunk from %d to %d bytes.</p>
+<p>%s</p>
+<div class="case">
+<div><h3>Input</h3><pre>%s</pre><table>%s</table></div>
+<div><h3>Figure</h3><div class="figure" id="figure%d"></div><p id="note%d"></p></div>
+</div>
+<script>%s</script>
+</section>
+""" % (index, html.escape(o.kind), count, "input" if count == 1 else "inputs",
+       html.escape(shrunk.original.case.name), len(shrunk.original.case.data), len(o.case.data),
+       html.escape(o.message), html.escape(o.case.data.decode("latin-1")), rows, index, index,
+       drawCall(program, o.case.data, reference, o.reference.code or 0, index))
+
+
+def write(path, drawing, program, title, summary, groups):
+    """Writes the report of `groups`, (count, Shrunk) pairs, to `path`."""
+    body = "".join(section(program, i, count, shrunk)
+                   for i, (count, shrunk) in enumerate(groups, 1))
+    page = """<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>%s</title>
+<style>%s</style>
+<script>%s</script>
+</head>
+<body>
+<h1>%s</h1>
+<p>%s</p>
+%s
+</body>
+</html>
+""" % (html.escape(title), STYLE, drawing.replace("</script", "<\\/script"), html.escape(title),
+       html.escape(summary), body or "<p>No differences.</p>")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(page)
