@@ -193,19 +193,32 @@ def boxPosition(px, py, p, q):
     return "edge" if "edge" in places else "in"
 
 
+def lowerBound(n, d):
+    """The least magnitude that a floating n / d may have."""
+    top = magnitude(n.value) - SAFETY * n.error
+    return max(top, 0.0) / (magnitude(d.value) + SAFETY * d.error)
+
+
 def segcrossHazards(values):
     points = [(leaf(x), leaf(y)) for x, y in model.pairs(values)]
     p1, p2, p3, p4 = points
-    a1, b1, c1 = line(p1, p2)
-    a2, b2, c2 = line(p3, p4)
+    lines = (line(p1, p2), line(p3, p4))
+    (a1, b1, c1), (a2, b2, c2) = lines
     d = sub(mul(a1, b2), mul(a2, b1))
-    if d.value == 0 or near(d, 0):
-        if d.error > 0:
-            return ["the determinant %s may round to zero or away from it (nearly parallel)" %
-                    decimalText(d.value)]
-        return parallelHazards(points, ((a1, b1, c1), (a2, b2, c2)))
-    px = div(sub(mul(b1, c2), mul(b2, c1)), d)
-    py = div(neg(sub(mul(a1, c2), mul(a2, c1))), d)
+    nx = sub(mul(b1, c2), mul(b2, c1))
+    ny = neg(sub(mul(a1, c2), mul(a2, c1)))
+    if d.value == 0 and d.error == 0:
+        return parallelHazards(points, lines)
+    if near(d, 0):
+        # Either branch may be taken: harmless where both say that the
+        # segments do not meet, the lines meeting far beyond every end.
+        found, uncertain = parallelPoints(points, lines)
+        reach = max(magnitude(v.value) for p in points for v in p)
+        if found or uncertain or all(lowerBound(n, d) <= reach for n in (nx, ny)):
+            return ["the determinant %s may round to zero or away from it" % decimalText(d.value)]
+        return []
+    px = div(nx, d)
+    py = div(ny, d)
     boxes = (boxPosition(px, py, p1, p2), boxPosition(px, py, p3, p4))
     if "out" in boxes:
         return []
@@ -216,24 +229,36 @@ def segcrossHazards(values):
     return [f for f in found if f]
 
 
-def parallelHazards(points, lines):
-    """The parallel case: an end point exactly on the other segment's line may
-    be found off it, and the point found is printed."""
+def parallelPoints(points, lines):
+    """The parallel case's candidates: (the end points on the other segment
+    for sure, the reasons where rounding decides)."""
     found = []
+    uncertain = []
     for k, (x, y) in enumerate(points):
-        a, b, c = lines[1 - k // 2]
-        ends = points[2:] if k < 2 else points[:2]
-        if boxPosition(x, y, *ends) == "out":
+        other = points[2:] if k < 2 else points[:2]
+        if any(x.value == e[0].value and y.value == e[1].value for e in other):
+            found.append((x.value, y.value))
             continue
+        if boxPosition(x, y, *other) == "out":
+            continue
+        a, b, c = lines[1 - k // 2]
         offset = add(add(mul(a, x), mul(b, y)), c)
-        if offset.value == 0 and offset.error > 0 or near(offset, 0):
-            found.append("P%d lies on the other segment's line, which rounding may miss" % (k + 1))
-    for k, (x, y) in enumerate(points):
-        for label, v in (("P%d.x" % (k + 1), x), ("P%d.y" % (k + 1), y)):
-            hazard = digitHazard(v, label, signed=True)
-            if hazard and "exactly" in hazard:
-                found.append(hazard)
-    return found
+        if near(offset, 0):
+            uncertain.append("P%d lies on the other segment's line or next to it, where "
+                             "rounding decides" % (k + 1))
+        elif offset.value == 0:
+            found.append((x.value, y.value))
+    return found, uncertain
+
+
+def parallelHazards(points, lines):
+    """The parallel case: the point found is an end point, printed as read."""
+    found, uncertain = parallelPoints(points, lines)
+    if uncertain or not found:
+        return uncertain
+    x, y = min(found)
+    hazards = [digitHazard(Approx(x), "x", signed=True), digitHazard(Approx(y), "y", signed=True)]
+    return [h for h in hazards if h]
 
 
 def crossareaHazards(values):
