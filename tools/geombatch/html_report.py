@@ -51,6 +51,18 @@ def drawCall(program, data, resultText, exitCode, index):
                 program, figure, json.dumps(resultText), exitCode, index, index))
 
 
+def visible(data):
+    """Input bytes as text for the page: a line end stays one, every other
+    byte outside printable ASCII shows as an escape (\\r, \\t, \\xNN)."""
+    out = []
+    for c in data:
+        if c == 10 or 32 <= c < 127:
+            out.append(chr(c))
+        else:
+            out.append({13: "\\r", 9: "\\t"}.get(c, "\\x%02X" % c))
+    return "".join(out)
+
+
 def resultText(run):
     if run.ending != "exit":
         return run.describe()
@@ -77,7 +89,7 @@ def section(program, index, count, shrunk):
 </section>
 """ % (index, html.escape(o.kind), count, "input" if count == 1 else "inputs",
        html.escape(shrunk.original.case.name), len(shrunk.original.case.data), len(o.case.data),
-       html.escape(o.message), html.escape(o.case.data.decode("latin-1")), rows, index, index,
+       html.escape(o.message), html.escape(visible(o.case.data)), rows, index, index,
        drawCall(program, o.case.data, reference, o.reference.code or 0, index))
 
 
