@@ -21,10 +21,8 @@ import re
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE = os.path.dirname(os.path.dirname(HERE))
-sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "tools")]
-sys.dont_write_bytecode = True
+sys.dont_write_bytecode = True  # no cache beside the sources
+from judging_paths import SOURCE  # noqa: E402
 from geombatch import cases, hazards, runs  # noqa: E402
 from geombatch.manifest import Manifest  # noqa: E402
 
