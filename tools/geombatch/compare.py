@@ -306,19 +306,24 @@ class Progress:
 
 
 def hazardReport(program, allCases):
-    """(report lines, names of the exposed cases)."""
+    """(report lines, names of the exposed cases): the count of cases of each
+    kind of hazard, then each exposed case with its reasons."""
     lines = []
     exposed = set()
+    kinds = {}
     for case in allCases:
         assessment = hazards.assess(program, case.data)
         if assessment.exposed:
             exposed.add(case.name)
             lines.append("  %s: %s" % (case.name, shown(assessment.result)))
             lines.extend("      " + reason for reason in assessment.reasons)
+            for kind in {reason.kind for reason in assessment.reasons}:
+                kinds[kind] = kinds.get(kind, 0) + 1
     share = 100.0 * len(exposed) / len(allCases)
-    lines.insert(0, "rounding hazards: %d of %d cases exposed (%.2f%%)" % (
-        len(exposed), len(allCases), share))
-    return lines, exposed
+    head = ["rounding hazards: %d of %d cases exposed (%.2f%%)" % (
+        len(exposed), len(allCases), share)]
+    head += ["  %6d %s" % (count, kind) for kind, count in sorted(kinds.items(), key=lambda k: -k[1])]
+    return head + lines, exposed
 
 
 # ------------------------------------------------------------ command line

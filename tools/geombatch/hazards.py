@@ -42,6 +42,26 @@ BINARY64_HUNDREDTHS = 2**46
 INTEGER_RANGE = (-(2**31), 2**31 - 1)
 
 
+# The kinds of hazard, for the summary of a set.
+HALF = "on or next to a half hundredth"
+ZERO = "next to zero"
+TOO_LARGE = "too large for binary64's hundredths"
+BOX_EDGE = "on the edge of a segment's box"
+DETERMINANT = "a determinant next to zero"
+ON_LINE = "an end point on the other line"
+READER = "a token the reader rounds twice"
+WRAP = "the 32-bit wrap"
+
+
+class Reason(str):
+    """The text of a hazard, with its kind."""
+
+    def __new__(cls, kind, text):
+        reason = str.__new__(cls, text)
+        reason.kind = kind
+        return reason
+
+
 def magnitude(v):
     try:
         return float(abs(v))
@@ -131,19 +151,20 @@ def digitHazard(a, label, signed):
     """Why the printed hundredths of `a` may differ, or None."""
     v = a.value
     if magnitude(v) >= BINARY64_HUNDREDTHS:
-        return "%s = %s: too large for binary64 to hold its hundredths" % (label, decimalText(v, 2))
+        return Reason(TOO_LARGE, "%s = %s: too large for binary64 to hold its hundredths" % (
+            label, decimalText(v, 2)))
     j = math.floor(v / DIGIT_STEP)
     tie = (j + Fraction(1, 2)) * DIGIT_STEP
     distance = abs(v - tie)
     margin = max(DIGIT_MARGIN, SAFETY * a.error, magnitude(v) * 1e-17)
     if distance == 0:
-        return "%s = %s exactly, a half hundredth" % (label, decimalText(v))
+        return Reason(HALF, "%s = %s exactly, a half hundredth" % (label, decimalText(v)))
     if magnitude(distance) <= margin:
-        return "%s = %s, %.2g from the half hundredth %s" % (
-            label, decimalText(v), magnitude(distance), decimalText(tie))
+        return Reason(HALF, "%s = %s, %.2g from the half hundredth %s" % (
+            label, decimalText(v), magnitude(distance), decimalText(tie)))
     if signed and near(a, 0):
-        return "%s = %s, within the rounding error of 0 (\"-0.00\" or \"0.00\")" % (
-            label, decimalText(v))
+        return Reason(ZERO, "%s = %s, within the rounding error of 0 (\"-0.00\" or \"0.00\")" % (
+            label, decimalText(v)))
     return None
 
 
@@ -215,7 +236,8 @@ def segcrossHazards(values):
         found, uncertain = parallelPoints(points, lines)
         reach = max(magnitude(v.value) for p in points for v in p)
         if found or uncertain or all(lowerBound(n, d) <= reach for n in (nx, ny)):
-            return ["the determinant %s may round to zero or away from it" % decimalText(d.value)]
+            return [Reason(DETERMINANT, "the determinant %s may round to zero or away from it" %
+                           decimalText(d.value))]
         return []
     px = div(nx, d)
     py = div(ny, d)
@@ -223,8 +245,8 @@ def segcrossHazards(values):
     if "out" in boxes:
         return []
     if "edge" in boxes:
-        return ["the crossing (%s, %s) lies on the edge of segment %d's box" % (
-            decimalText(px.value), decimalText(py.value), 1 + boxes.index("edge"))]
+        return [Reason(BOX_EDGE, "the crossing (%s, %s) lies on the edge of segment %d's box" % (
+            decimalText(px.value), decimalText(py.value), 1 + boxes.index("edge")))]
     found = [digitHazard(px, "x", signed=True), digitHazard(py, "y", signed=True)]
     return [f for f in found if f]
 
@@ -244,8 +266,8 @@ def parallelPoints(points, lines):
         a, b, c = lines[1 - k // 2]
         offset = add(add(mul(a, x), mul(b, y)), c)
         if near(offset, 0):
-            uncertain.append("P%d lies on the other segment's line or next to it, where "
-                             "rounding decides" % (k + 1))
+            uncertain.append(Reason(ON_LINE, "P%d lies on the other segment's line or next to "
+                                             "it, where rounding decides" % (k + 1)))
         elif offset.value == 0:
             found.append((x.value, y.value))
     return found, uncertain
@@ -266,7 +288,7 @@ def crossareaHazards(values):
     s = x1 * y2 - x2 * y1 + x2 * y3 - x3 * y2
     if INTEGER_RANGE[0] <= s <= INTEGER_RANGE[1]:
         return []
-    return ["the sum of the cross products, %d, wraps around in 32 bits" % s]
+    return [Reason(WRAP, "the sum of the cross products, %d, wraps around in 32 bits" % s)]
 
 
 PROGRAM_HAZARDS = {"polyarea": polyareaHazards, "segcross": segcrossHazards,
@@ -288,9 +310,9 @@ def readerHazards(values, tokens):
         except OverflowError:
             continue
         if nearest != abs(exactValue(v)):
-            found.append("the token %s is read as %s, not as the nearest double %s" % (
+            found.append(Reason(READER, "the token %s is read as %s, not as the nearest double %s" % (
                 token.decode("latin-1"), decimalText(abs(exactValue(v)), 25),
-                decimalText(nearest, 25)))
+                decimalText(nearest, 25))))
     return found
 
 
