@@ -20,6 +20,7 @@
 // argument is a directory), CMS and testlib (by flag or by program name).
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ struct Judgement {
     Verdict verdict;
     std::string message; // one line: "KIND: DETAIL"
 };
+
+// A contestant's output is read up to this length and one byte more, far
+// beyond the longest result (103 bytes).
+constexpr size_t readLimit = 1 << 20;
 
 constexpr long exactMode = -1;
 #ifdef GEOMBATCH_CHECK_HUNDREDTHS
@@ -105,6 +110,13 @@ int compareMagnitudes(const std::string& a, const std::string& b) {
     return c < 0 ? -1 : 1;
 }
 
+// The digits are made from the last one up, then turned round: a
+// contestant's number may be a megabyte long.
+std::string fromLowestDigits(std::string digits) {
+    std::reverse(digits.begin(), digits.end());
+    return withoutLeadingZeros(digits);
+}
+
 std::string addMagnitudes(const std::string& a, const std::string& b) {
     std::string sum;
     int carry = 0;
@@ -114,10 +126,10 @@ std::string addMagnitudes(const std::string& a, const std::string& b) {
             digit += a[a.size() - 1 - i] - '0';
         if (i < b.size())
             digit += b[b.size() - 1 - i] - '0';
-        sum.insert(sum.begin(), static_cast<char>('0' + digit % 10));
+        sum += static_cast<char>('0' + digit % 10);
         carry = digit / 10;
     }
-    return withoutLeadingZeros(sum);
+    return fromLowestDigits(sum);
 }
 
 // |a - b|.
@@ -131,9 +143,9 @@ std::string magnitudeDistance(const std::string& a, const std::string& b) {
         if (i < small.size())
             digit -= small[small.size() - 1 - i] - '0';
         borrow = digit < 0 ? 1 : 0;
-        difference.insert(difference.begin(), static_cast<char>('0' + digit + 10 * borrow));
+        difference += static_cast<char>('0' + digit + 10 * borrow);
     }
-    return withoutLeadingZeros(difference);
+    return fromLowestDigits(difference);
 }
 
 // ------------------------------------------------------------ numbers
@@ -353,19 +365,20 @@ bool isBlank(char c) {
 // The text without blanks next to '='.
 std::string withoutBlanksAroundEquals(std::string_view text) {
     std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (isBlank(text[i])) {
-            size_t j = i;
-            while (j < text.size() && isBlank(text[j]))
-                ++j;
-            bool nextToEquals =
-                (j < text.size() && text[j] == '=') || (!out.empty() && out.back() == '=');
-            if (nextToEquals) {
-                i = j - 1;
-                continue;
-            }
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!isBlank(text[i])) {
+            out += text[i++];
+            continue;
         }
-        out += text[i];
+        size_t end = i;
+        while (end < text.size() && isBlank(text[end]))
+            ++end;
+        bool nextToEquals =
+            (end < text.size() && text[end] == '=') || (!out.empty() && out.back() == '=');
+        if (!nextToEquals)
+            out.append(text.substr(i, end - i));
+        i = end;
     }
     return out;
 }
@@ -548,6 +561,10 @@ Judgement judge(const Answer& answer, std::string_view output, long tolerance) {
     if (output.empty())
         return wrong("no result",
                      "nothing written where the reference writes " + quoted(answer.text));
+    if (output.size() > readLimit)
+        return badFormat("other text", "more than " + std::to_string(readLimit) +
+                                           " bytes where the reference writes " +
+                                           quoted(answer.text));
     if (output == answer.text)
         return {Verdict::accepted, "accepted: the same bytes as the reference's result"};
     size_t lineEnd = output.find_first_of("\r\n");
@@ -582,10 +599,7 @@ Judgement judge(const Answer& answer, std::string_view output, long tolerance) {
 
 // ------------------------------------------------------------ files
 
-constexpr size_t readLimit = 1 << 20;
-
-// Reads at most readLimit bytes and one more, so that a longer text shows
-// as longer than any result.
+// Reads at most readLimit bytes and one more.
 bool readStream(FILE* f, std::string& text) {
     char block[4096];
     size_t n;
@@ -833,7 +847,9 @@ int main(int argc, char** argv) {
         break;
     }
     std::fprintf(stderr, "geombatch-check: %s\n%s",
-                 call.misuse.empty() ? "say which judge calls: --cms or --testlib"
+                 call.misuse.empty() ? "which judge calls? The third argument is no feedback "
+                                       "directory (Kattis, DOMjudge), and neither --cms nor "
+                                       "--testlib is given"
                                      : call.misuse.c_str(),
                  usageText);
     return usageError;

@@ -77,6 +77,8 @@ TABLE = [
     (b"12.00", b"12\n.00", EXACT, FORMAT, "line end"),
     (b"12.00", b"Area: 12.00", EXACT, FORMAT, "other text"),
     (b"12.00", b"twelve", EXACT, FORMAT, "other text"),
+    (b"12.00", b"1" * (1 << 20) + b".00", EXACT, FORMAT, "other text"),
+    (b"12.00", b" " * 100000 + b"12.00", EXACT, FORMAT, "blanks"),
     # the crossing point
     (point(b"0.33", b"0.67"), point(b"0.33", b"0.67"), EXACT, ACCEPTED, None),
     (point(b"0.33", b"0.67"), point(b"0.67", b"0.33"), EXACT, WRONG, "x and y swapped"),
@@ -167,6 +169,11 @@ def read(path):
         return f.read()
 
 
+def shortly(data):
+    text = repr(data[:32])
+    return text + "..." if len(data) > 32 else text
+
+
 def kindOf(message):
     return message.split(":", 1)[0]
 
@@ -179,8 +186,8 @@ def checkTable(checker, failures):
         code, _, err = checker.run(options + [f["input"], f["output"], f["answer"]])
         prefix = {0: "ok ", 1: "wrong answer ", 2: "wrong output format "}.get(code, "?")
         message = err.strip()[len(prefix):]
-        print("%-40r %-40r %-15s %-20s %s" % (answer, output, " ".join(flags) or "exact",
-                                               verdict, message))
+        print("%-40s %-40s %-15s %-20s %s" % (shortly(answer), shortly(output),
+                                               " ".join(flags) or "exact", verdict, message))
         problems = []
         if code != TESTLIB_CODES[verdict] or not err.startswith(prefix) or err.count("\n") != 1:
             problems.append("testlib exit %d, %r" % (code, err))
@@ -193,7 +200,7 @@ def checkTable(checker, failures):
         elif read(kattis + "judgemessage.txt").decode("latin-1").strip() != message:
             problems.append("Kattis judgemessage %r" % read(kattis + "judgemessage.txt"))
         for p in problems:
-            failures.append("%r against %r (%s): %s" % (output, answer, flags, p))
+            failures.append("%s against %s (%s): %s" % (shortly(output), shortly(answer), flags, p))
 
 
 def checkConventions(checker, failures):
