@@ -418,9 +418,13 @@ def run(args, manifestPath, drawingPath, destinations):
             drawing = html_report.readDrawing(drawingPath)
         except OSError as error:
             raise ToolError("cannot read the drawing code %s: %s" % (drawingPath, error.strerror))
-    out = Destination(args.out, True) if args.out else None
-    html = Destination(args.html, False) if args.html else None
-    destinations += [d for d in (out, html) if d]
+    out = html = None
+    if args.out:
+        out = Destination(args.out, True)
+        destinations.append(out)
+    if args.html:
+        html = Destination(args.html, False)
+        destinations.append(html)
     if args.inputs is not None:
         allCases = folderCases(args.inputs, args.program, inputName)
         source = "the %d inputs of %s" % (len(allCases), args.inputs)
