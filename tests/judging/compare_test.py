@@ -13,7 +13,9 @@ group's case files hold a shrunk input of at most four vertices or points
 with short numbers, on which the student still differs the same way; the
 HTML report draws each case with the page's drawing code (run under Node.js
 on a minimal document, where Node.js is there: a drawing and its note for
-every case, a figure where the reference read one).
+every case, a figure where the reference read one). A student program that
+hangs, crashes, writes nothing or exits with another code is a finding of
+its own kind.
 
     python3 tests/judging/compare_test.py BUILD_DIR
 
@@ -138,6 +140,29 @@ def checkHtml(path, groups, problems):
         print("    HTML report: " + done.stdout.strip())
 
 
+# Student programs that hang, crash, write nothing or exit with a code of
+# their own: findings of their own kind, not errors of the tool.
+FINDINGS = [
+    (["--time-limit", "0.3"], ["/bin/sh", "-c", "sleep 10"], "time limit"),
+    ([], ["/bin/sh", "-c", "kill -SEGV $$"], "crash"),
+    ([], ["/bin/sh", "-c", "exit 0"], "no result"),
+    (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf 8.00; exit 3"], "exit code"),
+]
+
+
+def checkFindings(build, problems):
+    for options, student, kind in FINDINGS:
+        done = subprocess.run([os.path.join(build, "geombatch-compare"), "crossarea", "--inputs",
+                               os.path.join(SOURCE, "examples"), "--shrink-runs", "5"] + options
+                              + ["--"] + student, capture_output=True, text=True)
+        groups = GROUP.findall(done.stdout)
+        print("  %-45s exit %d, %s" % (" ".join(student), done.returncode,
+                                      ", ".join(k for _, k, _ in groups)))
+        if done.returncode != 1 or [k for _, k, _ in groups] != [kind]:
+            problems.append("%s: exit %d, groups %s, expected only %r: %s" % (
+                student, done.returncode, groups, kind, done.stderr))
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -185,6 +210,8 @@ def main():
             checkHtml(report, len(groups), problems)
         finally:
             shutil.rmtree(work, ignore_errors=True)
+    print("== hangs, crashes, nothing written, another exit code")
+    checkFindings(build, problems)
     for p in problems:
         print("FAILED: " + p)
     return 1 if problems else 0

@@ -46,6 +46,8 @@ from . import cases, hazards, html_report, runs, shrink
 from .manifest import Manifest, ManifestError
 
 REFERENCE_TIME_LIMIT = 60.0
+# At most this long to shrink one group's input.
+SHRINK_SECONDS = 60.0
 SLUG = re.compile(r"[^a-z0-9]+")
 
 
@@ -194,7 +196,7 @@ def shrinkGroup(comparison, first, limit):
         return comparison.compare(cases.Case(first.case.name, data, "shrunk")).kind == kind
 
     data, tests = shrink.shrink(first.case.data, fails, limit,
-                                lambda d: plainForm(comparison.program, d))
+                                lambda d: plainForm(comparison.program, d), SHRINK_SECONDS)
     outcome = comparison.compare(cases.Case(first.case.name, data, "shrunk"))
     if outcome.kind != kind:  # a flaky student: keep the input as found
         outcome = first

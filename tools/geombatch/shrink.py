@@ -8,6 +8,7 @@ depends on the bytes between the tokens), the bytes themselves are shrunk.
 """
 
 import re
+import time
 
 SEPARATORS = re.compile(rb"[\x00-\x20]+")
 NUMBER = re.compile(rb"([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?")
@@ -26,22 +27,25 @@ def layout(lines):
 
 
 class Budget:
-    """The failure test, counted, and refused once the budget is spent."""
+    """The failure test, counted, and refused once `limit` tests or `seconds`
+    are spent (a failure that is a hang costs a time limit a test)."""
 
-    def __init__(self, fails, limit):
+    def __init__(self, fails, limit, seconds=None):
         self.fails = fails
         self.limit = limit
+        self.deadline = None if seconds is None else time.monotonic() + seconds
         self.tests = 0
 
     def test(self, data):
-        if self.tests >= self.limit:
+        if self.spent:
             return False
         self.tests += 1
         return self.fails(data)
 
     @property
     def spent(self):
-        return self.tests >= self.limit
+        late = self.deadline is not None and time.monotonic() > self.deadline
+        return self.tests >= self.limit or late
 
 
 def ddmin(items, test):
@@ -146,15 +150,16 @@ def shrinkBytes(data, budget):
     return bytes(ddmin(list(data), lambda c: budget.test(bytes(c))))
 
 
-def shrink(data, fails, limit=300, rewrite=None):
-    """(smaller input, tests run) on which fails(input) still holds.
+def shrink(data, fails, limit=300, rewrite=None, seconds=None):
+    """(smaller input, tests run) on which fails(input) still holds, within
+    `limit` tests and `seconds`.
 
     `rewrite`, if given, turns an input into the plain form of what the
     program reads from it (every number it reads, one record a line): the
     shrunk input is given that form where it still fails, since a number
     left out because it reads as 0 at the end of the input says less to a
     reader than the 0 itself."""
-    budget = Budget(fails, limit)
+    budget = Budget(fails, limit, seconds)
     lines = tokenized(data)
     plain = layout(lines)
     if plain != data and not budget.test(plain):
