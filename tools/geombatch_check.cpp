@@ -531,7 +531,8 @@ Judgement diagnoseNumbers(const Shape& o, const Shape& a, bool area, long tolera
             close = close && withinTolerance(o.numbers[i], a.numbers[i], tolerance);
         if (close)
             return {Verdict::accepted, "accepted: within " + std::to_string(tolerance) +
-                                           " hundredths of the reference's result"};
+                                           (tolerance == 1 ? " hundredth" : " hundredths") +
+                                           " of the reference's result"};
     }
     if (count == 2 && o.numbers[0].text == a.numbers[1].text &&
         o.numbers[1].text == a.numbers[0].text && a.numbers[0].text != a.numbers[1].text)

@@ -244,15 +244,17 @@ def checkConventions(checker, failures):
 
     print("CMS: checker INPUT CORRECT CONTESTANT")
     cms = checker.named("checker")
-    for name, output, score in (("good", f["good"], b"1.0\n"), ("bad", f["bad"], b"0.0\n")):
+    # One line each (a CR before the LF on Windows, where the streams are text).
+    for name, output, score in (("good", f["good"], b"1.0"), ("bad", f["bad"], b"0.0")):
         code, out, err = checker.run([f["input"], f["answer"], output], program=cms)
         expect("%s output: exit 0, %r on standard output, the message on standard error" % (
-            name, score.strip()), code == 0 and out == score and err.count("\n") == 1
-            and (err == "translate:success\n" if name == "good" else err.startswith("twice the area")))
+            name, score), code == 0 and out.rstrip(b"\r\n") == score and err.count("\n") == 1
+            and (err.rstrip() == "translate:success" if name == "good"
+                 else err.startswith("twice the area")))
     code, out, err = checker.run(["--cms", f["input"], f["answer"], f["bad"]])
-    expect("--cms under another name: the same", code == 0 and out == b"0.0\n")
+    expect("--cms under another name: the same", code == 0 and out.rstrip() == b"0.0")
     code, out, err = checker.run(["--hundredths", "1", f["input"], f["answer"], f["bad"]], program=cms)
-    expect("--hundredths 1: twice the area still 0.0", code == 0 and out == b"0.0\n")
+    expect("--hundredths 1: twice the area still 0.0", code == 0 and out.rstrip() == b"0.0")
     for what, args in (("missing contestant file", [f["input"], f["answer"], missing]),
                        ("missing answer", [f["input"], missing, f["good"]]),
                        ("answer that is no result", [f["input"], f["garbage"], f["good"]])):
