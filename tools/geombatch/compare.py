@@ -23,9 +23,10 @@ point where the last printed digit changes, or on the edge of a decision,
 where a binary64 program may legitimately print it otherwise. Without a
 student command it is the whole run.
 
---inputs takes each file of FOLDER as an input; a folder laid out as the
-examples are (folders PROGRAM and PROGRAM-WHAT holding the input file)
-gives those. Exit code: 0 when nothing differs (with --hazards alone: no
+--inputs takes each file of FOLDER as an input; a folder of NAME.in files
+(beside their NAME.ans, as a judge's test data and the cases of --out are)
+gives those, and a folder laid out as the examples are (folders PROGRAM
+and PROGRAM-WHAT holding the input file) gives those. Exit code: 0 when nothing differs (with --hazards alone: no
 case is exposed), 1 when something does, 2 on a misuse or a failure of the
 tool itself.
 """
@@ -66,11 +67,13 @@ def folderCases(folder, program, inputName):
         raise ToolError("cannot read the input folder %s: %s" % (folder, error.strerror))
     examples = [n for n in names if (n == program or n.startswith(program + "-"))
                 and os.path.isfile(os.path.join(folder, n, inputName))]
+    files = [n for n in names if not n.startswith(".") and os.path.isfile(os.path.join(folder, n))]
+    if any(n.endswith(".in") for n in files):  # a judge's test data: NAME.in beside NAME.ans
+        files = [n for n in files if n.endswith(".in")]
     if examples:
         paths = [(n, os.path.join(folder, n, inputName)) for n in examples]
     else:
-        paths = [(n, os.path.join(folder, n)) for n in names
-                 if not n.startswith(".") and os.path.isfile(os.path.join(folder, n))]
+        paths = [(n, os.path.join(folder, n)) for n in files]
     if not paths:
         raise ToolError("no inputs in %s" % folder)
     found = []
