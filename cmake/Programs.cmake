@@ -19,7 +19,7 @@
 #     form's or the standard-streams form's name), "page NAME PATH" (the
 #     program's manual page), "examples PATH" (the examples' folder), and the
 #     lines that other parts of the build add with geombatch_manifest_line
-#     (the judging tools: "checker PATH");
+#     (the judging tools: "checker PATH", "checker-source PATH");
 #   - ${CMAKE_BINARY_DIR}/generated/built_programs.h, the same for C++.
 
 set(GEOMBATCH_RESULT_FILE output.sol)

@@ -129,6 +129,7 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   echo usr/share/man/man1/geombatch-pack.1.gz
   echo usr/share/geombatch/programs.txt
   echo usr/share/geombatch/drawing.js
+  echo usr/share/geombatch/sources/geombatch_check.cpp
   (cd "$source_dir/tools" && find geombatch -name '*.py' | sed 's|^|usr/share/geombatch/python/|')
   echo usr/share/geombatch/python/program_model.py
   echo usr/share/geombatch/python/render_model.py

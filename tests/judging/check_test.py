@@ -4,10 +4,12 @@ mode, verdict, diagnosis), each run in the testlib and in the Kattis
 convention; then each convention with its exit codes and files, and each
 misuse as that convention's judge error.
 
-    python3 tests/judging/check_test.py BUILD_DIR
+    python3 tests/judging/check_test.py BUILD_DIR [--compile CXX]
 
 The checker and the emulator of a cross build come from BUILD_DIR's
-programs.txt. Exit code 0 when every case holds.
+programs.txt; with --compile, the checker is its source compiled alone by
+CXX as a judge compiles it (and compiled once more with hundredths as its
+default mode). Exit code 0 when every case holds.
 """
 
 import os
@@ -289,13 +291,37 @@ def checkConventions(checker, failures):
     expect("--help: exit 0, the usage on standard output", code == 0 and b"usage:" in out)
 
 
+def compileAlone(checker, compiler, failures):
+    """The source compiled alone, as a judge compiles it, in place of the
+    build's checker; and once more with hundredths as its default mode."""
+    source = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+        os.path.abspath(__file__)))), "tools", "geombatch_check.cpp")
+    for name, definitions in (("alone", []), ("hundredths", ["-DGEOMBATCH_CHECK_HUNDREDTHS=1"])):
+        path = os.path.join(checker.work, "geombatch-check-" + name)
+        done = subprocess.run([compiler, "-std=c++20", "-O2"] + definitions + ["-o", path, source],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            raise SystemExit("%s cannot compile %s alone:\n%s" % (compiler, source, done.stderr))
+        print("compiled alone: %s -std=c++20 -O2 %s" % (compiler, " ".join(definitions)))
+        if not definitions:
+            checker.path = path
+            continue
+        f = checker.files(input=b"", answer=b"0.13\n", output=b"0.12")
+        code, _, err = checker.run(["--testlib", f["input"], f["output"], f["answer"]], program=path)
+        print("  0.12 against 0.13 without flags: exit %d, %s" % (code, err.strip()))
+        if code != 0:
+            failures.append("compiled with hundredths 1 by default, 0.12 against 0.13 fails")
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 4) or len(sys.argv) == 4 and sys.argv[2] != "--compile":
         print(__doc__)
         return 2
     checker = Checker(sys.argv[1])
     failures = []
     try:
+        if len(sys.argv) == 4:
+            compileAlone(checker, sys.argv[3], failures)
         checkTable(checker, failures)
         checkConventions(checker, failures)
     finally:
