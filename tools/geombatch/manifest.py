@@ -1,7 +1,8 @@
 """The manifest of a build (BUILD/programs.txt) or of an installation
 (share/geombatch/programs.txt): the programs, their input files and paths,
-the result file's name, the emulator that runs a cross build's programs and
-the checker. A relative path is taken from the manifest's own folder."""
+the result file's name, the emulator that runs a cross build's programs,
+the checker and its source. A relative path is taken from the manifest's
+own folder; lines of other kinds are for other tools and are passed over."""
 
 import os
 
@@ -17,6 +18,7 @@ class Manifest:
         self.emulator = []
         self.programs = {}  # name -> (input file name, path)
         self.checker = None
+        self.checkerSource = None
         try:
             with open(path) as f:
                 lines = f.read().splitlines()
@@ -32,6 +34,8 @@ class Manifest:
                 self.programs[words[1]] = (words[2], self.resolved(words[3]))
             elif words[:1] == ["checker"] and len(words) == 2:
                 self.checker = self.resolved(words[1])
+            elif words[:1] == ["checker-source"] and len(words) == 2:
+                self.checkerSource = self.resolved(words[1])
         if self.result is None or not self.programs:
             raise ManifestError("the manifest %s names no programs" % path)
 
