@@ -225,11 +225,11 @@ def runLine(run):
 
 
 def indented(data, prefix="        "):
-    text = data.decode("latin-1")
-    lines = text.split("\n")
-    if lines[-1] == "":
+    """Input bytes, a line each, other bytes outside printable ASCII escaped."""
+    lines = data.split(b"\n")
+    if lines[-1] == b"":
         lines.pop()
-    return "\n".join(prefix + repr(line)[1:-1] for line in lines) or prefix + "(empty)"
+    return "\n".join(prefix + repr(line)[2:-1] for line in lines) or prefix + "(empty)"
 
 
 def caseFiles(folder, index, shrunk):
@@ -329,6 +329,45 @@ def hazardReport(program, allCases):
         len(exposed), len(allCases), share)]
     head += ["  %6d %s" % (count, kind) for kind, count in sorted(kinds.items(), key=lambda k: -k[1])]
     return head + lines, exposed
+
+
+def compareAll(comparison, allCases, jobs, shrinkRuns):
+    """(groups, their shrunk cases): the differing outcomes grouped by kind,
+    the largest group first."""
+    progress = Progress(len(allCases), "compared")
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        def compareOne(case):
+            outcome = comparison.compare(case)
+            progress.step(outcome.kind)
+            return outcome
+
+        outcomes = list(pool.map(compareOne, allCases))
+        progress.end()
+        byKind = {}
+        for outcome in outcomes:
+            if outcome.kind is not None:
+                byKind.setdefault(outcome.kind, []).append(outcome)
+        groups = sorted(byKind.values(), key=lambda g: -len(g))
+        shrunk = list(pool.map(lambda g: shrinkGroup(comparison, g[0], shrinkRuns), groups))
+    return groups, shrunk
+
+
+def groupLines(index, group, small, exposed):
+    """The report of one group; `exposed`, when given, the names of the
+    cases with rounding hazards."""
+    o = small.outcome
+    lines = ["[%d] %s: %d %s (first: %s)" % (
+        index, o.kind, len(group), "input" if len(group) == 1 else "inputs", group[0].case.name)]
+    if exposed is not None:
+        flagged = sum(member.case.name in exposed for member in group)
+        lines.append("    %d of them flagged as rounding hazards" % flagged)
+    lines.append("    shrunk from %d to %d bytes in %d runs:" % (
+        len(group[0].case.data), len(o.case.data), small.tests))
+    lines.append(indented(o.case.data))
+    lines.append("    reference: %s" % runLine(o.reference))
+    lines.append("    student:   %s" % runLine(o.student))
+    lines.append("    %s" % o.message)
+    return lines
 
 
 # ------------------------------------------------------------ command line
@@ -445,44 +484,18 @@ def run(args, manifestPath, drawingPath, destinations):
 
     started = time.monotonic()
     comparison = Comparison(manifest, args.program, student, args.stdio, args.time_limit)
-    progress = Progress(len(allCases), "compared")
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        def compareOne(case):
-            outcome = comparison.compare(case)
-            progress.step(outcome.kind)
-            return outcome
-
-        outcomes = list(pool.map(compareOne, allCases))
-        progress.end()
-        groups = {}
-        for outcome in outcomes:
-            if outcome.kind is not None:
-                groups.setdefault(outcome.kind, []).append(outcome)
-        ordered = sorted(groups.values(), key=lambda g: -len(g))
-        shrunk = list(pool.map(lambda g: shrinkGroup(comparison, g[0], args.shrink_runs), ordered))
+    groups, shrunk = compareAll(comparison, allCases, args.jobs, args.shrink_runs)
     seconds = time.monotonic() - started
 
-    differ = sum(len(g) for g in ordered)
+    differ = sum(len(g) for g in groups)
     lines.append("%s: %s against the reference on %s" % (
         args.program, " ".join(args.student), source))
     lines.append("%d inputs: %d the same, %d differ, in %d %s (%.1f s)" % (
-        len(allCases), len(allCases) - differ, differ, len(ordered),
-        "group" if len(ordered) == 1 else "groups", seconds))
-    for index, (group, small) in enumerate(zip(ordered, shrunk), 1):
-        o = small.outcome
+        len(allCases), len(allCases) - differ, differ, len(groups),
+        "group" if len(groups) == 1 else "groups", seconds))
+    for index, (group, small) in enumerate(zip(groups, shrunk), 1):
         lines.append("")
-        lines.append("[%d] %s: %d %s (first: %s)" % (
-            index, o.kind, len(group), "input" if len(group) == 1 else "inputs",
-            group[0].case.name))
-        if args.hazards:
-            lines.append("    %d of them flagged as rounding hazards" % sum(
-                o.case.name in exposed for o in group))
-        lines.append("    shrunk from %d to %d bytes in %d runs:" % (
-            len(group[0].case.data), len(o.case.data), small.tests))
-        lines.append(indented(o.case.data))
-        lines.append("    reference: %s" % runLine(o.reference))
-        lines.append("    student:   %s" % runLine(o.student))
-        lines.append("    %s" % o.message)
+        lines += groupLines(index, group, small, exposed if args.hazards else None)
         if out:
             lines.append("    case: %s.in .ans .desc" % os.path.join(
                 args.out, caseFiles(out.temporary, index, small)))
@@ -491,11 +504,11 @@ def run(args, manifestPath, drawingPath, destinations):
         lines.extend(hazardLines)
     if html:
         html_report.write(html.temporary, drawing, args.program, lines[0], lines[1],
-                          [(len(g), s) for g, s in zip(ordered, shrunk)])
+                          [(len(g), small) for g, small in zip(groups, shrunk)])
     for d in destinations:
         d.commit()
     if html:
         lines.append("")
         lines.append("HTML report: %s" % args.html)
     print("\n".join(lines))
-    return 1 if ordered else 0
+    return 1 if groups else 0
