@@ -12,6 +12,9 @@ else()
   set(GEOMBATCH_PROGRAM_DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(GEOMBATCH_DOC_DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
+# The tools' data (outside Windows and WebAssembly): the installed manifest,
+# the Python modules, the page's drawing code.
+set(GEOMBATCH_SHARE_DESTINATION ${CMAKE_INSTALL_DATADIR}/geombatch)
 find_program(GEOMBATCH_GZIP gzip)
 mark_as_advanced(GEOMBATCH_GZIP)
 

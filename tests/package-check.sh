@@ -19,8 +19,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 manifest=$build/programs.txt
-# The judging tools installed as commands beside the programs.
-tool_commands="geombatch-check geombatch-compare"
+# The tools installed as commands beside the programs.
+tool_commands="geombatch-check geombatch-pack geombatch-compare"
 result=$(awk '$1 == "result" { print $2 }' "$manifest")
 emulator=$(awk '$1 == "emulator" { $1 = ""; print }' "$manifest")
 fail() {
@@ -88,6 +88,8 @@ case " $emulator " in
       program) echo "$top/$(basename "$fourth")" ;;
       stdio) echo "$top/$(basename "$third")" ;;
       source) echo "$top/sources/$program.cpp" ;;
+      checker) echo "$top/$(basename "$program")" ;;
+      checker-source) echo "$top/sources/$(basename "$program")" ;;
       esac
     done <"$manifest"
     echo "$top/README.md"
@@ -114,6 +116,7 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
       echo "usr/share/man/man1/$program.1.gz"
       ;;
     source) echo "usr/share/geombatch/sources/$program.cpp" ;;
+    checker-source) echo "usr/share/geombatch/sources/$(basename "$program")" ;;
     esac
   done <"$manifest"
   for command in $tool_commands; do
@@ -125,18 +128,26 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   echo usr/share/doc/geombatch/copyright
   (cd "$source_dir" && find examples -mindepth 2 -type f | sed 's|^|usr/share/doc/geombatch/|')
   echo usr/share/lintian/overrides/geombatch
-  echo usr/bin/geombatch-pack
-  echo usr/share/man/man1/geombatch-pack.1.gz
   echo usr/share/geombatch/programs.txt
   echo usr/share/geombatch/drawing.js
-  echo usr/share/geombatch/sources/geombatch_check.cpp
   (cd "$source_dir/tools" && find geombatch -name '*.py' | sed 's|^|usr/share/geombatch/python/|')
   echo usr/share/geombatch/python/program_model.py
   echo usr/share/geombatch/python/render_model.py
-  (cd "$source_dir/tools" && find geombatch_pack -name '*.py' | sed 's|^|usr/share/geombatch/pack/|')
 } | LC_ALL=C sort >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files differ from the expected list"
 echo "$(wc -l <"$work/installed.txt") files as expected"
+# Every path of the installed manifest, relative to its folder, is there.
+installed_manifest=$work/usr/share/geombatch/programs.txt
+while read -r kind first second third; do
+  case $kind in
+  program) path=$third ;;
+  page | stdio | source) path=$second ;;
+  examples | checker | checker-source | drawing) path=$first ;;
+  *) continue ;;
+  esac
+  [ -e "$(dirname "$installed_manifest")/$path" ] || fail "the installed manifest names $path, which is missing"
+done <"$installed_manifest"
+echo "installed manifest: every path it names is there"
 
 echo "--- manual pages"
 # Renders the installed page of `name` into page.txt, failing where man warns

@@ -33,7 +33,7 @@ import time
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE  # noqa: E402
 import program_model  # noqa: E402
-from geombatch import cases, runs  # noqa: E402
+from geombatch import generate, inputs, runs  # noqa: E402
 
 # (program, student, on the standard streams, kinds that must be found,
 # longest number token of a shrunk case)
@@ -47,30 +47,19 @@ GROUP = re.compile(r"^\[(\d+)\] (.+?): (\d+) inputs?", re.M)
 SUMMARY = re.compile(r"^(\d+) inputs: (\d+) the same, (\d+) differ", re.M)
 
 DOM_STUB = r"""
-const made = [];
-function element(name) {
-    const e = { name, attributes: {}, children: [], textContent: "",
-                setAttribute(k, v) { this.attributes[k] = v; },
-                append(...c) { this.children.push(...c); },
-                replaceChildren(...c) { this.children = c; } };
-    made.push(e);
-    return e;
-}
 const containers = {};
 globalThis.document = {
-    createElementNS: (ns, name) => element(name),
-    getElementById: (id) => (containers[id] = containers[id] || element("div")),
+    getElementById: (id) => (containers[id] = containers[id] || { innerHTML: "", textContent: "" }),
 };
 """
 DOM_CHECK = r"""
 const figures = Object.keys(containers).filter((id) => id.startsWith("figure"));
 for (const id of figures) {
-    const svg = containers[id].children[0];
     const note = containers["note" + id.slice(6)];
-    if (!svg || svg.name !== "svg" || !note.textContent)
+    if (!containers[id].innerHTML.startsWith("<svg") || !note.textContent)
         throw new Error(id + ": no drawing");
 }
-const drawn = figures.filter((id) => containers[id].children[0].children.length > 0);
+const drawn = figures.filter((id) => containers[id].innerHTML.includes('class="gb-point"'));
 console.log(figures.length + " drawings, " + drawn.length + " with a figure");
 """
 
@@ -124,7 +113,7 @@ def checkHtml(path, groups, problems):
     with open(os.path.join(SOURCE, "web", "drawing.js"), encoding="utf-8") as f:
         if f.read() not in page:
             problems.append("the report does not hold the page's drawing code")
-    calls = page.count("drawFigure(\"")
+    calls = page.count("geombatchDrawing.draw(\"")
     if calls != groups:
         problems.append("the report draws %d figures for %d groups" % (calls, groups))
     node = shutil.which("node") or shutil.which("nodejs")
@@ -194,7 +183,7 @@ def main():
             reported = int(SUMMARY.search(done.stdout).group(3))
             # The differing inputs, counted here from the bytes alone.
             expected = 0
-            for case in cases.generate(program, count, 1):
+            for case in inputs.generatedCases(program, count, 1, generate.COMPARISON):
                 code, output = program_model.PROGRAMS[program](case.data)
                 expected += (output if code == 0 else b"") != studentOutput(
                     build, program, student, stdio, case.data)

@@ -23,8 +23,8 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE  # noqa: E402
-from geombatch import cases, hazards, runs  # noqa: E402
-from geombatch.manifest import Manifest  # noqa: E402
+from geombatch import generate, hazards, inputs, runs  # noqa: E402
+from geombatch.manifest import readManifest  # noqa: E402
 
 # A token that the reader, rounding to 64 bits and then to a double, stores
 # one unit away from its nearest double.
@@ -96,10 +96,12 @@ def checkReports(build, count, problems):
 
 
 def checkCoverage(build, count, problems):
-    manifest = Manifest(os.path.join(build, "programs.txt"))
-    inputName, reference = manifest.program("segcross")
+    manifest = readManifest(os.path.join(build, "programs.txt"))
+    program = manifest.builtProgram("segcross")
+    reference = manifest.command(program.path)
+    inputName = program.inputName
     student = [os.path.join(build, "students", "segcross_binary64")]
-    plain = cases.generate("segcross", count, 2, categories=cases.PLAIN_CATEGORIES)
+    plain = inputs.generatedCases("segcross", count, 2, generate.COMPARISON.only(generate.PLAIN_CATEGORIES))
 
     def one(case):
         a = runs.run(reference, case.data, inputName, manifest.result)

@@ -340,3 +340,25 @@ def assess(program, data):
         return Assessment(output if code == 0 else None, stop or code, [])
     reasons = readerHazards(values, tokens) + PROGRAM_HAZARDS[program](values)
     return Assessment(output, 0, reasons)
+
+
+def report(program, named):
+    """(lines, exposed) for a set of cases, `named` its (name, input bytes)
+    pairs: the share of exposed cases and the count of each kind of hazard,
+    then each exposed case with its result and reasons; `exposed` is the set
+    of the exposed cases' names."""
+    lines = []
+    exposed = set()
+    kinds = {}
+    for name, data in named:
+        assessment = assess(program, data)
+        if assessment.exposed:
+            exposed.add(name)
+            lines.append("  %s: %s" % (name, repr(assessment.result)[1:]))
+            lines.extend("      " + reason for reason in assessment.reasons)
+            for kind in {reason.kind for reason in assessment.reasons}:
+                kinds[kind] = kinds.get(kind, 0) + 1
+    share = 100.0 * len(exposed) / len(named) if named else 0.0
+    head = ["rounding hazards: %d of %d cases exposed (%.2f%%)" % (len(exposed), len(named), share)]
+    head += ["  %6d %s" % (count, kind) for kind, count in sorted(kinds.items(), key=lambda k: -k[1])]
+    return head + lines, exposed

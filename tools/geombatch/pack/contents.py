@@ -26,7 +26,7 @@ def numbered(verdicts):
 
 
 def answer(verdict):
-    return verdict.outcome.result
+    return verdict.outcome.output
 
 
 def description(contents, verdict):
@@ -37,4 +37,4 @@ def description(contents, verdict):
         cause = contents.causes.get(outcome.code)
         return verdict.reason + (": " + cause if cause else "")
     return "%s; %s reads it all the same and writes %s" % (
-        verdict.reason, contents.program.name, outcome.result.decode("ascii", "replace"))
+        verdict.reason, contents.program.name, outcome.output.decode("ascii", "replace"))

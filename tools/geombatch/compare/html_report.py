@@ -1,14 +1,16 @@
 """The HTML report of geombatch-compare: one self-contained page with each
 group's shrunk case (the input, both results, the diagnosis) and the drawing
-of its figure. The drawing is the page's own code (web/drawing.js), embedded
-as it is; this module is the one place that calls it."""
+of its figure, with what the drawing finds. The drawing is the page's own
+code (web/drawing.js, named by the manifest), embedded as it is; drawCall
+is the one place that calls its entry."""
 
 import html
 import json
 
 import program_model as model
 
-from .hazards import exactValue
+from ..hazards import exactValue
+from .comparison import ToolError
 
 STYLE = """
 body { font-family: sans-serif; margin: 2em; max-width: 60em; }
@@ -16,14 +18,20 @@ section { border-top: 1px solid #999; margin-top: 1.5em; padding-top: 0.5em; }
 .case { display: flex; flex-wrap: wrap; gap: 2em; }
 .case > div { flex: 1 1 20em; }
 pre { background: #f4f4f4; padding: 0.5em; overflow-x: auto; }
-.figure svg { width: 100%; max-width: 400px; border: 1px solid #ccc; }
+.figure svg { width: 100%; max-width: 480px; height: auto; border: 1px solid #ccc; }
 td { padding: 0.1em 0.8em 0.1em 0; vertical-align: top; }
 """
 
 
-def readDrawing(path):
-    with open(path, encoding="utf-8") as f:
-        return f.read()
+def readDrawing(manifest):
+    """The drawing code that the manifest names."""
+    if manifest.drawing is None:
+        raise ToolError("the manifest %s names no drawing code" % manifest.path)
+    try:
+        with open(manifest.drawing, encoding="utf-8") as f:
+            return f.read()
+    except OSError as error:
+        raise ToolError("cannot read the drawing code %s: %s" % (manifest.drawing, error.strerror)) from None
 
 
 def jsNumber(v):
@@ -36,19 +44,21 @@ def jsNumber(v):
     return repr(float(x))
 
 
-# Stops of the reading that the drawing names (a malformed number, a failed
-# read); a count out of range and an overflow it finds out by itself.
-READING_CODES_SHOWN = (201, 205)
-
-
-def drawCall(program, data, resultText, exitCode, index):
-    """The call of the drawing's one entry for a case, as a script."""
+def drawCall(program, data, result, exitCode, index):
+    """The script that draws a case into the elements figureN and noteN:
+    the drawing's entry on the values as the program read them (fewer where
+    the reading stopped) and the reference's result; the note says what is
+    drawn, what the drawing finds and where the reading stopped."""
     values, code = model.readValues(program, data)
-    ioResult = 0 if code in READING_CODES_SHOWN else code
-    figure = "{ values: [%s], ioResult: %d }" % (", ".join(jsNumber(v) for v in values), ioResult)
-    return ('drawFigure("%s", %s, %s, %d, document.getElementById("figure%d"), '
-            'document.getElementById("note%d"));' % (
-                program, figure, json.dumps(resultText), exitCode, index, index))
+    stopped = " The reading stopped with code %d." % code if code else ""
+    text = json.dumps(result.decode("latin-1")) if result is not None else "null"
+    script = ('(() => { const drawing = geombatchDrawing.draw("%s", [%s], { text: %s, exitCode: %d }); '
+              'document.getElementById("figure%d").innerHTML = drawing.svg; '
+              'document.getElementById("note%d").textContent = '
+              '[drawing.note].concat(drawing.findings).join(" ") + %s; })();' % (
+                  program, ", ".join(jsNumber(v) for v in values), text, exitCode, index, index,
+                  json.dumps(stopped)))
+    return script.replace("</", "<\\/")  # no end of the script element inside it
 
 
 def visible(data):
@@ -73,7 +83,6 @@ def resultText(run):
 
 def section(program, index, count, shrunk):
     o = shrunk.outcome
-    reference = o.reference.output.decode("latin-1") if o.reference.output else ""
     rows = "".join("<tr><td>%s</td><td><code>%s</code></td></tr>" % (html.escape(k), html.escape(v))
                    for k, v in (("reference", resultText(o.reference)),
                                 ("student", resultText(o.student))))
@@ -90,7 +99,7 @@ def section(program, index, count, shrunk):
 """ % (index, html.escape(o.kind), count, "input" if count == 1 else "inputs",
        html.escape(shrunk.original.case.name), len(shrunk.original.case.data), len(o.case.data),
        html.escape(o.message), html.escape(visible(o.case.data)), rows, index, index,
-       drawCall(program, o.case.data, reference, o.reference.code or 0, index))
+       drawCall(program, o.case.data, o.reference.output, o.reference.code, index))
 
 
 def write(path, drawing, program, title, summary, groups):

@@ -1,39 +1,8 @@
-"""What a run tells its user: a progress line on a terminal while the
-reference runs, a note for each input left out, and the summary."""
+"""What a run tells its user besides its progress line: a note for each
+input left out, and the summary."""
 
 import collections
 import sys
-import time
-
-PROGRESS_DELAY = 0.5  # a run shorter than this shows no progress line
-PROGRESS_INTERVAL = 0.1
-
-
-class Progress:
-    """A line on standard error, redrawn in place, where it is a terminal."""
-
-    def __init__(self, what, total, stream=None):
-        self.stream = stream or sys.stderr
-        self.enabled = self.stream.isatty()
-        self.what = what
-        self.total = total
-        self.done = 0
-        self.started = time.monotonic()
-        self.drawn = 0.0
-
-    def step(self):
-        self.done += 1
-        now = time.monotonic()
-        if not self.enabled or now - self.started < PROGRESS_DELAY or now - self.drawn < PROGRESS_INTERVAL:
-            return
-        self.drawn = now
-        self.stream.write("\r%s: %d of %d" % (self.what, self.done, self.total))
-        self.stream.flush()
-
-    def finish(self):
-        if self.enabled and self.drawn:
-            self.stream.write("\r\033[K")
-            self.stream.flush()
 
 
 def note(message):

@@ -12,6 +12,9 @@ import time
 
 SEPARATORS = re.compile(rb"[\x00-\x20]+")
 NUMBER = re.compile(rb"([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?")
+# A hexadecimal integer: its spelling says something, so it shrinks to
+# smaller values of the same spelling.
+HEXADECIMAL = re.compile(rb"([+-]?)(\$|0[xX]|[xX])([0-9A-Fa-f]+)")
 
 
 def tokenized(data):
@@ -77,6 +80,9 @@ def simplicity(token):
             return (len(token), abs(float(token)))
         except (ValueError, OverflowError):
             pass
+    match = HEXADECIMAL.fullmatch(token)
+    if match:
+        return (len(token), int(match.group(3), 16))
     return (len(token), float("inf"))
 
 
@@ -104,6 +110,11 @@ def simplerTokens(token):
             found.append(sign + (shorter[:cut] or b"0") + (b"." + shorter[cut:] if fraction else b""))
         if not fraction and not exponent and len(whole) > 1:
             found.append(sign + b"%d" % (int(whole) // 2))
+    match = HEXADECIMAL.fullmatch(token)
+    if match:
+        sign, prefix, digits = match.groups()
+        value = int(digits, 16)
+        found += [sign + prefix + b"%X" % v for v in (0, 1, 2, 3, 4, 5, value // 2)]
     key = simplicity(token)
     unique = []
     for candidate in found:

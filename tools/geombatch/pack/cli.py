@@ -10,9 +10,10 @@ import argparse
 import os
 import signal
 
-from . import cases, cms, kattis, layouts, manpage, manifest as manifests, reference, report
-from . import staging, triage
+from .. import inputs, manifest as manifests, progress, runs, staging
+from . import cms, kattis, layouts, manpage, report, triage
 from .contents import Contents
+from .package_files import isOurPackage
 
 FORMATS = (kattis.LEGACY, kattis.VERSION_2025, "cms")
 FORMAT_NAMES = {kattis.LEGACY: "Kattis problem package, legacy format",
@@ -106,18 +107,18 @@ def checkArguments(parse, args, known):
 
 def collect(manifest, program, args):
     """(samples, judged, skipped) cases."""
-    samples, skipped = cases.exampleCases(manifest, program)
+    samples, skipped = inputs.exampleCases(manifest, program)
     judged = []
     if args.folder is not None:
         try:
-            judged, skippedHere = cases.folderCases(args.folder)
-        except cases.InputError as error:
+            judged, skippedHere = inputs.folderCases(args.folder, program)
+        except inputs.InputError as error:
             raise Failure(str(error), USAGE_ERROR) from None
         if not judged and args.generate is None:
             raise Failure("the input folder %s holds no input file" % args.folder, USAGE_ERROR)
         skipped += skippedHere
     if args.generate is not None:
-        judged += cases.generatedCases(program.name, args.generate, 1 if args.seed is None else args.seed)
+        judged += inputs.generatedCases(program.name, args.generate, 1 if args.seed is None else args.seed)
     return samples, judged, skipped
 
 
@@ -175,12 +176,12 @@ def writePackage(folder, contents, format, options):
     return kattis.writeKattis(folder, contents, format)
 
 
-def runInputs(manifest, program, layout, inputs, options):
-    progress = report.Progress("running %s" % program.name, len(inputs))
+def runInputs(manifest, program, layout, cases, options):
+    line = progress.Progress("running %s" % program.name, len(cases))
     try:
-        return triage.triage(manifest, program, layout, inputs, options, progress.step)
+        return triage.triage(manifest, program, layout, cases, options, lambda _: line.step())
     finally:
-        progress.finish()
+        line.finish()
 
 
 def build(args, manifest, program, layout, version):
@@ -192,13 +193,14 @@ def build(args, manifest, program, layout, version):
     if not samples and not judged:
         raise Failure("no input: %s has no examples; give INPUT_FOLDER or --generate" % program.name,
                       USAGE_ERROR)
-    stage = staging.prepare(args.output, args.replace)
+    stage = staging.prepare(args.output, replacement=staging.Replacement(
+        args.replace, isOurPackage, "a package that geombatch-pack made", "--replace"))
     try:
         verdicts = runInputs(manifest, program, layout, samples + judged, options)
         contents = Contents(manifest, program, page, layout, version)
         noteLeftOut(verdicts, skipped)
         sortInto(contents, verdicts, len(samples), bool(judged), args.format)
-        written = writePackage(stage.folder, contents, args.format, options)
+        written = writePackage(stage.temporary, contents, args.format, options)
         staging.commit(stage)
     except BaseException:
         staging.discard(stage)
@@ -209,22 +211,8 @@ def build(args, manifest, program, layout, version):
                    codes)
 
 
-class Stopped(BaseException):
-    """A signal that ends the run, raised where the run is, so that what it
-    built is removed on the way out."""
-
-    def __init__(self, number):
-        super().__init__(number)
-        self.number = number
-
-
-def stopOnSignal(number, frame):
-    raise Stopped(number)
-
-
 def main(argv, manifestPath, version):
-    for number in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(number, stopOnSignal)
+    runs.stopOnSignals()
     try:
         manifest = manifests.readManifest(manifestPath)
     except manifests.ManifestError as error:
@@ -245,7 +233,7 @@ def main(argv, manifestPath, version):
     except staging.DestinationError as error:
         report.note("error: %s" % error)
         return USAGE_ERROR
-    except (manpage.PageError, reference.RunError, triage.InternalError) as error:
+    except (manpage.PageError, runs.RunError, triage.InternalError) as error:
         report.note("error: %s" % error)
         return FAILURE
     except OSError as error:
@@ -254,7 +242,7 @@ def main(argv, manifestPath, version):
     except KeyboardInterrupt:
         report.note("interrupted: nothing was written")
         return 128 + signal.SIGINT
-    except Stopped as stop:
+    except runs.Stopped as stop:
         report.note("stopped by signal %d: nothing was written" % stop.number)
         return 128 + stop.number
     return 0
