@@ -32,6 +32,8 @@ else()
   # typesets the statement of a CMS task.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS groff)
+  # geombatch-pack compiles the checker of a CMS task (--checker).
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS g++)
 endif()
 
 include(CPack)

@@ -212,9 +212,10 @@ echo "--- the unpacked programs on the examples, in both forms"
 check_examples "$work/root/usr/bin"
 
 echo "--- geombatch-pack, installed and unpacked"
+# With the checker's source and the hazards' exact model from the tree.
 for root in usr root/usr; do
-  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}" >/dev/null 2>&1 ||
-    fail "$root/bin/geombatch-pack made no package"
+  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}" --checker --hazards \
+    >/dev/null 2>&1 || fail "$root/bin/geombatch-pack made no package"
 done
 diff -r "$work/pack-usr" "$work/pack-root" || fail "the unpacked geombatch-pack makes another package"
 echo "the same package from both: $(cd "$work/pack-usr" && find . -type f | wc -l) files"

@@ -10,9 +10,9 @@ import argparse
 import os
 import signal
 
-from .. import inputs, manifest as manifests, progress, runs, staging
-from . import cms, kattis, layouts, manpage, report, triage
-from .contents import Contents
+from .. import hazards, inputs, manifest as manifests, progress, runs, staging
+from . import checker, cms, kattis, layouts, manpage, report, triage
+from .contents import Contents, judgedCases
 from .package_files import isOurPackage
 
 FORMATS = (kattis.LEGACY, kattis.VERSION_2025, "cms")
@@ -49,11 +49,22 @@ def seconds(text):
     return value
 
 
+def tolerance(text):
+    try:
+        value = int(text)
+    except ValueError:
+        value = -1
+    if not 0 <= value <= 1000000000:
+        raise argparse.ArgumentTypeError("%r is not a whole number of hundredths from 0 to 10^9" % text)
+    return value
+
+
 def parser(version, programs):
     parse = argparse.ArgumentParser(
         prog="geombatch-pack",
         usage="geombatch-pack PROGRAM [INPUT_FOLDER] -o DEST [--format legacy|2025-09|cms]\n"
-              "                      [--generate N [--seed S]] [--normalize] [--replace]",
+              "                      [--generate N [--seed S]] [--normalize] [--replace]\n"
+              "                      [--checker [--hundredths N] [--team-message]] [--hazards]",
         description="Makes a problem package for a judging system from a folder of inputs for"
                     " PROGRAM (%s), or from generated ones; the program itself gives every"
                     " answer. Without INPUT_FOLDER and --generate, the program's examples are the"
@@ -76,6 +87,17 @@ def parser(version, programs):
                             " computed from the rewritten bytes")
     parse.add_argument("--replace", action="store_true",
                        help="replace DEST if it is a package that geombatch-pack made")
+    parse.add_argument("--checker", action="store_true",
+                       help="judge the answers with geombatch-check, which names the cause of a"
+                            " difference, in place of the judge's own comparison")
+    parse.add_argument("--hundredths", metavar="N", type=tolerance,
+                       help="with --checker: compare every number as a whole count of hundredths,"
+                            " within N (default: the exact bytes)")
+    parse.add_argument("--team-message", action="store_true",
+                       help="with --checker, for the Kattis formats: the diagnosis goes to the team too")
+    parse.add_argument("--hazards", action="store_true",
+                       help="add to the summary the judged cases whose result a binary64 program"
+                            " may legitimately print otherwise (rounding hazards)")
     parse.add_argument("--jobs", metavar="N", type=positive, default=min(os.cpu_count() or 1, 8),
                        help="runs of the reference at a time (default: the processors, at most 8)")
     parse.add_argument("--time-limit", metavar="SECONDS", type=seconds,
@@ -103,6 +125,10 @@ def checkArguments(parse, args, known):
         parse.error("--seed goes with --generate")
     if args.format != "cms" and (args.time_limit or args.memory_limit):
         parse.error("--time-limit and --memory-limit are for --format cms")
+    if not args.checker and (args.hundredths is not None or args.team_message):
+        parse.error("--hundredths and --team-message go with --checker")
+    if args.format == "cms" and args.team_message:
+        parse.error("--team-message is for the Kattis formats: CMS shows the checker's message itself")
 
 
 def collect(manifest, program, args):
@@ -184,11 +210,31 @@ def runInputs(manifest, program, layout, cases, options):
         line.finish()
 
 
+def packageChecker(args, manifest):
+    """The Checker of --checker, or None; for CMS, the compiler is there."""
+    if not args.checker:
+        return None
+    if manifest.checkerSource is None or not os.path.isfile(manifest.checkerSource):
+        raise Failure("the checker's source is not there: %s" % (
+            manifest.checkerSource or "the manifest names none"))
+    if args.format == "cms":
+        checker.compilerCommand()
+    return checker.Checker(manifest.checkerSource, args.hundredths, args.team_message)
+
+
+def hazardLines(contents, format):
+    """The rounding-hazard report of the package's judged cases."""
+    named = [(name, verdict.data) for name, verdict in judgedCases(contents, format)]
+    lines, _ = hazards.report(contents.program.name, named)
+    return lines
+
+
 def build(args, manifest, program, layout, version):
     options = Options(args)
     page = manpage.readPage(program.page)
     if args.format == "cms" and not manpage.groffAvailable():
         raise Failure("a CMS task's statement is typeset by groff, which is not installed")
+    judge = packageChecker(args, manifest)
     samples, judged, skipped = collect(manifest, program, args)
     if not samples and not judged:
         raise Failure("no input: %s has no examples; give INPUT_FOLDER or --generate" % program.name,
@@ -197,7 +243,7 @@ def build(args, manifest, program, layout, version):
         args.replace, isOurPackage, "a package that geombatch-pack made", "--replace"))
     try:
         verdicts = runInputs(manifest, program, layout, samples + judged, options)
-        contents = Contents(manifest, program, page, layout, version)
+        contents = Contents(manifest, program, page, layout, version, judge)
         noteLeftOut(verdicts, skipped)
         sortInto(contents, verdicts, len(samples), bool(judged), args.format)
         written = writePackage(stage.temporary, contents, args.format, options)
@@ -206,9 +252,12 @@ def build(args, manifest, program, layout, version):
         staging.discard(stage)
         raise
     codes = report.counter(v.outcome.code for v in verdicts if v.outcome is not None)
+    notes = [] if judge is None else ["checker: " + judge.describe()]
+    if args.hazards:
+        notes += hazardLines(contents, args.format)
     report.summary("%s: %s, in %s" % (program.name, FORMAT_NAMES[args.format], args.output), written,
                    summarySections(verdicts, skipped, program.name, args.format == kattis.VERSION_2025),
-                   codes)
+                   codes, notes)
 
 
 def main(argv, manifestPath, version):
@@ -233,7 +282,7 @@ def main(argv, manifestPath, version):
     except staging.DestinationError as error:
         report.note("error: %s" % error)
         return USAGE_ERROR
-    except (manpage.PageError, runs.RunError, triage.InternalError) as error:
+    except (manpage.PageError, runs.RunError, triage.InternalError, checker.CheckerError) as error:
         report.note("error: %s" % error)
         return FAILURE
     except OSError as error:

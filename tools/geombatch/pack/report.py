@@ -25,14 +25,16 @@ def groupLines(heading, groups):
     return ["  %s: %d" % (heading, total)] + ["    %d %s" % group for group in groups]
 
 
-def summary(title, written, sections, codes, out=None):
+def summary(title, written, sections, codes, notes=(), out=None):
     """`written`: [(where, count)]; `sections`: [(heading, [(count, what)])];
-    `codes`: the reference's exit codes (a Counter)."""
+    `codes`: the reference's exit codes (a Counter); `notes`: lines that
+    follow (the checker, the rounding hazards)."""
     out = out or sys.stdout
     lines = [title, "  written: " + ", ".join("%d %s" % (count, where) for where, count in written)]
     for heading, groups in sections:
         lines += groupLines(heading, groups)
     lines.append("  exit codes of the reference: " + (countsText(codes) or "no run"))
+    lines += ["  " + note for note in notes]
     out.write("\n".join(lines) + "\n")
 
 
