@@ -18,6 +18,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache beside the sources
+from judging_paths import SOURCE  # noqa: E402
+from geombatch.manifest import readManifest  # noqa: E402
+
 P = b"Tochka peretynu x="
 NONE = b"Vidrizki ne peretynayutsia"
 
@@ -123,15 +127,9 @@ TESTLIB_CODES = {ACCEPTED: 0, WRONG: 1, FORMAT: 2}
 
 class Checker:
     def __init__(self, build):
-        self.emulator = []
-        self.path = None
-        with open(os.path.join(build, "programs.txt")) as f:
-            for line in f:
-                words = line.split()
-                if words[:1] == ["emulator"]:
-                    self.emulator = words[1:]
-                elif words[:1] == ["checker"]:
-                    self.path = words[1]
+        manifest = readManifest(os.path.join(build, "programs.txt"))
+        self.emulator = manifest.emulator
+        self.path = manifest.checker
         if self.path is None:
             raise SystemExit("no checker in %s/programs.txt" % build)
         self.work = tempfile.mkdtemp(prefix="check-test-")
@@ -294,8 +292,7 @@ def checkConventions(checker, failures):
 def compileAlone(checker, compiler, failures):
     """The source compiled alone, as a judge compiles it, in place of the
     build's checker; and once more with hundredths as its default mode."""
-    source = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
-        os.path.abspath(__file__)))), "tools", "geombatch_check.cpp")
+    source = os.path.join(SOURCE, "tools", "geombatch_check.cpp")
     for name, definitions in (("alone", []), ("hundredths", ["-DGEOMBATCH_CHECK_HUNDREDTHS=1"])):
         path = os.path.join(checker.work, "geombatch-check-" + name)
         done = subprocess.run([compiler, "-std=c++20", "-O2"] + definitions + ["-o", path, source],

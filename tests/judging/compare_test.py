@@ -31,7 +31,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-from judging_paths import SOURCE  # noqa: E402
+from judging_paths import SOURCE, testArguments  # noqa: E402
 import program_model  # noqa: E402
 from geombatch import generate, inputs, runs  # noqa: E402
 
@@ -153,11 +153,10 @@ def checkFindings(build, problems):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
+    given = testArguments(__doc__, "GEOMBATCH_COMPARE_COUNT", 150)
+    if given is None:
         return 2
-    build = os.path.abspath(sys.argv[1])
-    count = int(os.environ.get("GEOMBATCH_COMPARE_COUNT", "150"))
+    build, count = given
     problems = []
     for program, student, stdio, kinds, longest in STUDENTS:
         work = tempfile.mkdtemp(prefix="compare-test-")

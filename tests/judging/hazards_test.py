@@ -22,7 +22,7 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-from judging_paths import SOURCE  # noqa: E402
+from judging_paths import SOURCE, testArguments  # noqa: E402
 from geombatch import generate, hazards, inputs, runs  # noqa: E402
 from geombatch.manifest import readManifest  # noqa: E402
 
@@ -122,11 +122,10 @@ def checkCoverage(build, count, problems):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
+    given = testArguments(__doc__, "GEOMBATCH_HAZARD_COUNT", 400)
+    if given is None:
         return 2
-    build = os.path.abspath(sys.argv[1])
-    count = int(os.environ.get("GEOMBATCH_HAZARD_COUNT", "400"))
+    build, count = given
     problems = []
     print("the table of cases")
     checkTable(problems)

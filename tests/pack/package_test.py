@@ -88,6 +88,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..", "tools")]
 from geombatch import hazards  # noqa: E402
+from geombatch.manifest import readManifest  # noqa: E402
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 FORMATS = ("legacy", "2025-09", "cms")
 # The packages' sources of inputs besides the examples: the options, and the
@@ -122,25 +123,13 @@ class Build:
     in a fresh folder, the input under the program's name for it."""
 
     def __init__(self, directory):
-        self.directory = directory
-        self.programs = {}
-        self.stdio = {}  # the standard-streams forms
-        self.sources = {}  # the one-file sources, by form
-        self.emulator = []
-        with open(os.path.join(directory, "programs.txt")) as manifest:
-            for words in (line.split() for line in manifest):
-                if words[:1] == ["result"]:
-                    self.result = words[1]
-                elif words[:1] == ["emulator"]:
-                    self.emulator = words[1:]
-                elif words[:1] == ["program"]:
-                    self.programs[words[1]] = (words[2], words[3])
-                elif words[:1] == ["stdio"]:
-                    self.stdio[words[1]] = words[2]
-                elif words[:1] == ["source"]:
-                    self.sources[words[1]] = words[2]
-                elif words[:1] == ["checker-source"]:
-                    self.checkerSource = words[1]
+        manifest = readManifest(os.path.join(directory, "programs.txt"))
+        self.result = manifest.result
+        self.emulator = manifest.emulator
+        self.programs = {name: (p.inputName, p.path) for name, p in manifest.programs.items()}
+        self.stdio = {name: p.stdio for name, p in manifest.programs.items()}  # the standard-streams forms
+        self.sources = manifest.sources  # the one-file sources, by form
+        self.checkerSource = manifest.checkerSource
 
     def runStdio(self, program, data):
         """(exit code, standard output) of the standard-streams form, the

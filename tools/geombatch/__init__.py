@@ -12,6 +12,7 @@ Both stand on the same house below:
                   the reference's runs, many at once, and the stop of them all
     staging       a destination built beside its place and moved into it whole
     progress      the progress line of a long run
+    arguments     the kinds of number the command lines take
     hazards       the rounding hazards of a case and the report of a set
 
 The exact model of the programs (tests/tools/program_model.py, installed

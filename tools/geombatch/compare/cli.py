@@ -39,6 +39,7 @@ import sys
 import time
 
 from .. import generate, hazards, inputs, runs, staging
+from ..arguments import DEFAULT_JOBS, count, positive, seconds
 from ..manifest import ManifestError, readManifest
 from . import html_report, text_report
 from .comparison import Comparison, ToolError
@@ -87,7 +88,7 @@ def parseArguments(argv, version):
     parser.add_argument("program", help="polyarea, segcross or crossarea")
     source = parser.add_mutually_exclusive_group(required=True)
     source.add_argument("--inputs", metavar="FOLDER", help="the inputs: every file of FOLDER")
-    source.add_argument("--generate", metavar="N", type=int, help="N generated inputs")
+    source.add_argument("--generate", metavar="N", type=positive, help="N generated inputs")
     parser.add_argument("--seed", metavar="S", type=int, default=1,
                         help="the seed of --generate (1)")
     parser.add_argument("--stdio", action="store_true",
@@ -95,19 +96,15 @@ def parseArguments(argv, version):
     parser.add_argument("--out", metavar="FOLDER", help="write each group's shrunk case here")
     parser.add_argument("--html", metavar="FILE", help="write an HTML report")
     parser.add_argument("--hazards", action="store_true", help="report the rounding hazards")
-    parser.add_argument("--time-limit", metavar="SECONDS", type=float, default=10.0,
+    parser.add_argument("--time-limit", metavar="SECONDS", type=seconds, default=10.0,
                         help="of each run of the student's program (10)")
-    parser.add_argument("--jobs", metavar="N", type=int, default=min(os.cpu_count() or 1, 8),
+    parser.add_argument("--jobs", metavar="N", type=positive, default=DEFAULT_JOBS,
                         help="runs at once")
-    parser.add_argument("--shrink-runs", metavar="N", type=int, default=300,
+    parser.add_argument("--shrink-runs", metavar="N", type=count, default=300,
                         help="comparisons at most to shrink one group's input (300)")
     parser.add_argument("--version", action="version", version="geombatch-compare (geombatch) " + version)
     args = parser.parse_args(options)
     args.student = student
-    if args.generate is not None and args.generate < 1:
-        parser.error("--generate needs a count of 1 or more")
-    if args.time_limit <= 0 or args.jobs < 1 or args.shrink_runs < 0:
-        parser.error("--time-limit, --jobs and --shrink-runs need positive values")
     if not student and not args.hazards:
         parser.error("give the student's command after --, or --hazards")
     if not student and (args.out or args.html or args.stdio):

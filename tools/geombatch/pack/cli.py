@@ -11,6 +11,7 @@ import os
 import signal
 
 from .. import hazards, inputs, manifest as manifests, progress, runs, staging
+from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
 from . import checker, cms, kattis, layouts, manpage, report, triage
 from .contents import Contents, judgedCases
 from .package_files import isOurPackage
@@ -27,36 +28,6 @@ class Failure(Exception):
     def __init__(self, message, status=FAILURE):
         super().__init__(message)
         self.status = status
-
-
-def positive(text):
-    try:
-        value = int(text)
-    except ValueError:
-        value = 0
-    if value < 1:
-        raise argparse.ArgumentTypeError("%r is not a whole number above 0" % text)
-    return value
-
-
-def seconds(text):
-    try:
-        value = float(text)
-    except ValueError:
-        value = 0
-    if not value > 0:
-        raise argparse.ArgumentTypeError("%r is not a number of seconds above 0" % text)
-    return value
-
-
-def tolerance(text):
-    try:
-        value = int(text)
-    except ValueError:
-        value = -1
-    if not 0 <= value <= 1000000000:
-        raise argparse.ArgumentTypeError("%r is not a whole number of hundredths from 0 to 10^9" % text)
-    return value
 
 
 def parser(version, programs):
@@ -90,7 +61,7 @@ def parser(version, programs):
     parse.add_argument("--checker", action="store_true",
                        help="judge the answers with geombatch-check, which names the cause of a"
                             " difference, in place of the judge's own comparison")
-    parse.add_argument("--hundredths", metavar="N", type=tolerance,
+    parse.add_argument("--hundredths", metavar="N", type=hundredths,
                        help="with --checker: compare every number as a whole count of hundredths,"
                             " within N (default: the exact bytes)")
     parse.add_argument("--team-message", action="store_true",
@@ -98,7 +69,7 @@ def parser(version, programs):
     parse.add_argument("--hazards", action="store_true",
                        help="add to the summary the judged cases whose result a binary64 program"
                             " may legitimately print otherwise (rounding hazards)")
-    parse.add_argument("--jobs", metavar="N", type=positive, default=min(os.cpu_count() or 1, 8),
+    parse.add_argument("--jobs", metavar="N", type=positive, default=DEFAULT_JOBS,
                        help="runs of the reference at a time (default: the processors, at most 8)")
     parse.add_argument("--time-limit", metavar="SECONDS", type=seconds,
                        help="the time limit of a CMS task (default 1)")
