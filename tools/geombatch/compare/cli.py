@@ -87,7 +87,7 @@ def parseArguments(argv, version):
               "[options] -- STUDENT_COMMAND...")
     parser.add_argument("program", help="polyarea, segcross or crossarea")
     source = parser.add_mutually_exclusive_group(required=True)
-    source.add_argument("--inputs", metavar="FOLDER", help="the inputs: every file of FOLDER")
+    source.add_argument("--inputs", metavar="FOLDER", help="the inputs: the files of FOLDER (below)")
     source.add_argument("--generate", metavar="N", type=positive, help="N generated inputs")
     parser.add_argument("--seed", metavar="S", type=int, default=1,
                         help="the seed of --generate (1)")
