@@ -12,6 +12,9 @@ else()
   set(GEOMBATCH_PROGRAM_DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(GEOMBATCH_DOC_DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
+# The tools' data (outside Windows and WebAssembly): the installed manifest,
+# the Python modules, the page's drawing code.
+set(GEOMBATCH_SHARE_DESTINATION ${CMAKE_INSTALL_DATADIR}/geombatch)
 find_program(GEOMBATCH_GZIP gzip)
 mark_as_advanced(GEOMBATCH_GZIP)
 
@@ -32,15 +35,32 @@ function(geombatch_install_compressed target file destination)
 endfunction()
 
 # Installs the program `name` and, outside Windows, its manual page, which
-# lives beside its source as name/name.1.in; the version is filled in.
+# lives beside its source as name/name.1.in; the version is filled in. The
+# page is made in every build (the packaging tool makes statements of it)
+# and kept in the global property geombatch_page_NAME.
 function(geombatch_install_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${GEOMBATCH_PROGRAM_DESTINATION})
-  if(WIN32)
-    return()
-  endif()
+  geombatch_manual_page(${name} ${PROJECT_SOURCE_DIR}/${name}/${name}.1.in)
+  set_property(GLOBAL PROPERTY geombatch_page_${name} ${CMAKE_BINARY_DIR}/man/${name}.1)
+endfunction()
+
+# Makes the manual page man/NAME.1 of the build from `source` and, outside
+# Windows, installs it.
+function(geombatch_manual_page name source)
   set(page ${CMAKE_BINARY_DIR}/man/${name}.1)
-  configure_file(${PROJECT_SOURCE_DIR}/${name}/${name}.1.in ${page} @ONLY)
-  geombatch_install_compressed(${name}_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
+  configure_file(${source} ${page} @ONLY)
+  if(NOT WIN32)
+    geombatch_install_compressed(${name}_manual_page ${page} ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endfunction()
+
+# Where an installed manual page of `name` is (compressed where gzip is).
+function(geombatch_installed_page name out)
+  set(page ${CMAKE_INSTALL_MANDIR}/man1/${name}.1)
+  if(GEOMBATCH_GZIP)
+    string(APPEND page .gz)
+  endif()
+  set(${out} ${page} PARENT_SCOPE)
 endfunction()
 
 # Installs the standard-streams form of the program `name`, which reads
@@ -86,13 +106,18 @@ function(geombatch_install_documents)
   endif()
   if(NOT WIN32 AND GEOMBATCH_STATIC)
     # Tells the Debian package checker that the static programs, every one
-    # of the list in both forms, are meant so (in the package, under /usr).
+    # of the list in both forms, and the static tools are meant so (in the
+    # package, under /usr).
     get_property(names GLOBAL PROPERTY geombatch_program_names)
+    get_property(tools GLOBAL PROPERTY geombatch_static_tools)
     set(lines)
     foreach(name ${names})
       foreach(program ${name} ${name}-stdio)
         list(APPEND lines "${PROJECT_NAME}: statically-linked-binary [usr/${CMAKE_INSTALL_BINDIR}/${program}]")
       endforeach()
+    endforeach()
+    foreach(tool ${tools})
+      list(APPEND lines "${PROJECT_NAME}: statically-linked-binary [usr/${CMAKE_INSTALL_BINDIR}/${tool}]")
     endforeach()
     list(SORT lines)
     list(JOIN lines "\n" GEOMBATCH_STATIC_OVERRIDES)

@@ -28,6 +28,12 @@ else()
   # The dependency line is computed from the programs: none for the static
   # programs, the shared libraries it links for a dynamic build.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # geombatch-pack and geombatch-compare are Python 3 programs; groff
+  # typesets the statement of a CMS task.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS groff)
+  # geombatch-pack compiles the checker of a CMS task (--checker).
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS g++)
 endif()
 
 include(CPack)

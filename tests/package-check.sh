@@ -3,19 +3,24 @@
 # prefix gives the three programs in both forms, their manual pages (rendered
 # by man without a warning, each naming its program's input file, the
 # standard-streams forms' pages their file forms' pages), the one-file
-# sources and the documents; the Debian package from CPack passes lintian
-# without errors or warnings, holds the same files, and its programs,
-# unpacked with dpkg -x, give the same results, reports and exit codes on
-# the examples as the built ones, in both forms. For a Windows build: the zip
-# archive holds the programs in both forms, the one-file sources, the README,
-# the copyright notice and the examples, and its programs, run under Wine,
-# give the same on the examples as the built ones.
+# sources, the documents, geombatch-pack with its manual page and modules,
+# and the judging tools with theirs; the Debian package from CPack passes lintian without errors or
+# warnings, holds the same files, and its programs, unpacked with dpkg -x,
+# give the same results, reports and exit codes on the examples as the built
+# ones, in both forms; the installed and the unpacked geombatch-pack make the
+# same package; the unpacked geombatch-compare finds each program the same
+# as itself. For a Windows build: the zip archive holds the programs in
+# both forms, the one-file sources, the README, the copyright notice and the
+# examples, and its programs, run under Wine, give the same on the examples
+# as the built ones.
 set -eu
 build=$(cd "${1:?usage: tests/package-check.sh BUILD_DIR}" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 manifest=$build/programs.txt
+# The tools installed as commands beside the programs.
+tool_commands="geombatch-check geombatch-pack geombatch-compare"
 result=$(awk '$1 == "result" { print $2 }' "$manifest")
 emulator=$(awk '$1 == "emulator" { $1 = ""; print }' "$manifest")
 fail() {
@@ -83,6 +88,8 @@ case " $emulator " in
       program) echo "$top/$(basename "$fourth")" ;;
       stdio) echo "$top/$(basename "$third")" ;;
       source) echo "$top/sources/$program.cpp" ;;
+      checker) echo "$top/$(basename "$program")" ;;
+      checker-source) echo "$top/sources/$(basename "$program")" ;;
       esac
     done <"$manifest"
     echo "$top/README.md"
@@ -109,16 +116,38 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
       echo "usr/share/man/man1/$program.1.gz"
       ;;
     source) echo "usr/share/geombatch/sources/$program.cpp" ;;
+    checker-source) echo "usr/share/geombatch/sources/$(basename "$program")" ;;
     esac
   done <"$manifest"
+  for command in $tool_commands; do
+    echo "usr/bin/$command"
+    echo "usr/share/man/man1/$command.1.gz"
+  done
   echo usr/share/doc/geombatch/README.md
   echo usr/share/doc/geombatch/changelog.gz
   echo usr/share/doc/geombatch/copyright
   (cd "$source_dir" && find examples -mindepth 2 -type f | sed 's|^|usr/share/doc/geombatch/|')
   echo usr/share/lintian/overrides/geombatch
+  echo usr/share/geombatch/programs.txt
+  echo usr/share/geombatch/drawing.js
+  (cd "$source_dir/tools" && find geombatch -name '*.py' | sed 's|^|usr/share/geombatch/python/|')
+  echo usr/share/geombatch/python/program_model.py
+  echo usr/share/geombatch/python/render_model.py
 } | LC_ALL=C sort >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files differ from the expected list"
 echo "$(wc -l <"$work/installed.txt") files as expected"
+# Every path of the installed manifest, relative to its folder, is there.
+installed_manifest=$work/usr/share/geombatch/programs.txt
+while read -r kind first second third; do
+  case $kind in
+  program) path=$third ;;
+  page | stdio | source) path=$second ;;
+  examples | checker | checker-source | drawing) path=$first ;;
+  *) continue ;;
+  esac
+  [ -e "$(dirname "$installed_manifest")/$path" ] || fail "the installed manifest names $path, which is missing"
+done <"$installed_manifest"
+echo "installed manifest: every path it names is there"
 
 echo "--- manual pages"
 # Renders the installed page of `name` into page.txt, failing where man warns
@@ -151,6 +180,11 @@ while read -r kind program input _; do
     ;;
   esac
 done <"$manifest"
+check_page geombatch-pack INPUT_FOLDER NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
+check_page geombatch-compare student_command NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" \
+  EXAMPLES
+check_page geombatch-check judgemessage.txt NAME SYNOPSIS DESCRIPTION DIAGNOSES \
+  "CALLING CONVENTIONS" "EXIT STATUS" EXAMPLES
 
 echo "--- Debian package"
 rm -rf "$build/package"
@@ -159,8 +193,9 @@ deb=$(ls "$build"/package/*.deb)
 dpkg-deb --field "$deb" Package Version Section
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: ${depends:-(none)}"
-# The static programs need no library of the machine.
-if [ -f "$work/usr/share/lintian/overrides/geombatch" ] && [ -n "$depends" ]; then
+# The static programs need no library of the machine; geombatch-pack and
+# geombatch-compare need Python 3.
+if [ -f "$work/usr/share/lintian/overrides/geombatch" ] && [ "$depends" != python3 ]; then
   fail "static programs, yet the package depends on: $depends"
 fi
 lintian_status=0
@@ -175,3 +210,23 @@ echo "package: the same $(wc -l <"$work/packaged.txt") files"
 
 echo "--- the unpacked programs on the examples, in both forms"
 check_examples "$work/root/usr/bin"
+
+echo "--- geombatch-pack, installed and unpacked"
+# With the checker's source and the hazards' exact model from the tree.
+for root in usr root/usr; do
+  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}" --checker --hazards \
+    >/dev/null 2>&1 || fail "$root/bin/geombatch-pack made no package"
+done
+diff -r "$work/pack-usr" "$work/pack-root" || fail "the unpacked geombatch-pack makes another package"
+echo "the same package from both: $(cd "$work/pack-usr" && find . -type f | wc -l) files"
+
+echo "--- the unpacked geombatch-compare"
+# The reference compared with itself through the installed tree: the
+# launcher, its modules, the installed manifest and the checker.
+bin=$work/root/usr/bin
+while read -r kind program _; do
+  [ "$kind" = program ] || continue
+  "$bin/geombatch-compare" "$program" --generate 20 -- "$bin/$program" >"$work/compare.txt" ||
+    { cat "$work/compare.txt"; fail "the unpacked geombatch-compare: $program differs from itself"; }
+  sed -n 2p "$work/compare.txt"
+done <"$manifest"

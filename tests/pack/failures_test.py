@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""The errors of geombatch-pack, one row each: the exit status, the message,
+and that nothing is left behind: no package, no half-built folder beside
+it, no run folder in the temporary folder, an existing destination as it
+was.
+
+    python3 tests/pack/failures_test.py BUILD_DIR
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+GOOD = b"3\n0 0\n4 0\n0 3\n"
+CRLF = b"3\r\n0 0\r\n4 0\r\n0 3\r\n"
+
+
+def writeBytes(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def treeOf(folder):
+    """{relative path: bytes} of the files below `folder`."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as data:
+                files[os.path.relpath(path, folder)] = data.read()
+    return files
+
+
+# (what, arguments, status, a part of the message). In the arguments, W/ is
+# the scratch folder; the destination is always W/out unless another is
+# named. Inputs: W/good/a.txt, W/crlf/b.txt, W/mixed/ (both), W/empty/,
+# W/taken/ (a folder of the user's).
+CASES = [
+    ("a missing input folder", ["polyarea", "W/none", "-o", "W/out"], 2, "no input folder W/none"),
+    ("an input folder that is a file", ["polyarea", "W/good/a.txt", "-o", "W/out"], 2, "is not a folder"),
+    ("an empty input folder", ["polyarea", "W/empty", "-o", "W/out"], 2, "holds no input file"),
+    ("an unknown program", ["nosuch", "W/good", "-o", "W/out"], 2,
+     "unknown program 'nosuch': this build has polyarea, segcross, crossarea"),
+    ("a destination in a missing folder", ["polyarea", "W/good", "-o", "W/none/out"], 2,
+     "there is no folder"),
+    ("a destination in a file", ["polyarea", "W/good", "-o", "W/good/a.txt/out"], 2, "is not a folder"),
+    ("an unwritable destination", ["polyarea", "W/good", "-o", "/sys/geombatch-pack-test"], 2,
+     "cannot write in /sys"),
+    ("a destination that holds files", ["polyarea", "W/good", "-o", "W/taken"], 2,
+     "W/taken exists and is not empty"),
+    ("--replace of a folder that is no package of ours", ["polyarea", "W/good", "-o", "W/taken", "--replace"],
+     2, "is not a package that geombatch-pack made"),
+    ("an input the format cannot hold", ["polyarea", "W/crlf", "-o", "W/out"], 1,
+     "left out W/crlf/b.txt: line 1 ends with CR LF"),
+    ("an input the format cannot hold, beside a good one", ["polyarea", "W/mixed", "-o", "W/out"], 0,
+     "left out W/mixed/b.txt: line 1 ends with CR LF: a line end is LF alone (--normalize rewrites it)"),
+    ("no destination", ["polyarea", "W/good"], 2, "the following arguments are required: -o"),
+    ("an unknown format", ["polyarea", "-o", "W/out", "--format", "kattis"], 2, "invalid choice: 'kattis'"),
+    ("no cases to generate", ["polyarea", "-o", "W/out", "--generate", "0"], 2, "'0' is not a whole number above 0"),
+    ("a seed without --generate", ["polyarea", "-o", "W/out", "--seed", "3"], 2, "--seed goes with --generate"),
+    ("limits outside CMS", ["polyarea", "-o", "W/out", "--time-limit", "2"], 2, "are for --format cms"),
+    ("hundredths without the checker", ["polyarea", "-o", "W/out", "--hundredths", "1"], 2,
+     "--hundredths and --team-message go with --checker"),
+    ("hundredths that are no count", ["polyarea", "-o", "W/out", "--checker", "--hundredths", "-1"], 2,
+     "'-1' is not a whole number of hundredths"),
+    ("a team message for CMS", ["polyarea", "-o", "W/out", "--format", "cms", "--checker", "--team-message"], 2,
+     "--team-message is for the Kattis formats"),
+]
+
+
+class Failures(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="geombatch-pack-failures-")
+        self.temporary = os.path.join(self.work, "tmp")
+        os.mkdir(self.temporary)
+        writeBytes(os.path.join(self.work, "good/a.txt"), GOOD)
+        writeBytes(os.path.join(self.work, "crlf/b.txt"), CRLF)
+        writeBytes(os.path.join(self.work, "mixed/a.txt"), GOOD)
+        writeBytes(os.path.join(self.work, "mixed/b.txt"), CRLF)
+        writeBytes(os.path.join(self.work, "taken/notes.txt"), b"the user's own\n")
+        os.mkdir(os.path.join(self.work, "empty"))
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def tool(self, arguments, launcher=None, path=None, wait=True, compiler=None):
+        command = [launcher or os.path.join(BUILD_DIR, "geombatch-pack")]
+        command += [argument.replace("W/", self.work + "/") for argument in arguments]
+        environment = dict(os.environ, TMPDIR=self.temporary)
+        if path is not None:
+            environment["PATH"] = path
+        environment.pop("CXX", None)
+        if compiler is not None:
+            environment["CXX"] = compiler
+        if not wait:
+            return subprocess.Popen(command, env=environment, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+        return subprocess.run(command, env=environment, capture_output=True, text=True)
+
+    def checkNothingLeft(self, destination, before=None):
+        parent = os.path.dirname(destination)
+        if before is None:
+            self.assertFalse(os.path.lexists(destination), "%s was made" % destination)
+        else:
+            self.assertEqual(treeOf(destination), before)
+        if os.path.isdir(parent):
+            self.assertEqual([name for name in os.listdir(parent)
+                              if name.startswith(".%s." % os.path.basename(destination))], [])
+        self.assertEqual(os.listdir(self.temporary), [])
+
+    def testTable(self):
+        for what, arguments, status, message in CASES:
+            with self.subTest(what):
+                destination = arguments[arguments.index("-o") + 1] if "-o" in arguments else "W/out"
+                destination = destination.replace("W/", self.work + "/")
+                before = treeOf(destination) if os.path.isdir(destination) else None
+                run = self.tool(arguments)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertIn(message.replace("W/", self.work + "/"), run.stderr)
+                if status != 0:
+                    self.checkNothingLeft(destination, before)
+                    self.assertEqual(run.stdout, "")
+                else:
+                    # The input it could not hold has left nothing in the package.
+                    written = treeOf(destination)
+                    self.assertNotIn(CRLF, written.values())
+                    self.assertEqual([path for path in written if "secret" in path],
+                                     ["data/secret/001-a.ans", "data/secret/001-a.in"])
+                    shutil.rmtree(destination)
+
+    def testReadOnlyFolder(self):
+        if os.geteuid() == 0:
+            self.skipTest("root writes in a read-only folder")
+        folder = os.path.join(self.work, "read-only")
+        os.mkdir(folder, 0o555)
+        run = self.tool(["polyarea", "W/good", "-o", "W/read-only/out"])
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("cannot write in %s: Permission denied" % folder, run.stderr)
+        self.checkNothingLeft(os.path.join(folder, "out"))
+
+    def testReplace(self):
+        """A package of ours is replaced whole; an empty folder is filled."""
+        destination = os.path.join(self.work, "out")
+        os.mkdir(destination)
+        self.assertEqual(self.tool(["polyarea", "W/good", "-o", "W/out"]).returncode, 0)
+        self.assertEqual(self.tool(["polyarea", "W/good", "-o", "W/out"]).returncode, 2)
+        run = self.tool(["crossarea", "-o", "W/out", "--replace", "--format", "cms"])
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn("task.yaml", os.listdir(destination))
+        self.assertNotIn("problem.yaml", os.listdir(destination))
+        self.assertEqual([name for name in os.listdir(self.work) if name.startswith(".out.")], [])
+
+    def customTool(self, program, extra=""):
+        """A copy of the build's command whose manifest names `program` as
+        polyarea's program file."""
+        folder = os.path.join(self.work, "custom")
+        os.mkdir(folder)
+        launcher = os.path.join(folder, "geombatch-pack")
+        shutil.copy(os.path.join(BUILD_DIR, "geombatch-pack"), launcher)
+        with open(os.path.join(BUILD_DIR, "programs.txt")) as manifest:
+            lines = [line for line in manifest if not line.startswith("program polyarea ")]
+        lines.append("program polyarea input.dat %s\n" % program)
+        writeBytes(os.path.join(folder, "programs.txt"), "".join(lines).encode())
+        return launcher
+
+    def testReferenceFails(self):
+        launcher = self.customTool(os.path.join(self.work, "no-such-program"))
+        run = self.tool(["polyarea", "W/good", "-o", "W/out"], launcher)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("cannot run %s/no-such-program" % self.work, run.stderr)
+        self.checkNothingLeft(os.path.join(self.work, "out"))
+
+    def testStopped(self):
+        """A run stopped by a signal ends the program's runs and removes
+        what it built."""
+        slow = os.path.join(self.work, "slow.sh")
+        writeBytes(slow, b"#!/bin/sh\nsleep 60\n")
+        os.chmod(slow, 0o755)
+        launcher = self.customTool(slow)
+        process = self.tool(["polyarea", "W/good", "-o", "W/out"], launcher, wait=False)
+        deadline = time.monotonic() + 20
+        while not os.listdir(self.temporary) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        process.send_signal(signal.SIGTERM)
+        _, errors = process.communicate(timeout=20)
+        self.assertEqual(process.returncode, 128 + signal.SIGTERM)
+        self.assertIn("stopped by signal 15: nothing was written", errors)
+        self.checkNothingLeft(os.path.join(self.work, "out"))
+
+    def testNoGroff(self):
+        """A CMS statement needs groff: without it, the run stops before it
+        has made anything."""
+        bin = os.path.join(self.work, "bin")
+        os.mkdir(bin)
+        os.symlink(sys.executable, os.path.join(bin, "python3"))
+        run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", "cms"], path=bin)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("typeset by groff, which is not installed", run.stderr)
+        self.checkNothingLeft(os.path.join(self.work, "out"))
+
+    def testCmsCheckerCompiler(self):
+        """A CMS checker is compiled: without a compiler, or where it fails,
+        the run stops with the reason and nothing is left."""
+        bin = os.path.join(self.work, "bin")
+        os.mkdir(bin)
+        for name in ("python3", "groff"):
+            found = shutil.which(name) if name == "groff" else sys.executable
+            if found is None:
+                self.skipTest("no groff here")
+            os.symlink(found, os.path.join(bin, name))
+        for path, compiler, message in ((bin, None, "no C++ compiler is found"),
+                                        (None, "false", "false cannot compile the checker for CMS")):
+            with self.subTest(message):
+                run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", "cms", "--checker"],
+                                path=path, compiler=compiler)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(message, run.stderr)
+                self.checkNothingLeft(os.path.join(self.work, "out"))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: failures_test.py BUILD_DIR")
+    BUILD_DIR = os.path.abspath(sys.argv.pop(1))
+    unittest.main()

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""The strict input layout of each program, as the packages' input validator
+checks it: a table of inputs, each valid or rejected for a stated reason.
+
+Valid are the records on lines of their own with one blank between numbers,
+in the programs' own number syntax (hexadecimal counts, "5.", ".5", "e7",
+"-0", the full 64 characters of a real) and within the promised range.
+Rejected is what the programs' lenient reader takes but a careful problem
+setter would not write, and every input on which a program stops.
+"""
+
+import os
+import sys
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from geombatch.pack import layouts, validator  # noqa: E402
+
+SQUARE = b"4\n0 0\n1 0\n1 1\n0 1\n"
+SEGMENTS = b"0 0\n1 2\n0 1\n1 0\n"
+POINTS = b"1 1 4 1 1 5\n"
+
+# (program, input, None when valid or a part of the reason)
+CASES = [
+    ("polyarea", SQUARE, None),
+    ("polyarea", b"0\n", None),
+    ("polyarea", b"$3\n.5 5.\n-0 e7\n1e3 -2.5E-3\n", None),
+    ("polyarea", b"0x2\n+1 .\n1." + b"0" * 62 + b" 1e-400\n", None),
+    ("polyarea", b"1\n1e9 -1000000000\n", None),
+    ("polyarea", b"99\n" + b"1 2\n" * 99, None),
+    ("segcross", SEGMENTS, None),
+    ("segcross", b"1e-9 -1e-9\n1e9 0\n-0 .\n0.000000001 1E+9\n", None),
+    ("crossarea", POINTS, None),
+    ("crossarea", b"$FFFFFFFF -2147483648 2147483647 0x1f x10 -$10\n", None),
+    # a missing number
+    ("polyarea", b"4\n0 0\n1 0\n1 1\n0\n", "line 5 (vertex 4): a missing number: y"),
+    ("polyarea", b"", "empty"),
+    ("segcross", b"0 0\n1 2\n0 1\n", "a missing number: line 4 (point P4) is missing"),
+    ("crossarea", b"1 1 4 1 1\n", "a missing number: y3"),
+    # text after the last number
+    ("polyarea", b"4 a square\n0 0\n1 0\n1 1\n0 1\n", "line 1 (the vertex count): text after the last number: a square"),
+    ("polyarea", b"4\n0 0\n1 0\n1 1\n0 1 // last\n", "line 5 (vertex 4): text after the last number: // last"),
+    ("segcross", SEGMENTS + b"end\n", "line 5: text after the last number"),
+    ("crossarea", b"1 1 4 1 1 5 7\n", "text after the last number: 7"),
+    ("crossarea", POINTS + b"9\n", "line 2: text after the last number"),
+    # a count that does not match the vertices
+    ("polyarea", b"5\n0 0\n1 0\n1 1\n0 1\n", "the count n = 5 does not match the 4 vertex lines"),
+    ("polyarea", b"3\n0 0\n1 0\n1 1\n0 1\n", "the count n = 3 does not match the 4 vertex lines"),
+    ("polyarea", b"0\n0 0\n", "the count n = 0 does not match the 1 vertex line that follows"),
+    # the bytes and blanks of the lines
+    ("polyarea", SQUARE.replace(b"\n", b"\r\n"), "line 1: a CR byte"),
+    ("polyarea", SQUARE[:-1], "the last line has no line end"),
+    ("polyarea", b"4\n0\t0\n1 0\n1 1\n0 1\n", "byte 0x09 (tab)"),
+    ("polyarea", b"4\n0  0\n1 0\n1 1\n0 1\n", "line 2: two blanks in a row"),
+    ("polyarea", b"4\n 0 0\n1 0\n1 1\n0 1\n", "line 2 begins with a blank"),
+    ("polyarea", b"4\n0 0 \n1 0\n1 1\n0 1\n", "line 2 ends with a blank"),
+    ("polyarea", b"4\n\n0 0\n1 0\n1 1\n0 1\n", "line 2 is empty"),
+    ("segcross", b"\xef\xbb\xbf" + SEGMENTS, "byte 0xEF"),
+    ("crossarea", b"1 1 4 1 1 5\x1a\n", "byte 0x1A (Ctrl-Z)"),
+    # numbers the programs stop on, split in two, or that leave the range
+    ("polyarea", b"100\n", "n = 100 is outside 0 to 99"),
+    ("polyarea", b"-1\n", "n = -1 is outside 0 to 99"),
+    ("polyarea", b"3.0\n0 0\n1 0\n0 1\n", "n = 3.0 is not an integer"),
+    ("polyarea", b"1\n4,5 0\n", "x = 4,5 is not a real number"),
+    ("polyarea", b"1\n1e400 0\n", "x = 1e400 is beyond 1e9"),
+    ("polyarea", b"1\n0 1e5120\n", "y = 1e5120 reads as infinity"),
+    ("polyarea", b"1\n0e9999 0\n", "x = 0e9999 reads as infinity"),
+    ("polyarea", b"1\n1000000000.5 0\n", "beyond 1e9"),
+    ("polyarea", b"1\n" + b"1" * 65 + b" 0\n", "a number of 65 characters"),
+    ("polyarea", b"1\n- +\n", "x = - is not a real number"),
+    ("segcross", b"1e-10 0\n1 2\n0 1\n1 0\n", "x = 1e-10 is not 0, yet smaller than 1e-9"),
+    ("crossarea", b"2147483648 1 4 1 1 5\n", "x1 = 2147483648 is not an integer"),
+    ("crossarea", b"$100000000 1 4 1 1 5\n", "is not an integer"),
+    ("crossarea", b"1 1.5 4 1 1 5\n", "y1 = 1.5 is not an integer"),
+    ("crossarea", b"0" * 33 + b"7 1 4 1 1 5\n", "a number of 34 characters"),
+]
+
+
+class StrictLayout(unittest.TestCase):
+    def testTable(self):
+        for program, data, expected in CASES:
+            with self.subTest(program=program, data=data):
+                problem = validator.problemWith(layouts.layoutOf(program), data)
+                if expected is None:
+                    self.assertIsNone(problem)
+                else:
+                    self.assertIsNotNone(problem, "accepted")
+                    self.assertIn(expected, problem)
+
+    def testValues(self):
+        """The reader's rules for the value of a token, where a judge would
+        differ: hexadecimal in two's complement, the scale's limits."""
+        self.assertEqual(validator.integerValue(b"$FFFFFFFF"), -1)
+        self.assertEqual(validator.integerValue(b"-$FFFFFFFF"), 1)
+        self.assertEqual(validator.integerValue(b"-$80000000"), -2147483648)
+        self.assertEqual(validator.integerValue(b"-2147483648"), -2147483648)
+        self.assertIsNone(validator.integerValue(b"0x"))
+        self.assertEqual(validator.realValue(b"0e9999"), "infinite")
+        self.assertEqual(validator.realValue(b"5e-5120"), 0)
+        self.assertEqual(validator.realValue(b"."), 0)
+        self.assertIsNone(validator.realValue(b"1e"))
+
+
+class Documented(unittest.TestCase):
+    def testManualPage(self):
+        """geombatch-pack's manual page states each layout's counts and bounds."""
+        page = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                                 "geombatch-pack.1.in"), encoding="utf-8").read()
+        section = page.split(".SH INPUTS LEFT OUT")[1].split(".SH ")[0]
+        for program, layout in layouts.LAYOUTS.items():
+            stated = section.split(".B %s\n" % program)[1].split(".TP")[0].split(".PP")[0]
+            for record in layout:
+                for field in record["fields"]:
+                    for key in ("bound", "smallest"):
+                        if key in field:
+                            self.assertIn("10^" + field[key][2:].replace("-", "\\-"), stated, program)
+                    if field["kind"] == "integer" and field["max"] < 2**31 - 1:
+                        self.assertIn("%d to %d" % (field["min"], field["max"]), stated, program)
+
+
+if __name__ == "__main__":
+    unittest.main()

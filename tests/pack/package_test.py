@@ -1,0 +1,551 @@
+#!/usr/bin/env python3
+"""The packages of geombatch-pack against the rules of their formats.
+
+    python3 tests/pack/package_test.py BUILD_DIR
+
+For each program and format a package is built from the examples, one
+from 200 generated cases (seed 1) and two from 40 more with --checker
+(exact, with the rounding hazards in the summary; and hundredths within 1
+with the team message), with the build's geombatch-pack, and checked by
+the rules below. Every answer is checked against a run of the
+program made here, and the package's input validator is run as a judge
+runs it, on each input.
+
+The judges' own tools cannot be installed here; this is how we understand
+the formats, and what the checks hold the packages to.
+
+Kattis problem package, legacy format (DOMjudge imports it as well):
+- problem.yaml at the top. `validation: default` picks the default output
+  validator, which compares the answer with the .ans token by token: the
+  amount of white space, and a line end after the last token, do not
+  matter (without the flag space_change_sensitive). It ignores letter case
+  unless `validator_flags` holds case_sensitive.
+- problem_statement/problem.en.tex: the statement in LaTeX, beginning with
+  \\problemname{...}; the judge's tools add the samples to it.
+- data/sample/ and data/secret/: test cases, NAME.in with NAME.ans beside
+  it; the samples are judged as well and shown to contestants. Names are
+  letters, digits, "-" and "_"; cases run in the order of their names.
+- input_validators/: programs that read an input on standard input and
+  exit with 42 when it is valid, 43 when not; every test input must be
+  valid. A single-file validator runs by its language: Python 3 for a .py
+  file whose first line names python3.
+- submissions/accepted/: solutions that must be accepted on every case.
+- Every text file ends with a line end; a line end is LF alone.
+- Files that the format does not name (samples.zip, to hand out) are
+  passed over by the judges.
+- A custom output validator (`validation: custom`) is a program in
+  output_validators/, one folder of sources each, which the judge compiles
+  (a C++ file alone, with no include path). It is called as
+  `VALIDATOR INPUT ANSWER FEEDBACK_DIR [validator_flags...] < OUTPUT`
+  and exits with 42 for an accepted output, 43 for a wrong one; what it
+  writes to FEEDBACK_DIR/judgemessage.txt goes to the jury, and
+  teammessage.txt to the team.
+
+The 2025-09 version of the format:
+- problem.yaml names `problem_format_version: 2025-09`, `type: pass-fail`,
+  `name` as a map from language to name and `uuid`, the problem's lasting
+  identifier; `validation` and `validator_flags` are gone from it.
+- The statement is statement/problem.en.tex.
+- The default output validator's arguments are `output_validator_args`, a
+  list, in data/test_group.yaml, which holds for every test group below.
+- data/invalid_input/: inputs that every input validator must reject, each
+  NAME.in without an answer; a test case's NAME.yaml may give its
+  `description`.
+- The problem's one custom output validator is in output_validator/ (its
+  sources, compiled by the judge); where it is there, it judges instead of
+  the default one, called as in the legacy format, its arguments the
+  `output_validator_args` of the test group.
+
+A CMS task in the italy_yaml layout:
+- task.yaml: `name` (the short name), `title`, `time_limit` (seconds),
+  `memory_limit` (MiB), `n_input`, `infile` and `outfile` (the file names
+  that a solution reads and writes), `public_testcases` (indices, separated
+  by commas).
+- input/inputN.txt and output/outputN.txt for N from 0 to n_input - 1; CMS's
+  comparison ignores white space at the ends, so an output holds the
+  result's exact bytes.
+- statement/statement.pdf; sol/ holds the solutions, for the task's author.
+- check/checker, where it is there, is an executable that judges the
+  outputs instead of CMS's comparison (task.yaml names nothing for it):
+  `checker INPUT CORRECT CONTESTANT`, where CORRECT is output/outputN.txt,
+  with no other argument; the score (1.0 or 0.0) on standard output, the
+  message to the contestant on standard error.
+"""
+
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import uuid
+import zipfile
+
+sys.dont_write_bytecode = True
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..", "tools")]
+from geombatch import hazards  # noqa: E402
+from geombatch.manifest import readManifest  # noqa: E402
+EXAMPLES = os.path.join(HERE, "..", "..", "examples")
+FORMATS = ("legacy", "2025-09", "cms")
+# The packages' sources of inputs besides the examples: the options, and the
+# number of generated cases.
+SOURCES = {"examples": ([], 0), "generated": (["--generate", "200", "--seed", "1"], 200),
+           "checker": (["--generate", "40", "--seed", "2", "--checker", "--hazards"], 40),
+           "checker-hundredths": (["--generate", "40", "--seed", "3", "--checker", "--hundredths", "1"], 40)}
+FIXED_NUMBER = re.compile(rb"(-?)(\d+)\.(\d\d)")
+VALID, INVALID = 42, 43
+TEXT_SUFFIXES = (".in", ".ans", ".yaml", ".tex", ".py", ".cpp")
+CASE_NAME = re.compile(r"[A-Za-z0-9_-]+")
+JOBS = 8
+
+
+def readBytes(path):
+    with open(path, "rb") as data:
+        return data.read()
+
+
+def yamlFields(path):
+    """The `key: value` lines at the top level of a simple YAML file."""
+    fields = {}
+    for line in readBytes(path).decode("utf-8").splitlines():
+        match = re.fullmatch(r"([A-Za-z_]+): *(.*)", line)
+        if match:
+            fields[match[1]] = match[2].strip('"')
+    return fields
+
+
+class Build:
+    """The programs of the build, run here as the packages' judge would not:
+    in a fresh folder, the input under the program's name for it."""
+
+    def __init__(self, directory):
+        manifest = readManifest(os.path.join(directory, "programs.txt"))
+        self.result = manifest.result
+        self.emulator = manifest.emulator
+        self.programs = {name: (p.inputName, p.path) for name, p in manifest.programs.items()}
+        self.stdio = {name: p.stdio for name, p in manifest.programs.items()}  # the standard-streams forms
+        self.sources = manifest.sources  # the one-file sources, by form
+        self.checkerSource = manifest.checkerSource
+
+    def runStdio(self, program, data):
+        """(exit code, standard output) of the standard-streams form, the
+        input given on standard input, as a judge runs a submission."""
+        with tempfile.TemporaryDirectory() as folder:
+            run = subprocess.run(self.emulator + [self.stdio[program]], cwd=folder, input=data,
+                                 capture_output=True)
+            return run.returncode, run.stdout
+
+    def run(self, program, data):
+        """(exit code, result bytes or None)."""
+        inputName, path = self.programs[program]
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, inputName), "wb") as out:
+                out.write(data)
+            code = subprocess.run(self.emulator + [path], cwd=folder, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+            result = os.path.join(folder, self.result)
+            return code, readBytes(result) if code == 0 else None
+
+
+def checkerFlags(form, source):
+    """The checker's flags that a package of `source` holds, or None for the
+    judge's own comparison."""
+    if not source.startswith("checker"):
+        return None
+    flags = ["hundredths", "1"] if source == "checker-hundredths" else []
+    return flags + (["teammessage"] if source == "checker-hundredths" and form != "cms" else [])
+
+
+def shifted(answer, hundredths):
+    """The answer with its first fixed-form number `hundredths` higher."""
+    match = FIXED_NUMBER.search(answer)
+    value = int(match[2] + match[3]) * (-1 if match[1] else 1) + hundredths
+    text = b"%s%d.%02d" % (b"-" if value < 0 else b"", abs(value) // 100, abs(value) % 100)
+    return answer[:match.start()] + text + answer[match.end():].rstrip(b"\n")
+
+
+def wrongAnswer(answer):
+    """An output that no checker may accept for `answer`."""
+    if FIXED_NUMBER.search(answer):
+        return shifted(answer, 2)
+    if answer.startswith(b"Vidrizki"):
+        return b"Tochka peretynu x=0.00 y=0.00"
+    return b"Vidrizki ne peretynayutsia"
+
+
+def exampleInputs(program, inputName):
+    """The example inputs of `program` in the order of their folders."""
+    found = []
+    for entry in sorted(os.listdir(EXAMPLES)):
+        path = os.path.join(EXAMPLES, entry, inputName)
+        if (entry == program or entry.startswith(program + "-")) and os.path.isfile(path):
+            found.append(readBytes(path))
+    return found
+
+
+class Packages(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.build = Build(BUILD_DIR)
+        cls.work = tempfile.mkdtemp(prefix="geombatch-pack-test-")
+        cls.packages = {}
+        runs = []
+        for program in cls.build.programs:
+            for form in FORMATS:
+                for source, (options, _) in SOURCES.items():
+                    folder = os.path.join(cls.work, "%s-%s-%s" % (program, form, source))
+                    command = [os.path.join(BUILD_DIR, "geombatch-pack"), program, "--format", form,
+                               "-o", folder, "--jobs", "2"] + options
+                    if source == "checker-hundredths" and form != "cms":
+                        command.append("--team-message")
+                    runs.append(((program, form, source), folder, command))
+        with concurrent.futures.ThreadPoolExecutor(JOBS // 2) as pool:
+            done = pool.map(lambda run: subprocess.run(run[2], capture_output=True, text=True), runs)
+            for (key, folder, command), result in zip(runs, done):
+                cls.packages[key] = (folder, result)
+        cls.validations = {}
+        cls.runs = {}
+        cls.compiled = {}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def packagesOf(self, forms):
+        """(program, format, source, folder) of the packages of `forms`."""
+        return [(program, form, source, folder)
+                for (program, form, source), (folder, _) in sorted(self.packages.items()) if form in forms]
+
+    def checkMade(self, program, form, source):
+        result = self.packages[(program, form, source)][1]
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result
+
+    def validate(self, validatorPath, inputs):
+        """The exit codes of the validator on each input, run as a program with
+        the input on standard input (once for the same validator and input,
+        which the packages of two formats share)."""
+        validator = readBytes(validatorPath)
+
+        def one(data):
+            key = (validator, data)
+            if key not in self.validations:
+                self.validations[key] = subprocess.run([validatorPath], input=data,
+                                                       capture_output=True).returncode
+            return self.validations[key]
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+            return list(pool.map(one, inputs))
+
+    def answers(self, program, inputs):
+        """(exit code, result) of the program on each input, run once for the
+        same input."""
+        def one(data):
+            if (program, data) not in self.runs:
+                self.runs[(program, data)] = self.build.run(program, data)
+            return self.runs[(program, data)]
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+            return list(pool.map(one, inputs))
+
+    def passingExamples(self, program):
+        """The example inputs on which `program` ends normally: the samples."""
+        inputs = exampleInputs(program, self.build.programs[program][0])
+        return [data for data, (code, _) in zip(inputs, self.answers(program, inputs)) if code == 0]
+
+    def caseFiles(self, folder):
+        """{name: (the .in's bytes, the .ans's bytes)}; every .in has its .ans."""
+        names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        ins = {name[:-3] for name in names if name.endswith(".in")}
+        anss = {name[:-4] for name in names if name.endswith(".ans")}
+        self.assertEqual(ins, anss, folder)
+        self.assertEqual(len(names), 2 * len(ins), "other files in %s" % folder)
+        for name in ins:
+            self.assertRegex(name, CASE_NAME)
+        return {name: (readBytes(os.path.join(folder, name + ".in")),
+                       readBytes(os.path.join(folder, name + ".ans"))) for name in sorted(ins)}
+
+    def checkTextFiles(self, folder):
+        for root, _, files in os.walk(folder):
+            for name in files:
+                if name.endswith(TEXT_SUFFIXES):
+                    data = readBytes(os.path.join(root, name))
+                    self.assertTrue(data.endswith(b"\n"), "%s: no line end at the end" % name)
+                    self.assertNotIn(b"\r", data, name)
+
+    def checkLatexPairs(self, tex):
+        """No LaTeX here to typeset a statement: its braces and its
+        environments pair up."""
+        bare = tex.replace("\\{", "").replace("\\}", "")
+        self.assertEqual(bare.count("{"), bare.count("}"))
+        opened = []
+        for kind, name in re.findall(r"\\(begin|end)\{(\w+)\}", tex):
+            if kind == "begin":
+                opened.append(name)
+            else:
+                self.assertEqual(opened.pop() if opened else None, name)
+        self.assertEqual(opened, [])
+
+    def checkNothingBeside(self, folder):
+        beside = [name for name in os.listdir(os.path.dirname(folder))
+                  if name.startswith(".%s." % os.path.basename(folder))]
+        self.assertEqual(beside, [])
+
+    def testKattis(self):
+        for program, form, source, folder in self.packagesOf(("legacy", "2025-09")):
+            with self.subTest(program=program, form=form, source=source):
+                self.checkKattis(program, form, source, folder)
+
+    def checkKattis(self, program, form, source, folder):
+        self.checkMade(program, form, source)
+        problem = yamlFields(os.path.join(folder, "problem.yaml"))
+        flags = checkerFlags(form, source)
+        groupYaml = os.path.join(folder, "data/test_group.yaml")
+        if form == "legacy":
+            self.assertEqual(problem["validation"], "default" if flags is None else "custom")
+            self.assertEqual(problem.get("validator_flags"), "case_sensitive" if flags is None
+                             else " ".join(flags) or None)
+            statement = "problem_statement/problem.en.tex"
+        else:
+            self.assertEqual(problem["problem_format_version"], "2025-09")
+            self.assertEqual(problem["type"], "pass-fail")
+            self.assertNotIn("validator_flags", problem)
+            uuid.UUID(problem["uuid"])
+            self.assertIn("en:", readBytes(os.path.join(folder, "problem.yaml")).decode())
+            if flags == []:
+                self.assertFalse(os.path.exists(groupYaml))
+            else:
+                arguments = ["case_sensitive"] if flags is None else ['"%s"' % f for f in flags]
+                self.assertEqual(yamlFields(groupYaml), {"output_validator_args": "[%s]" % ", ".join(arguments)})
+            statement = "statement/problem.en.tex"
+        tex = readBytes(os.path.join(folder, statement)).decode("utf-8")
+        self.assertTrue(tex.startswith("\\problemname{"), tex[:40])
+        for section in ("Input", "Output"):
+            self.assertIn("\\section*{%s}" % section, tex)
+        self.checkLatexPairs(tex)
+        self.checkTextFiles(folder)
+        self.checkNothingBeside(folder)
+
+        samples = self.caseFiles(os.path.join(folder, "data/sample"))
+        secret = self.caseFiles(os.path.join(folder, "data/secret"))
+        self.assertTrue(secret)
+        examples = self.passingExamples(program)
+        self.assertEqual([data for data, _ in samples.values()], examples)
+        if source == "examples":
+            self.assertEqual(list(secret.values()), list(samples.values()))
+        cases = list(samples.values()) + list(secret.values())
+        for (data, answer), (code, result) in zip(cases, self.answers(program, [d for d, _ in cases])):
+            self.assertEqual(code, 0)
+            self.assertEqual(answer, result + b"\n")
+
+        validator = os.path.join(folder, "input_validators/strict_layout.py")
+        self.assertTrue(os.access(validator, os.X_OK))
+        self.assertTrue(readBytes(validator).startswith(b"#!/usr/bin/env python3\n"))
+        self.assertEqual(set(self.validate(validator, [data for data, _ in cases])), {VALID})
+
+        invalidFolder = os.path.join(folder, "data/invalid_input")
+        if form == "legacy":
+            self.assertFalse(os.path.exists(invalidFolder))
+        else:
+            self.checkInvalidInputs(program, source, invalidFolder, validator)
+
+        outputs = self.checkAccepted(program, folder, cases)
+        self.checkOutputValidator(program, form, source, folder, cases, outputs)
+
+        with zipfile.ZipFile(os.path.join(folder, "samples.zip")) as archive:
+            members = [(info.filename, archive.read(info)) for info in archive.infolist()]
+        expected = []
+        for index, (data, answer) in enumerate(samples.values(), start=1):
+            expected += [("%d.in" % index, data), ("%d.ans" % index, answer)]
+        self.assertEqual(members, expected)
+
+    def checkAccepted(self, program, folder, cases):
+        """submissions/accepted/ holds the one-file source of the
+        standard-streams form, which the judge accepts on every case: its
+        output, the input given on standard input, has the answer's tokens,
+        letter case included."""
+        accepted = os.path.join(folder, "submissions/accepted")
+        source = self.build.sources.get(program + "-stdio")
+        self.assertIsNotNone(source, "the build has no one-file source of %s-stdio" % program)
+        self.assertEqual(os.listdir(accepted), [os.path.basename(source)])
+        self.assertEqual(readBytes(os.path.join(accepted, os.path.basename(source))), readBytes(source))
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+            runs = list(pool.map(lambda case: self.build.runStdio(program, case[0]), cases))
+        for (data, answer), (code, output) in zip(cases, runs):
+            self.assertEqual(code, 0, data)
+            self.assertEqual(output.split(), answer.split(), data)
+        return [output for _, output in runs]
+
+    def compileAlone(self, source):
+        """The checker's source compiled alone, with no include path and no
+        definitions, as a judge compiles it (once for the same source)."""
+        data = readBytes(source)
+        if data not in self.compiled:
+            binary = os.path.join(self.work, "checker-%d" % len(self.compiled))
+            done = subprocess.run(["g++", "-std=c++20", "-O2", "-o", binary, source], capture_output=True,
+                                  text=True)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.compiled[data] = binary
+        return self.compiled[data]
+
+    def checkOutputValidator(self, program, form, source, folder, cases, outputs):
+        """With --checker, the package's output validator is the build's
+        checker source, and, compiled alone and called as the judge calls it,
+        accepts every answer against itself and the accepted submission's
+        output, and rejects a wrong one; within hundredths 1 it takes a
+        number one hundredth off, exactly it does not."""
+        flags = checkerFlags(form, source)
+        legacyFolder, folder2025 = (os.path.join(folder, name) for name in ("output_validators", "output_validator"))
+        if flags is None:
+            self.assertFalse(os.path.exists(legacyFolder) or os.path.exists(folder2025))
+            return
+        where = os.path.join(legacyFolder, "geombatch_check") if form == "legacy" else folder2025
+        self.assertFalse(os.path.exists(folder2025 if form == "legacy" else legacyFolder))
+        self.assertEqual(os.listdir(where), ["geombatch_check.cpp"])
+        checker = os.path.join(where, "geombatch_check.cpp")
+        self.assertEqual(readBytes(checker), readBytes(self.build.checkerSource))
+        binary = self.compileAlone(checker)
+
+        def judge(data, answer, output):
+            """(exit code, judgemessage.txt, whether teammessage.txt is there)."""
+            with tempfile.TemporaryDirectory() as scratch:
+                paths = [os.path.join(scratch, name) for name in ("input", "answer", "feedback")]
+                for path, content in zip(paths, (data, answer)):
+                    with open(path, "wb") as out:
+                        out.write(content)
+                os.mkdir(paths[2])
+                code = subprocess.run([binary] + paths + flags, input=output, capture_output=True).returncode
+                message = os.path.join(paths[2], "judgemessage.txt")
+                return (code, readBytes(message) if os.path.exists(message) else b"",
+                        os.path.exists(os.path.join(paths[2], "teammessage.txt")))
+
+        tolerant = "hundredths" in flags
+        for (data, answer), output in zip(cases, outputs):
+            self.assertEqual(judge(data, answer, answer)[0], VALID, answer)
+            self.assertEqual(judge(data, answer, output)[0], VALID, output)
+            code, message, team = judge(data, answer, wrongAnswer(answer))
+            self.assertEqual(code, INVALID, answer)
+            self.assertTrue(message, answer)
+            self.assertEqual(team, "teammessage" in flags)
+            if FIXED_NUMBER.search(answer):
+                self.assertEqual(judge(data, answer, shifted(answer, 1))[0], VALID if tolerant else INVALID, answer)
+
+    def checkInvalidInputs(self, program, source, folder, validator):
+        names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        inputs = [name[:-3] for name in names if name.endswith(".in")]
+        self.assertEqual(names, sorted([n + ".in" for n in inputs] + [n + ".yaml" for n in inputs]))
+        if source == "generated" or program == "polyarea":
+            self.assertTrue(inputs, "no invalid input")
+        data = [readBytes(os.path.join(folder, name + ".in")) for name in inputs]
+        self.assertEqual(set(self.validate(validator, data)) | {INVALID}, {INVALID})
+        for name, (code, _) in zip(inputs, self.answers(program, data)):
+            description = yamlFields(os.path.join(folder, name + ".yaml"))["description"]
+            if code != 0:
+                self.assertIn("stops with run-time error %d: " % code, description)
+            else:
+                self.assertIn("not in the strict input layout", description)
+
+    def testCms(self):
+        for program, form, source, folder in self.packagesOf(("cms",)):
+            with self.subTest(program=program, source=source):
+                self.checkCms(program, form, source, folder)
+
+    def checkCms(self, program, form, source, folder):
+        self.checkMade(program, form, source)
+        inputName = self.build.programs[program][0]
+        task = yamlFields(os.path.join(folder, "task.yaml"))
+        self.assertEqual(task["name"], program)
+        self.assertEqual(task["infile"], inputName)
+        self.assertEqual(task["outfile"], self.build.result)
+        self.assertGreater(float(task["time_limit"]), 0)
+        self.assertGreater(int(task["memory_limit"]), 0)
+        self.assertTrue(task["title"])
+        count = int(task["n_input"])
+        self.assertGreater(count, 0)
+        self.assertEqual(sorted(os.listdir(os.path.join(folder, "input"))),
+                         sorted("input%d.txt" % n for n in range(count)))
+        self.assertEqual(sorted(os.listdir(os.path.join(folder, "output"))),
+                         sorted("output%d.txt" % n for n in range(count)))
+        public = [int(index) for index in task.get("public_testcases", "").split(",") if index]
+        inputs = [readBytes(os.path.join(folder, "input/input%d.txt" % n)) for n in range(count)]
+        examples = self.passingExamples(program)
+        self.assertEqual([inputs[index] for index in public], examples)
+        for n, (code, result) in enumerate(self.answers(program, inputs)):
+            self.assertEqual(code, 0)
+            self.assertEqual(readBytes(os.path.join(folder, "output/output%d.txt" % n)), result)
+        self.assertTrue(readBytes(os.path.join(folder, "statement/statement.pdf")).startswith(b"%PDF-"))
+        solution = self.build.sources.get(program)
+        self.assertIsNotNone(solution, "the build has no one-file source of %s" % program)
+        self.assertEqual(os.listdir(os.path.join(folder, "sol")), [os.path.basename(solution)])
+        self.assertEqual(readBytes(os.path.join(folder, "sol", os.path.basename(solution))), readBytes(solution))
+        self.assertTrue(readBytes(os.path.join(folder, "task.yaml")).endswith(b"\n"))
+        self.checkNothingBeside(folder)
+        self.checkCmsChecker(source, folder, inputs)
+
+    def checkCmsChecker(self, source, folder, inputs):
+        """With --checker, check/checker, called as CMS calls it, scores 1.0
+        for every output against itself and 0.0 for a wrong one; within
+        hundredths 1, built into it, it takes a number one hundredth off."""
+        checker = os.path.join(folder, "check/checker")
+        flags = checkerFlags("cms", source)
+        if flags is None:
+            self.assertFalse(os.path.exists(os.path.dirname(checker)))
+            return
+        self.assertEqual(os.listdir(os.path.dirname(checker)), ["checker"])
+        self.assertTrue(os.access(checker, os.X_OK))
+
+        def score(n, contestant):
+            with tempfile.TemporaryDirectory() as scratch:
+                path = os.path.join(scratch, "contestant")
+                with open(path, "wb") as out:
+                    out.write(contestant)
+                run = subprocess.run([checker, os.path.join(folder, "input/input%d.txt" % n),
+                                      os.path.join(folder, "output/output%d.txt" % n), path], capture_output=True)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertTrue(run.stderr.strip())
+                return run.stdout.strip()
+
+        for n in range(len(inputs)):
+            correct = readBytes(os.path.join(folder, "output/output%d.txt" % n))
+            self.assertEqual(score(n, correct), b"1.0")
+            self.assertEqual(score(n, wrongAnswer(correct)), b"0.0")
+            if FIXED_NUMBER.search(correct):
+                self.assertEqual(score(n, shifted(correct, 1)), b"1.0" if flags else b"0.0")
+
+    def testSummary(self):
+        """The summary counts every generated case once, and the exit codes
+        of every run."""
+        for program, form, source, folder in self.packagesOf(FORMATS):
+            with self.subTest(program=program, form=form, source=source):
+                output = self.checkMade(program, form, source).stdout
+                codes = re.search(r"exit codes of the reference: (.*)", output)[1]
+                runs = sum(int(count) for count in re.findall(r": (\d+)", codes))
+                examples = len(exampleInputs(program, self.build.programs[program][0]))
+                self.assertEqual(runs, examples + SOURCES[source][1], output)
+                self.assertEqual("checker: geombatch-check" in output, source.startswith("checker"))
+                if "--hazards" in SOURCES[source][0]:
+                    self.checkHazards(program, form, folder, output)
+
+    def checkHazards(self, program, form, folder, output):
+        """--hazards: the summary counts the judged cases, and names as
+        exposed those, and only those, that the hazards find exposed."""
+        summary = re.search(r"rounding hazards: (\d+) of (\d+) cases exposed", output)
+        self.assertIsNotNone(summary, output)
+        if form == "cms":
+            judged = ["input/" + name for name in sorted(os.listdir(os.path.join(folder, "input")))]
+        else:
+            judged = ["data/%s/%s" % (where, name) for where in ("sample", "secret")
+                      for name in sorted(os.listdir(os.path.join(folder, "data", where))) if name.endswith(".in")]
+        exposed = [name for name in judged if hazards.assess(program, readBytes(os.path.join(folder, name))).exposed]
+        self.assertEqual(int(summary[2]), len(judged))
+        self.assertEqual(int(summary[1]), len(exposed))
+        self.assertEqual(sorted(re.findall(r"^    (\S+\.(?:in|txt)): ", output, re.M)), sorted(exposed))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: package_test.py BUILD_DIR")
+    BUILD_DIR = os.path.abspath(sys.argv.pop(1))
+    unittest.main()

@@ -1,0 +1,268 @@
+"""geombatch-pack: a folder of prepared inputs, or generated ones, made into
+a problem package for one program, every answer the reference's own.
+
+Exit status: 0 when the package was written (inputs may have been left
+out: the summary tells), 1 when it could not be made, 2 for a command line
+that cannot be carried out. In either failure nothing is left behind.
+"""
+
+import argparse
+import os
+import signal
+
+from .. import hazards, inputs, manifest as manifests, progress, runs, staging
+from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
+from . import checker, cms, kattis, layouts, manpage, report, triage
+from .contents import Contents, judgedCases
+from .package_files import isOurPackage
+
+FORMATS = (kattis.LEGACY, kattis.VERSION_2025, "cms")
+FORMAT_NAMES = {kattis.LEGACY: "Kattis problem package, legacy format",
+                kattis.VERSION_2025: "Kattis problem package, 2025-09 format",
+                "cms": "CMS task, italy_yaml layout"}
+USAGE_ERROR = 2
+FAILURE = 1
+
+
+class Failure(Exception):
+    def __init__(self, message, status=FAILURE):
+        super().__init__(message)
+        self.status = status
+
+
+def parser(version, programs):
+    parse = argparse.ArgumentParser(
+        prog="geombatch-pack",
+        usage="geombatch-pack PROGRAM [INPUT_FOLDER] -o DEST [--format legacy|2025-09|cms]\n"
+              "                      [--generate N [--seed S]] [--normalize] [--replace]\n"
+              "                      [--checker [--hundredths N] [--team-message]] [--hazards]",
+        description="Makes a problem package for a judging system from a folder of inputs for"
+                    " PROGRAM (%s), or from generated ones; the program itself gives every"
+                    " answer. Without INPUT_FOLDER and --generate, the program's examples are the"
+                    " judged inputs as well as the samples." % ", ".join(programs))
+    parse.add_argument("program", metavar="PROGRAM", help="the program the problem is about")
+    parse.add_argument("folder", metavar="INPUT_FOLDER", nargs="?",
+                       help="a folder of input files (any names; hidden files and folders are passed over)")
+    parse.add_argument("-o", "--output", metavar="DEST", required=True,
+                       help="the package's folder: missing or empty (see --replace)")
+    parse.add_argument("--format", choices=FORMATS, default=kattis.LEGACY,
+                       help="legacy: the Kattis format that DOMjudge imports (the default);"
+                            " 2025-09: its newer version, with the invalid inputs;"
+                            " cms: a CMS task (italy_yaml)")
+    parse.add_argument("--generate", metavar="N", type=positive,
+                       help="add N generated inputs: typical, edges of the number syntax, degenerate")
+    parse.add_argument("--seed", metavar="S", type=int, help="the seed of --generate (default 1)")
+    parse.add_argument("--normalize", action="store_true",
+                       help="rewrite inputs that a text file of the package cannot hold (CR, no"
+                            " final line end, control bytes) and tidy their blanks; the answer is"
+                            " computed from the rewritten bytes")
+    parse.add_argument("--replace", action="store_true",
+                       help="replace DEST if it is a package that geombatch-pack made")
+    parse.add_argument("--checker", action="store_true",
+                       help="judge the answers with geombatch-check, which names the cause of a"
+                            " difference, in place of the judge's own comparison")
+    parse.add_argument("--hundredths", metavar="N", type=hundredths,
+                       help="with --checker: compare every number as a whole count of hundredths,"
+                            " within N (default: the exact bytes)")
+    parse.add_argument("--team-message", action="store_true",
+                       help="with --checker, for the Kattis formats: the diagnosis goes to the team too")
+    parse.add_argument("--hazards", action="store_true",
+                       help="add to the summary the judged cases whose result a binary64 program"
+                            " may legitimately print otherwise (rounding hazards)")
+    parse.add_argument("--jobs", metavar="N", type=positive, default=DEFAULT_JOBS,
+                       help="runs of the reference at a time (default: the processors, at most 8)")
+    parse.add_argument("--time-limit", metavar="SECONDS", type=seconds,
+                       help="the time limit of a CMS task (default 1)")
+    parse.add_argument("--memory-limit", metavar="MIB", type=positive,
+                       help="the memory limit of a CMS task, in MiB (default 256)")
+    parse.add_argument("--version", action="version", version="geombatch-pack (geombatch) " + version)
+    return parse
+
+
+class Options:
+    def __init__(self, args):
+        self.normalize = args.normalize
+        self.textRules = args.format != "cms"
+        self.strictLayout = args.format != "cms"
+        self.jobs = args.jobs
+        self.timeLimit = args.time_limit or 1.0
+        self.memoryLimit = args.memory_limit or 256
+
+
+def checkArguments(parse, args, known):
+    if args.program not in known:
+        parse.error("unknown program %r: this build has %s" % (args.program, ", ".join(known)))
+    if args.seed is not None and args.generate is None:
+        parse.error("--seed goes with --generate")
+    if args.format != "cms" and (args.time_limit or args.memory_limit):
+        parse.error("--time-limit and --memory-limit are for --format cms")
+    if not args.checker and (args.hundredths is not None or args.team_message):
+        parse.error("--hundredths and --team-message go with --checker")
+    if args.format == "cms" and args.team_message:
+        parse.error("--team-message is for the Kattis formats: CMS shows the checker's message itself")
+
+
+def collect(manifest, program, args):
+    """(samples, judged, skipped) cases."""
+    samples, skipped = inputs.exampleCases(manifest, program)
+    judged = []
+    if args.folder is not None:
+        try:
+            judged, skippedHere = inputs.folderCases(args.folder, program)
+        except inputs.InputError as error:
+            raise Failure(str(error), USAGE_ERROR) from None
+        if not judged and args.generate is None:
+            raise Failure("the input folder %s holds no input file" % args.folder, USAGE_ERROR)
+        skipped += skippedHere
+    if args.generate is not None:
+        judged += inputs.generatedCases(program.name, args.generate, 1 if args.seed is None else args.seed)
+    return samples, judged, skipped
+
+
+def summarySections(verdicts, skipped, program, invalidKept):
+    """The summary's account of the inputs that are not judged inputs."""
+    stops = report.counter(v.outcome.code for v in verdicts if v.status == triage.STOPS)
+    noInput = [(sum(stops.values()), "on which %s stops (run-time error %s)" % (program, report.countsText(stops))),
+               (sum(v.status == triage.LAYOUT for v in verdicts), "not in the strict input layout")]
+    text = [(sum(v.status == triage.TEXT for v in verdicts), "that a text file of the package cannot hold")]
+    passedOver = [(len(skipped), "that %s no input file" % ("is" if len(skipped) == 1 else "are"))]
+    if invalidKept:
+        sections = [("invalid inputs", noInput), ("left out", text)]
+    else:
+        sections = [("left out", noInput + text)]
+    return sections + ([("passed over", passedOver)] if skipped else [])
+
+
+def noteLeftOut(verdicts, skipped):
+    """A note for each input of the user's (not the generated ones) that was
+    left out or rewritten."""
+    for entry in skipped:
+        report.note("passed over %s: %s" % (entry.origin, entry.reason))
+    for verdict in verdicts:
+        if verdict.case.generated:
+            continue
+        if verdict.changes and verdict.status != triage.TEXT:
+            report.note("rewrote %s: %s" % (verdict.case.origin, ", ".join(verdict.changes)))
+        if verdict.status != triage.WRITTEN:
+            report.note("left out %s: %s" % (verdict.case.origin, verdict.reason))
+
+
+def sortInto(contents, verdicts, sampleCount, judgedGiven, format):
+    """Puts the verdicts into the package's samples, secret and invalid
+    inputs; without other inputs the samples are the judged ones too."""
+    contents.samples = [v for v in verdicts[:sampleCount] if v.status == triage.WRITTEN]
+    contents.secret = [v for v in verdicts[sampleCount:] if v.status == triage.WRITTEN]
+    if not judgedGiven and format != "cms":
+        contents.secret = list(contents.samples)  # the judge runs only these
+    contents.invalid = [v for v in verdicts if v.status in (triage.STOPS, triage.LAYOUT)]
+    if not contents.secret and not (format == "cms" and contents.samples):
+        given = len(verdicts) - sampleCount if judgedGiven else sampleCount
+        raise Failure("none of the %d inputs could go into the package" % given)
+
+
+def writePackage(folder, contents, format, options):
+    """Writes the package of `format`; [(where, count)] of what it holds."""
+    manifest, name = contents.manifest, contents.program.name
+    if format == "cms":
+        if manifest.fileSource(name) is None:
+            report.note("the build has no one-file source of %s: sol/ is left out" % name)
+        return cms.writeCms(folder, contents, options)
+    if manifest.stdioSource(name) is None:
+        report.note("the build has no one-file source of the standard-streams form of %s:"
+                    " submissions/accepted/ is left out" % name)
+    return kattis.writeKattis(folder, contents, format)
+
+
+def runInputs(manifest, program, layout, cases, options):
+    line = progress.Progress("running %s" % program.name, len(cases))
+    try:
+        return triage.triage(manifest, program, layout, cases, options, lambda _: line.step())
+    finally:
+        line.finish()
+
+
+def packageChecker(args, manifest):
+    """The Checker of --checker, or None; for CMS, the compiler is there."""
+    if not args.checker:
+        return None
+    if manifest.checkerSource is None or not os.path.isfile(manifest.checkerSource):
+        raise Failure("the checker's source is not there: %s" % (
+            manifest.checkerSource or "the manifest names none"))
+    if args.format == "cms":
+        checker.compilerCommand()
+    return checker.Checker(manifest.checkerSource, args.hundredths, args.team_message)
+
+
+def hazardLines(contents, format):
+    """The rounding-hazard report of the package's judged cases."""
+    named = [(name, verdict.data) for name, verdict in judgedCases(contents, format)]
+    lines, _ = hazards.report(contents.program.name, named)
+    return lines
+
+
+def build(args, manifest, program, layout, version):
+    options = Options(args)
+    page = manpage.readPage(program.page)
+    if args.format == "cms" and not manpage.groffAvailable():
+        raise Failure("a CMS task's statement is typeset by groff, which is not installed")
+    judge = packageChecker(args, manifest)
+    samples, judged, skipped = collect(manifest, program, args)
+    if not samples and not judged:
+        raise Failure("no input: %s has no examples; give INPUT_FOLDER or --generate" % program.name,
+                      USAGE_ERROR)
+    stage = staging.prepare(args.output, replacement=staging.Replacement(
+        args.replace, isOurPackage, "a package that geombatch-pack made", "--replace"))
+    try:
+        verdicts = runInputs(manifest, program, layout, samples + judged, options)
+        contents = Contents(manifest, program, page, layout, version, judge)
+        noteLeftOut(verdicts, skipped)
+        sortInto(contents, verdicts, len(samples), bool(judged), args.format)
+        written = writePackage(stage.temporary, contents, args.format, options)
+        staging.commit(stage)
+    except BaseException:
+        staging.discard(stage)
+        raise
+    codes = report.counter(v.outcome.code for v in verdicts if v.outcome is not None)
+    notes = [] if judge is None else ["checker: " + judge.describe()]
+    if args.hazards:
+        notes += hazardLines(contents, args.format)
+    report.summary("%s: %s, in %s" % (program.name, FORMAT_NAMES[args.format], args.output), written,
+                   summarySections(verdicts, skipped, program.name, args.format == kattis.VERSION_2025),
+                   codes, notes)
+
+
+def main(argv, manifestPath, version):
+    runs.stopOnSignals()
+    try:
+        manifest = manifests.readManifest(manifestPath)
+    except manifests.ManifestError as error:
+        report.note("error: %s" % error)
+        return FAILURE
+    parse = parser(version, list(manifest.programs))
+    args = parse.parse_args(argv)
+    checkArguments(parse, args, list(manifest.programs))
+    program = manifest.programs[args.program]
+    layout = layouts.layoutOf(program.name)
+    try:
+        if layout is None:
+            raise Failure("no input layout is known for %s" % program.name)
+        build(args, manifest, program, layout, version)
+    except Failure as error:
+        report.note("error: %s" % error)
+        return error.status
+    except staging.DestinationError as error:
+        report.note("error: %s" % error)
+        return USAGE_ERROR
+    except (manpage.PageError, runs.RunError, triage.InternalError, checker.CheckerError) as error:
+        report.note("error: %s" % error)
+        return FAILURE
+    except OSError as error:
+        report.note("error: %s%s" % (error.filename + ": " if error.filename else "", error.strerror))
+        return FAILURE
+    except KeyboardInterrupt:
+        report.note("interrupted: nothing was written")
+        return 128 + signal.SIGINT
+    except runs.Stopped as stop:
+        report.note("stopped by signal %d: nothing was written" % stop.number)
+        return 128 + stop.number
+    return 0

@@ -1,0 +1,52 @@
+"""A task of CMS in its italy_yaml layout. CMS runs the programs as they
+are, file names and all: the inputs are the exact bytes, the outputs the
+exact result bytes (CMS's comparison ignores white space at the ends).
+
+    task.yaml                 name, title, limits, the count of inputs, the file names
+    input/input0.txt ...      the examples first (public), then the other inputs
+    output/output0.txt ...
+    sol/NAME.cpp              the reference, the file form in one source file
+    statement/statement.pdf   the manual page, typeset by groff
+    check/checker             (--checker) geombatch-check, compiled (checker.py)
+"""
+
+import os
+
+from . import checker as package_checker, latex, manpage
+from .contents import answer, judgedCases
+from .package_files import MARK, writeFile, yamlString
+
+
+def taskYaml(contents, count, publicCount, limits):
+    program = contents.program
+    lines = ["%s %s from %s: a CMS task, italy_yaml layout" % (MARK, contents.version, program.name),
+             "name: %s" % program.name,
+             "title: %s" % yamlString(latex.titleOf(contents.page)),
+             "time_limit: %r" % float(limits.timeLimit),
+             "memory_limit: %d" % limits.memoryLimit,
+             "n_input: %d" % count,
+             "infile: %s" % program.inputName,
+             "outfile: %s" % contents.manifest.result]
+    if publicCount:
+        lines.append("public_testcases: %s" % ",".join(str(index) for index in range(publicCount)))
+    if contents.checker is not None:
+        lines.append("# The outputs are judged by %s, which needs no line here:" % package_checker.CMS_PATH)
+        lines.append("# CMS takes it in place of its own comparison.")
+    return "\n".join(lines) + "\n"
+
+
+def writeCms(folder, contents, limits):
+    """Writes the task into `folder`; returns [(where, count)] of what it holds."""
+    cases = contents.samples + contents.secret
+    writeFile(folder, "task.yaml", taskYaml(contents, len(cases), len(contents.samples), limits))
+    for path, verdict in judgedCases(contents, "cms"):
+        writeFile(folder, path, verdict.data)
+        writeFile(folder, path.replace("input", "output"), answer(verdict))
+    if contents.checker is not None:
+        package_checker.writeCmsChecker(folder, contents.checker)
+    source = contents.manifest.fileSource(contents.program.name)
+    if source is not None:
+        with open(source, "rb") as code:
+            writeFile(folder, "sol/" + os.path.basename(source), code.read())
+    writeFile(folder, "statement/statement.pdf", manpage.renderPdf(contents.page.source))
+    return [("public", len(contents.samples)), ("other", len(contents.secret))]

@@ -1,0 +1,52 @@
+"""What goes into a package, whatever its format: the program and its manual
+page, the cases sorted into samples, secret and invalid inputs, and the
+texts that both formats make of them."""
+
+from .manpage import errorCauses
+
+
+class Contents:
+    def __init__(self, manifest, program, page, layout, version, checker=None):
+        self.manifest = manifest
+        self.program = program  # the manifest's Program
+        self.page = page  # its manual page
+        self.layout = layout
+        self.version = version
+        self.samples = []  # Verdicts with an answer
+        self.secret = []
+        self.invalid = []  # Verdicts of inputs that are no judged input
+        self.causes = errorCauses(page)  # error number: its cause
+        self.checker = checker  # the package's checker (--checker), or None
+
+
+def numbered(verdicts):
+    """(name, verdict) pairs: the names numbered in order, then the label."""
+    width = max(3, len(str(len(verdicts))))
+    return [("%0*d-%s" % (width, index, verdict.case.label), verdict)
+            for index, verdict in enumerate(verdicts, start=1)]
+
+
+def judgedCases(contents, format):
+    """(the input's path in the package, verdict) of every judged case, in the
+    order of the format's names."""
+    if format == "cms":
+        return [("input/input%d.txt" % index, verdict)
+                for index, verdict in enumerate(contents.samples + contents.secret)]
+    return [("data/%s/%s.in" % (where, name), verdict)
+            for where, verdicts in (("sample", contents.samples), ("secret", contents.secret))
+            for name, verdict in numbered(verdicts)]
+
+
+def answer(verdict):
+    return verdict.outcome.output
+
+
+def description(contents, verdict):
+    """Why an invalid input is one: the error number and its cause, or the
+    way it leaves the strict layout and what the reference makes of it."""
+    outcome = verdict.outcome
+    if outcome.code != 0:
+        cause = contents.causes.get(outcome.code)
+        return verdict.reason + (": " + cause if cause else "")
+    return "%s; %s reads it all the same and writes %s" % (
+        verdict.reason, contents.program.name, outcome.output.decode("ascii", "replace"))

@@ -1,0 +1,111 @@
+"""A problem package of the Kattis format, in its legacy version (which
+DOMjudge imports as well) or its 2025-09 version.
+
+    problem.yaml                  the problem's name and how answers are judged
+    problem_statement/problem.en.tex   (2025-09: statement/problem.en.tex)
+    data/sample/NAME.in, .ans     the examples
+    data/secret/NAME.in, .ans     the judged inputs
+    data/invalid_input/NAME.in, NAME.yaml   (2025-09 only) inputs the validator
+                                  must reject, each with its description
+    data/test_group.yaml          (2025-09 only) the output validator's arguments
+    input_validators/strict_layout.py   exit 42 valid, 43 invalid
+    output_validators/geombatch_check/  (legacy, with --checker) the checker's source
+    output_validator/             (2025-09, with --checker) the same
+    submissions/accepted/NAME-stdio.cpp the reference, one source file
+    samples.zip                   the samples as 1.in, 1.ans, 2.in, ...
+
+Each .in holds the input's bytes, each .ans the reference's result and one
+LF: every text file of the format ends with a line end. The default output
+validator compares tokens, so the line end does not matter, and with
+case_sensitive it does not ignore the case of letters either. With
+--checker, geombatch-check judges the answers instead (checker.py), and a
+final line end does not matter to it either.
+"""
+
+import os
+import uuid
+
+from . import checker as package_checker, latex, validator
+from .contents import answer, description, judgedCases, numbered
+from .package_files import MARK, writeFile, yamlString, zipBytes
+
+LEGACY = "legacy"
+VERSION_2025 = "2025-09"
+VALIDATOR_NAME = "strict_layout.py"
+
+
+def validatorSource(layout):
+    """The input validator of a package: validator.py's own source with the
+    program's layout and a main part."""
+    with open(validator.__file__, encoding="utf-8") as source:
+        text = source.read()
+    return ("#!/usr/bin/env python3\n" + text
+            + "\n\nLAYOUT = %r\n\nif __name__ == \"__main__\":\n    sys.exit(validate(LAYOUT))\n" % layout)
+
+
+def problemUuid(contents):
+    """The same for the same program and inputs, another for other inputs."""
+    key = "\n".join([contents.program.name] + [v.data.hex() for v in contents.samples + contents.secret])
+    return str(uuid.uuid5(uuid.NAMESPACE_URL, "geombatch-pack:" + key))
+
+
+def problemYaml(contents, version, title):
+    mark = "%s %s from %s: a Kattis problem package, %s format\n" % (
+        MARK, contents.version, contents.program.name, version)
+    if version == LEGACY:
+        if contents.checker is None:
+            return mark + "name: %s\nvalidation: default\nvalidator_flags: case_sensitive\n" % yamlString(title)
+        flags = contents.checker.flags()
+        return mark + "name: %s\nvalidation: custom\n%s" % (
+            yamlString(title), "validator_flags: %s\n" % " ".join(flags) if flags else "")
+    return mark + ("problem_format_version: %s\ntype: pass-fail\nname:\n  en: %s\nuuid: %s\n"
+                   % (VERSION_2025, yamlString(title), problemUuid(contents)))
+
+
+def writeCases(folder, contents):
+    for path, verdict in judgedCases(contents, LEGACY):
+        writeFile(folder, path, verdict.data)
+        writeFile(folder, path[:-len(".in")] + ".ans", answer(verdict) + b"\n")
+
+
+def testGroupYaml(contents):
+    """data/test_group.yaml of the 2025-09 format: the output validator's
+    arguments, or None where it takes none."""
+    if contents.checker is None:
+        return "output_validator_args: [case_sensitive]\n"
+    flags = contents.checker.flags()
+    return "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags) if flags else None
+
+
+def writeKattis(folder, contents, version):
+    """Writes the package into `folder`; returns [(where, count)] of what it holds."""
+    program = contents.program
+    title = latex.titleOf(contents.page)
+    writeFile(folder, "problem.yaml", problemYaml(contents, version, title))
+    statementFolder = "problem_statement" if version == LEGACY else "statement"
+    writeFile(folder, statementFolder + "/problem.en.tex",
+              latex.statementTex(contents.page, contents.layout, program.inputName,
+                                 contents.manifest.result, title))
+    writeCases(folder, contents)
+    written = [("sample", len(contents.samples)), ("secret", len(contents.secret))]
+    if contents.checker is not None:
+        package_checker.writeKattisChecker(folder, contents.checker, version == LEGACY)
+    if version == VERSION_2025:
+        groupYaml = testGroupYaml(contents)
+        if groupYaml is not None:
+            writeFile(folder, "data/test_group.yaml", groupYaml)
+        for name, verdict in numbered(contents.invalid):
+            writeFile(folder, "data/invalid_input/%s.in" % name, verdict.data)
+            writeFile(folder, "data/invalid_input/%s.yaml" % name,
+                      "description: %s\n" % yamlString(description(contents, verdict)))
+        written.append(("invalid_input", len(contents.invalid)))
+    writeFile(folder, "input_validators/" + VALIDATOR_NAME, validatorSource(contents.layout), program=True)
+    source = contents.manifest.stdioSource(program.name)
+    if source is not None:
+        with open(source, "rb") as code:
+            writeFile(folder, "submissions/accepted/" + os.path.basename(source), code.read())
+    members = []
+    for index, verdict in enumerate(contents.samples, start=1):
+        members += [("%d.in" % index, verdict.data), ("%d.ans" % index, answer(verdict) + b"\n")]
+    writeFile(folder, "samples.zip", zipBytes(members))
+    return written

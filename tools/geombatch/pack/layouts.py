@@ -1,0 +1,53 @@
+"""The strict input layout of each program: the one fact that the input
+validator, the statement's input section and the case generator share.
+
+A layout is a list of records; a record is one line of numbers (`fields`),
+named `what` ("{}" stands for its number among its repeats), repeated
+`count` times, where `count` is a number or the name of an
+integer field read before it. An integer field holds an integer token
+within [min, max]; a real field a real token whose value is at most
+`bound` in size and, where `smallest` is given, 0 or at least `smallest`
+in size. The bounds keep every judged input away from the values on which
+a program stops: within them the arithmetic never leaves the range of a
+double (for segcross the smallest size also keeps the determinant of two
+nearly parallel lines far enough from zero).
+
+Layouts are plain literals, so that the validator written into a package
+can carry its program's layout as it is.
+"""
+
+COORDINATE_BOUND = "1e9"
+COORDINATE_SMALLEST = "1e-9"
+
+
+def integerField(name, least, most):
+    return {"name": name, "kind": "integer", "min": least, "max": most}
+
+
+def realField(name, smallest=None):
+    field = {"name": name, "kind": "real", "bound": COORDINATE_BOUND}
+    if smallest is not None:
+        field["smallest"] = smallest
+    return field
+
+
+LAYOUTS = {
+    "polyarea": [
+        {"what": "the vertex count", "count": 1, "fields": [integerField("n", 0, 99)]},
+        {"what": "vertex {}", "count": "n", "fields": [realField("x"), realField("y")]},
+    ],
+    "segcross": [
+        {"what": "point P{}", "count": 4,
+         "fields": [realField("x", COORDINATE_SMALLEST), realField("y", COORDINATE_SMALLEST)]},
+    ],
+    "crossarea": [
+        {"what": "the three points", "count": 1,
+         "fields": [integerField(name, -2147483648, 2147483647)
+                    for name in ("x1", "y1", "x2", "y2", "x3", "y3")]},
+    ],
+}
+
+
+def layoutOf(program):
+    """The layout of `program`, or None where none is known."""
+    return LAYOUTS.get(program)

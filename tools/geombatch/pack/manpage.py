@@ -1,0 +1,223 @@
+"""A program's manual page, read from its roff source: the one text that the
+statements of a package are made from.
+
+Only the requests and escapes that the programs' pages use are known
+(.SH, .PP, .TP, .RS/.RE, .nf/.fi, the font requests, \\f, \\-, \\e, \\(mu);
+anything else is an error, so that a page that grows a new one cannot give
+a statement with a piece missing. The PDF of a page is groff's.
+"""
+
+import gzip
+import re
+import shutil
+import subprocess
+
+
+class PageError(Exception):
+    pass
+
+
+class Block:
+    """A paragraph (`kind` "text"), a tagged paragraph ("item", with its tag)
+    or lines kept as they are ("display"); text is a list of (font, text)
+    runs, font "R", "B" or "I"; a display's lines are lists of runs."""
+
+    def __init__(self, kind):
+        self.kind = kind
+        self.tag = []
+        self.text = []
+        self.lines = []
+
+
+class Page:
+    def __init__(self, source):
+        self.source = source  # the roff text
+        self.name = None
+        self.summary = None  # the NAME line's words after the dash
+        self.sections = []  # (title, [Block])
+
+    def section(self, title):
+        for heading, blocks in self.sections:
+            if heading == title:
+                return blocks
+        raise PageError("the manual page of %s has no section %s" % (self.name, title))
+
+
+SPECIAL_CHARACTERS = {"mu": "\u00d7", "em": "\u2014", "en": "\u2013"}
+# An argument of a request: a word, or a quoted text in which "" is a quote.
+REQUEST_ARGUMENT = re.compile(r'"((?:[^"]|"")*)"|(\S+)')
+FONT_REQUESTS = {"B": "B", "I": "I", "BR": "BR", "RB": "RB", "IR": "IR", "RI": "RI", "BI": "BI",
+                 "IB": "IB"}
+
+
+def readPageText(path):
+    if path is None:
+        raise PageError("the manifest names no manual page")
+    try:
+        opener = gzip.open if path.endswith(".gz") else open
+        with opener(path, "rb") as page:
+            return page.read().decode("utf-8")
+    except OSError as error:
+        raise PageError("cannot read the manual page %s: %s" % (path, error.strerror or error)) from None
+
+
+def textRuns(text, font):
+    """(runs, font after the text) of a line of text with its escapes."""
+    runs, previous, plain = [], font, []
+
+    def close():
+        if plain:
+            runs.append((font, "".join(plain)))
+            plain.clear()
+
+    index = 0
+    while index < len(text):
+        char = text[index]
+        if char != "\\":
+            plain.append(char)
+            index += 1
+            continue
+        code = text[index + 1:index + 2]
+        if code == "f":
+            close()
+            wanted = text[index + 2:index + 3]
+            if wanted == "P":
+                font, previous = previous, font
+            elif wanted in ("B", "I", "R"):
+                font, previous = wanted, font
+            else:
+                raise PageError("unknown font \\f%s" % wanted)
+            index += 3
+        elif code == "(":
+            name = text[index + 2:index + 4]
+            if name not in SPECIAL_CHARACTERS:
+                raise PageError("unknown character \\(%s" % name)
+            plain.append(SPECIAL_CHARACTERS[name])
+            index += 4
+        elif code in ("-", "e", "&", " "):
+            plain.append({"-": "-", "e": "\\", "&": "", " ": " "}[code])
+            index += 2
+        else:
+            raise PageError("unknown escape \\%s" % code)
+    close()
+    return runs, font
+
+
+def fontRequestRuns(request, arguments):
+    """The runs of a font request: its arguments in alternating fonts."""
+    fonts = FONT_REQUESTS[request]
+    words = [match[1].replace('""', '"') if match[1] is not None else match[2]
+             for match in REQUEST_ARGUMENT.finditer(arguments)]
+    runs = []
+    for index, word in enumerate(words):
+        font = fonts[index % len(fonts)]
+        runs += textRuns(word, font)[0]
+    return runs
+
+
+def parsePage(source):
+    page = Page(source)
+    blocks = None
+    block = None
+    expectTag = False
+    font = "R"
+
+    def newBlock(kind):
+        nonlocal block
+        block = Block(kind)
+        blocks.append(block)
+        return block
+
+    def addRuns(runs):
+        nonlocal expectTag
+        if blocks is None:
+            raise PageError("text before the first section")
+        if block is not None and block.kind == "display":
+            block.lines.append(runs)
+            return
+        if expectTag:
+            block.tag = runs
+            expectTag = False
+            return
+        current = block if block is not None else newBlock("text")
+        if current.text:
+            current.text.append(("R", " "))
+        current.text.extend(runs)
+
+    for line in source.splitlines():
+        if line.startswith('.\\"'):
+            continue
+        if not line.startswith("."):
+            runs, font = textRuns(line, font)
+            addRuns(runs)
+            continue
+        request, _, arguments = line[1:].partition(" ")
+        if request == "TH":
+            continue
+        if request == "SH":
+            blocks, block, expectTag = [], None, False
+            page.sections.append((arguments.strip().strip('"'), blocks))
+        elif request == "PP":
+            block, expectTag = None, False
+        elif request == "TP":
+            newBlock("item")
+            expectTag = True
+        elif request in ("RS", "RE"):
+            if block is not None and block.kind != "display":
+                block = None
+        elif request == "nf":
+            newBlock("display")
+        elif request == "fi":
+            block = None
+        elif request in FONT_REQUESTS:
+            addRuns(fontRequestRuns(request, arguments))
+        else:
+            raise PageError("unknown request .%s" % request)
+    for title, content in page.sections:
+        if title == "NAME":
+            name, _, summary = plainText(content[0].text).partition(" - ")
+            page.name, page.summary = name.strip(), summary.strip()
+    if page.name is None:
+        raise PageError("a manual page without a NAME section")
+    return page
+
+
+def plainText(runs):
+    return "".join(text for _, text in runs)
+
+
+def readPage(path):
+    try:
+        return parsePage(readPageText(path))
+    except PageError as error:
+        raise PageError("%s: %s" % (path, error)) from None
+
+
+def errorCauses(page):
+    """{error number: its cause}, from the items of the page's EXIT STATUS
+    section; the first item that names a number gives its cause."""
+    causes = {}
+    for block in page.section("EXIT STATUS"):
+        if block.kind != "item":
+            continue
+        for number in re.findall(r"\d+", plainText(block.tag)):
+            causes.setdefault(int(number), plainText(block.text).strip().rstrip("."))
+    return causes
+
+
+def groffAvailable():
+    return shutil.which("groff") is not None
+
+
+def renderPdf(pageText):
+    """The page typeset by groff as a PDF document."""
+    try:
+        run = subprocess.run(["groff", "-man", "-Tpdf"], input=pageText.encode("utf-8"),
+                             capture_output=True, timeout=120)
+    except OSError as error:
+        raise PageError("cannot run groff: %s" % error.strerror) from None
+    if run.returncode != 0 or not run.stdout.startswith(b"%PDF"):
+        message = run.stderr.decode("utf-8", "replace").strip().splitlines()
+        raise PageError("groff could not make a PDF: %s"
+                        % (message[-1] if message else "exit code %d" % run.returncode))
+    return run.stdout

@@ -1,0 +1,57 @@
+"""Writing the files of a package: text and bytes under a folder, YAML
+scalars, a zip archive with the same bytes on every run, and the mark by
+which a package of this tool is known again."""
+
+import io
+import os
+import stat
+import zipfile
+
+from ..staging import currentUmask
+
+# The first line of a package's problem.yaml or task.yaml: a package that
+# holds it may be replaced (--replace).
+MARK = "# Made by geombatch-pack"
+# A program of the package gets the mode that the user's umask leaves of this.
+PROGRAM_MODE = 0o777
+ZIP_TIME = (1980, 1, 1, 0, 0, 0)
+
+
+def writeFile(root, relative, data, program=False):
+    """Writes `data` (bytes or text, written as UTF-8) to root/relative."""
+    path = os.path.join(root, *relative.split("/"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data.encode("utf-8") if isinstance(data, str) else data)
+    if program:
+        os.chmod(path, PROGRAM_MODE & ~currentUmask())
+
+
+def yamlString(text):
+    """`text` as a YAML scalar in double quotes."""
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def zipBytes(members):
+    """A zip archive of the (name, bytes) pairs, in that order, with fixed
+    dates and modes."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in members:
+            info = zipfile.ZipInfo(name, ZIP_TIME)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.external_attr = (stat.S_IFREG | 0o644) << 16
+            archive.writestr(info, data)
+    return buffer.getvalue()
+
+
+def isOurPackage(folder):
+    """Whether `folder` holds a package that this tool made."""
+    for name in ("problem.yaml", "task.yaml"):
+        try:
+            with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as first:
+                if first.readline().startswith(MARK):
+                    return True
+        except OSError:
+            pass
+    return False

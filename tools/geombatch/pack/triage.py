@@ -1,0 +1,78 @@
+"""Where each input goes: into the package with the reference's answer, or
+left out, and why.
+
+A judge's package holds text files by its own rules (text_rules.py) and
+only inputs of the strict layout (validator.py); an input that breaks a
+rule of the first kind is left out, or rewritten with --normalize. Every
+other input is run through the reference. An input on which it stops, or
+which leaves the strict layout, is no judged input: it is left out, or
+kept as an invalid input where the format has a place for them.
+"""
+
+from .. import runs
+from . import text_rules, validator
+
+WRITTEN = "written"
+TEXT = "text"  # the package cannot hold its bytes
+STOPS = "stops"  # the reference stops on it
+LAYOUT = "layout"  # it leaves the strict layout
+
+
+class Verdict:
+    def __init__(self, case, data):
+        self.case = case
+        self.data = data  # the bytes that go into the package
+        self.status = None
+        self.reason = None
+        self.changes = []  # what --normalize rewrote
+        self.outcome = None
+
+
+class InternalError(Exception):
+    pass
+
+
+def textVerdict(case, normalize, textRules):
+    verdict = Verdict(case, case.data)
+    if normalize:
+        try:
+            verdict.data, verdict.changes = text_rules.normalize(case.data)
+        except text_rules.CannotRewrite as error:
+            verdict.status, verdict.reason = TEXT, "%s (--normalize cannot rewrite it)" % error
+            return verdict
+    problem = text_rules.textProblem(verdict.data) if textRules else None
+    if problem is not None:
+        verdict.status, verdict.reason = TEXT, problem + ("" if normalize else rewriteHint(case.data))
+    return verdict
+
+
+def rewriteHint(data):
+    try:
+        rewritten, _ = text_rules.normalize(data)
+    except text_rules.CannotRewrite:
+        return " (--normalize cannot rewrite it)"
+    return " (--normalize rewrites it)" if text_rules.textProblem(rewritten) is None else ""
+
+
+def triage(manifest, program, layout, cases, options, onEach=None):
+    """A Verdict for each case. `options`: normalize, textRules (the format
+    has rules for its text files), strictLayout (its inputs are validated),
+    jobs."""
+    verdicts = [textVerdict(case, options.normalize, options.textRules) for case in cases]
+    toRun = [verdict for verdict in verdicts if verdict.status is None]
+    outcomes = runs.runAll(lambda data: runs.runReference(manifest, program, data),
+                           [verdict.data for verdict in toRun], options.jobs, onEach)
+    for verdict, outcome in zip(toRun, outcomes):
+        verdict.outcome = outcome
+        problem = validator.problemWith(layout, verdict.data) if options.strictLayout else None
+        if outcome.code != 0:
+            if options.strictLayout and problem is None:
+                raise InternalError("the strict layout of %s admits %s, yet %s stops on it with %d"
+                                    % (program.name, verdict.case.origin, program.name, outcome.code))
+            verdict.status = STOPS
+            verdict.reason = "%s stops with run-time error %d" % (program.name, outcome.code)
+        elif problem is not None:
+            verdict.status, verdict.reason = LAYOUT, "not in the strict input layout: " + problem
+        else:
+            verdict.status = WRITTEN
+    return verdicts
