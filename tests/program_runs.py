@@ -1,8 +1,14 @@
-"""What the scripts that run a build's programs share: the build's manifest
-of its programs (programs.txt), and a fresh directory for one run."""
+"""What the scripts that run a build's programs share: the programs of its
+manifest (programs.txt, read by the tools' own reader), and a fresh
+directory for one run."""
 
 import os
+import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+sys.dont_write_bytecode = True
+from geombatch.manifest import readManifest as readBuildManifest  # noqa: E402
 
 # What stands in "output.sol" before a run.
 OLD_OUTPUT = b"an older result, longer than any new one"
@@ -13,19 +19,13 @@ def readManifest(directory, form="file"):
     empty for a native build), for the file form of each program or (form
     "stdio") its standard-streams form, which reads the same input from
     standard input."""
-    programs, emulator, stdio = {}, [], {}
-    with open(os.path.join(directory, "programs.txt")) as manifest:
-        for line in manifest:
-            words = line.split()
-            if words[:1] == ["emulator"]:
-                emulator = words[1:]
-            elif words[:1] == ["program"]:
-                programs[words[1]] = (words[2], os.path.abspath(words[3]))
-            elif words[:1] == ["stdio"]:
-                stdio[words[1]] = os.path.abspath(words[2])
-    if form == "stdio":
-        programs = {name: (programs[name][0], path) for name, path in stdio.items()}
-    return programs, emulator
+    manifest = readBuildManifest(os.path.join(directory, "programs.txt"))
+    programs = {}
+    for name, program in manifest.programs.items():
+        path = program.path if form == "file" else program.stdio
+        if path is not None:
+            programs[name] = (program.inputName, path)
+    return programs, manifest.emulator
 
 
 def runDirectory(prefix, inputName, data):
