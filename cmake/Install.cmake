@@ -17,6 +17,9 @@ else()
   set(GEOMBATCH_PROGRAM_DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(GEOMBATCH_DOC_DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
+# The tools' data (outside Windows and WebAssembly): the installed manifest,
+# the Python modules, the page's drawing code.
+set(GEOMBATCH_SHARE_DESTINATION ${CMAKE_INSTALL_DATADIR}/geombatch)
 find_program(GEOMBATCH_GZIP gzip)
 mark_as_advanced(GEOMBATCH_GZIP)
 
@@ -127,13 +130,18 @@ function(geombatch_install_documents)
   endif()
   if(NOT WIN32 AND GEOMBATCH_STATIC)
     # Tells the Debian package checker that the static programs, every one
-    # of the list in both forms, are meant so (in the package, under /usr).
+    # of the list in both forms, and the static tools are meant so (in the
+    # package, under /usr).
     get_property(names GLOBAL PROPERTY geombatch_program_names)
+    get_property(tools GLOBAL PROPERTY geombatch_static_tools)
     set(lines)
     foreach(name ${names})
       foreach(program ${name} ${name}-stdio)
         list(APPEND lines "${PROJECT_NAME}: statically-linked-binary [usr/${CMAKE_INSTALL_BINDIR}/${program}]")
       endforeach()
+    endforeach()
+    foreach(tool ${tools})
+      list(APPEND lines "${PROJECT_NAME}: statically-linked-binary [usr/${CMAKE_INSTALL_BINDIR}/${tool}]")
     endforeach()
     list(SORT lines)
     list(JOIN lines "\n" GEOMBATCH_STATIC_OVERRIDES)

@@ -16,9 +16,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "same bytes on every platform.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-# Stripped of symbols and debug information, which the debug-symbols package
-# holds. lintian still notes (at its info level, not a warning) the
-# compiler's .comment section that strip keeps.
+# The programs stripped of symbols and debug information: by CPack in the
+# zip archive, by cmake/DebianDebugSymbols.cmake in the Debian package.
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -31,21 +30,26 @@ else()
   # The dependency line is computed from the programs: none for the static
   # programs, the shared libraries it links for a dynamic build.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # geombatch-pack and geombatch-report-line are Python 3 programs; groff
-  # typesets the statement of a CMS task, binutils read the programs for
-  # geombatch-report-line.
+  # geombatch-pack, geombatch-compare and geombatch-report-line are Python 3
+  # programs; groff typesets the statement of a CMS task, binutils read the
+  # programs for geombatch-report-line.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "groff, binutils")
+  # geombatch-pack compiles the checker of a CMS task (--checker).
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS g++)
   # The lintian overrides go into the package alone.
   set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianOverrides.cmake)
   set(CPACK_GEOMBATCH_LINTIAN_OVERRIDES ${GEOMBATCH_LINTIAN_OVERRIDES})
-  # The debug-symbols package beside it, from the programs of the build.
+  # The debug-symbols package beside it: the package's programs are split
+  # into stripped programs and their debug files before it is made.
   if(NOT EMSCRIPTEN)
+    set(CPACK_STRIP_FILES OFF)
+    set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianDebugSymbols.cmake)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianDebugSymbols.cmake)
     set(CPACK_GEOMBATCH_DEBUG_SYMBOLS ON)
-    set(CPACK_GEOMBATCH_MANIFEST ${CMAKE_BINARY_DIR}/programs.txt)
     set(CPACK_GEOMBATCH_OBJCOPY ${CMAKE_OBJCOPY})
     set(CPACK_GEOMBATCH_READELF ${CMAKE_READELF})
+    set(CPACK_GEOMBATCH_STRIP ${CMAKE_STRIP})
   endif()
 endif()
 

@@ -17,7 +17,13 @@
 #     PATH" (the standard-streams form of the program NAME), "source NAME
 #     PATH" (a one-file source, cmake/SingleSource.cmake: NAME is the file
 #     form's or the standard-streams form's name), "page NAME PATH" (the
-#     program's manual page) and "examples PATH" (the examples' folder);
+#     program's manual page), "examples PATH" (the examples' folder), and the
+#     lines that other parts of the build add with geombatch_manifest_entry
+#     (the tools': "checker PATH", "checker-source PATH", "drawing PATH");
+#   - where the tools are installed (outside Windows and WebAssembly), the
+#     same manifest of the installation, share/geombatch/programs.txt, its
+#     paths relative to its own folder, so that the installed tree can be
+#     moved (and staged by DESTDIR);
 #   - ${CMAKE_BINARY_DIR}/generated/built_programs.h, the same for C++.
 
 set(GEOMBATCH_RESULT_FILE output.sol)
@@ -78,28 +84,63 @@ function(geombatch_program_input name out)
   set(${out} ${input} PARENT_SCOPE)
 endfunction()
 
-# Writes the manifest and the C++ table, once every program has been added.
+# Adds the line "WORDS PATH" to both manifests: PATH is `build` in the
+# build's (generator expressions allowed) and `installed`, a path under the
+# installation prefix, in the installed one.
+function(geombatch_manifest_entry words build installed)
+  set_property(GLOBAL APPEND PROPERTY geombatch_manifest_words "${words}")
+  set_property(GLOBAL APPEND PROPERTY geombatch_manifest_build "${build}")
+  set_property(GLOBAL APPEND PROPERTY geombatch_manifest_installed "${installed}")
+endfunction()
+
+# Appends the line "WORDS PATH" to the texts of both manifests of the
+# caller, build_text and installed_text; `installed` (under the prefix) is
+# written relative to the installed manifest's folder.
+macro(geombatch_manifest_append words build installed)
+  string(APPEND build_text "${words} ${build}\n")
+  file(RELATIVE_PATH relative /prefix/${GEOMBATCH_SHARE_DESTINATION} /prefix/${installed})
+  string(APPEND installed_text "${words} ${relative}\n")
+endmacro()
+
+# Writes the manifests and the C++ table, once every program has been added.
 function(geombatch_write_program_manifest)
   get_property(names GLOBAL PROPERTY geombatch_program_names)
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
-  set(text "result ${GEOMBATCH_RESULT_FILE}\nemulator ${emulator}\n")
+  set(build_text "result ${GEOMBATCH_RESULT_FILE}\nemulator ${emulator}\n")
+  set(installed_text "result ${GEOMBATCH_RESULT_FILE}\nemulator\n")
   if(WIN32)
-    string(APPEND text "names case-insensitive\n")
+    string(APPEND build_text "names case-insensitive\n")
   endif()
+  set(bin ${GEOMBATCH_PROGRAM_DESTINATION})
   set(table "")
   foreach(name ${names})
     geombatch_program_input(${name} input)
     get_property(page GLOBAL PROPERTY geombatch_page_${name})
-    string(APPEND text "program ${name} ${input} $<TARGET_FILE:${name}>\npage ${name} ${page}\n"
-      "stdio ${name} $<TARGET_FILE:${name}-stdio>\n")
-    geombatch_single_source_path(${name} file_source)
-    geombatch_single_source_path(${name}-stdio stdio_source)
-    string(APPEND text "source ${name} ${file_source}\nsource ${name}-stdio ${stdio_source}\n")
+    geombatch_installed_page(${name} installed_page)
+    geombatch_manifest_append("program ${name} ${input}" $<TARGET_FILE:${name}>
+      ${bin}/${name}${CMAKE_EXECUTABLE_SUFFIX})
+    geombatch_manifest_append("page ${name}" ${page} ${installed_page})
+    geombatch_manifest_append("stdio ${name}" $<TARGET_FILE:${name}-stdio>
+      ${bin}/${name}-stdio${CMAKE_EXECUTABLE_SUFFIX})
+    foreach(form ${name} ${name}-stdio)
+      geombatch_single_source_path(${form} source)
+      geombatch_manifest_append("source ${form}" ${source} ${GEOMBATCH_SOURCES_DESTINATION}/${form}.cpp)
+    endforeach()
     string(APPEND table "    {\"${name}\", \"${input}\", \"$<TARGET_FILE:${name}>\",\n"
       "     \"$<TARGET_FILE:${name}-stdio>\"},\n")
   endforeach()
-  string(APPEND text "examples ${PROJECT_SOURCE_DIR}/examples\n")
-  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/programs.txt CONTENT "${text}")
+  geombatch_manifest_append(examples ${PROJECT_SOURCE_DIR}/examples ${GEOMBATCH_DOC_DESTINATION}/examples)
+  get_property(entry_words GLOBAL PROPERTY geombatch_manifest_words)
+  get_property(entry_build GLOBAL PROPERTY geombatch_manifest_build)
+  get_property(entry_installed GLOBAL PROPERTY geombatch_manifest_installed)
+  foreach(words build installed IN ZIP_LISTS entry_words entry_build entry_installed)
+    geombatch_manifest_append("${words}" ${build} ${installed})
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/programs.txt CONTENT "${build_text}")
+  if(NOT WIN32 AND NOT EMSCRIPTEN)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/installed/programs.txt CONTENT "${installed_text}")
+    install(FILES ${CMAKE_BINARY_DIR}/installed/programs.txt DESTINATION ${GEOMBATCH_SHARE_DESTINATION})
+  endif()
   string(REPLACE ";" "\\073" emulator_words "${CMAKE_CROSSCOMPILING_EMULATOR}")
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/built_programs.h CONTENT
 "// Generated by cmake/Programs.cmake from the list of programs: do not edit.

@@ -76,10 +76,13 @@ void writeReal(TextFile& file, Real value, Integer width, Integer decimals) {
 // A result file is never left holding part of a result: when a write-out
 // fails, or happens while a failure is pending (the stop comes at the end of
 // the statement), the file is emptied again. The program still holds it, so
-// nothing else can have written to it since.
+// nothing else can have written to it since. Nor is a whole result left
+// behind a stop: from its first byte on, a request to stop from outside is
+// held until the exit.
 Integer writeBuffer(TextFile& file) {
     if (file.bufferPos == 0)
         return 0;
+    platform.holdStopRequests();
     bool written = platform.writeBytes(file.handle, file.bufferPtr, file.bufferPos);
     // The bytes are gone either way: a failed write loses them.
     file.bufferPos = 0;

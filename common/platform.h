@@ -53,6 +53,12 @@ struct PlatformCalls {
     // Ends the process. A test may replace it with one that jumps back into
     // the harness; the real one never returns.
     void (*exitProcess)(int32_t code);
+    // Holds the requests to stop from outside (the interrupt, termination
+    // and hang-up signals; on Windows a Control-C) until the process ends,
+    // so that one arriving later is never delivered. Taken before a result
+    // goes to the system and at a stop: a run then either ends by such a
+    // request before its result was written, or not at all.
+    void (*holdStopRequests)();
     // Installs and removes the handler that turns processor faults into
     // run-time stops.
     void (*installFaultHandler)();

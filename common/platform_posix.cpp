@@ -82,18 +82,29 @@ PlatformHandle posixOpenForReading(const char* name) {
 }
 
 PlatformHandle posixCreateForWriting(const char* name) {
-    // Not O_TRUNC: the file is emptied only once the lock is held, so a
-    // refused writer leaves it intact; a device or pipe is never emptied.
+    // Not O_TRUNC: the file is emptied only once the lock is held and the
+    // spare descriptor taken, so a refused or failed writer leaves it
+    // intact; a device or pipe is never emptied. Opened without waiting: a
+    // FIFO that nobody reads is refused at once (a device that is not
+    // ready) instead of blocking until a reader comes; the descriptor then
+    // waits again as every other does.
     struct stat info;
-    PlatformHandle handle = openLocked(name, O_WRONLY | O_CREAT, LOCK_EX, info);
-    if (handle == invalidHandle || !S_ISREG(info.st_mode))
+    PlatformHandle handle = openLocked(name, O_WRONLY | O_CREAT | O_NONBLOCK, LOCK_EX, info);
+    if (handle == invalidHandle)
         return handle;
     int fd = static_cast<int>(handle);
-    if (!truncateRetrying(fd))
+    if (retryingInterrupted([&] { return fcntl(fd, F_SETFL, 0); }) != 0)
         return closeAndFail(fd, codeForErrno(errno));
+    if (!S_ISREG(info.st_mode))
+        return handle;
     int spare = retryingInterrupted([&] { return fcntl(fd, F_DUPFD_CLOEXEC, 0); });
     if (spare < 0)
         return closeAndFail(fd, codeForErrno(errno));
+    if (!truncateRetrying(fd)) {
+        uint32_t code = codeForErrno(errno);
+        close(spare);
+        return closeAndFail(fd, code);
+    }
     releaseSpare();
     spareDescriptor = spare;
     spareOwner = fd;
@@ -116,11 +127,14 @@ bool posixCloseHandle(PlatformHandle handle) {
     return true;
 }
 
+// A failed emptying is tried once more, through the first descriptor while
+// it is open: one failed call must not leave part of a result behind.
 bool posixTruncateFile(PlatformHandle handle) {
     int fd = static_cast<int>(handle);
     if (fd != spareOwner || spareDescriptor < 0)
         return true; // not a regular file: nothing to empty
-    bool emptied = truncateRetrying(spareDescriptor);
+    int second = ownerClosed ? spareDescriptor : fd;
+    bool emptied = truncateRetrying(spareDescriptor) || truncateRetrying(second);
     int code = errno;
     if (ownerClosed)
         releaseSpare();
@@ -335,6 +349,22 @@ void posixInstallFaultHandler() {
     setAction(SIGXFSZ, ignore);
 }
 
+// The signals by which a user or a supervisor asks the process to stop.
+// Held once, they stay held: the process ends without taking them.
+constexpr int stopRequestSignals[] = {SIGINT, SIGTERM, SIGHUP};
+bool stopRequestsHeld = false;
+
+void posixHoldStopRequests() {
+    if (stopRequestsHeld)
+        return;
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : stopRequestSignals)
+        sigaddset(&held, signal);
+    settingUp([&] { return sigprocmask(SIG_BLOCK, &held, nullptr); });
+    stopRequestsHeld = true;
+}
+
 void posixRemoveFaultHandler() {
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
@@ -356,6 +386,7 @@ const PlatformCalls nativePlatform = {
     .lastError = posixLastError,
     .showReport = posixShowReport,
     .exitProcess = posixExitProcess,
+    .holdStopRequests = posixHoldStopRequests,
     .installFaultHandler = posixInstallFaultHandler,
     .removeFaultHandler = posixRemoveFaultHandler,
     .reportAddress = posixReportAddress,

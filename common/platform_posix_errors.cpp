@@ -26,6 +26,8 @@ uint32_t codeForErrno(int error) {
         return codeNotEnoughMemory;
     case EROFS:
         return codeWriteProtect;
+    case ENXIO: // among others, a FIFO without a reader, opened without waiting
+        return codeNotReady;
     case EWOULDBLOCK:
         return codeSharingViolation;
     case EINVAL:

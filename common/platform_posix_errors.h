@@ -12,6 +12,7 @@ constexpr uint32_t codeAccessDenied = 5;
 constexpr uint32_t codeInvalidHandle = 6;
 constexpr uint32_t codeNotEnoughMemory = 8;
 constexpr uint32_t codeWriteProtect = 19;
+constexpr uint32_t codeNotReady = 21;
 constexpr uint32_t codeGeneralFailure = 31;
 constexpr uint32_t codeSharingViolation = 32;
 constexpr uint32_t codeInvalidParameter = 87;

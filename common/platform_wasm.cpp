@@ -56,11 +56,57 @@ PlatformHandle wasmOpenForReading(const char* name) {
     return openChecked(name, O_RDONLY, info);
 }
 
+// Under Node.js the files are the host's, and the module's open cannot ask
+// not to wait: a FIFO that nobody reads would hold it for ever. Such a FIFO
+// is first opened by the host without waiting, which fails at once when no
+// one reads it; otherwise that end is kept open while the module opens the
+// FIFO, so that a reader never meets the end of the data in between.
+// Returns the host's descriptor of that end, -1 when none is needed, or
+// `fifoWithoutReader`.
+constexpr int fifoWithoutReader = -2;
+
+// clang-format off
+EM_JS(int, openFifoEnd, (const char* name), {
+    if (typeof process != "object" || typeof require != "function")
+        return -1;
+    const fs = require("fs");
+    const path = UTF8ToString(name);
+    try {
+        if (!fs.statSync(path).isFIFO())
+            return -1;
+        return fs.openSync(path, fs.constants.O_WRONLY | fs.constants.O_NONBLOCK);
+    } catch (e) {
+        return e.code === "ENXIO" ? -2 : -1;
+    }
+});
+
+EM_JS(void, closeFifoEnd, (int fd), {
+    if (fd >= 0)
+        require("fs").closeSync(fd);
+});
+
+// The module's streams on the host's files write at their own position,
+// which a FIFO refuses (ESPIPE): a FIFO's stream writes where it stands.
+EM_JS(void, writeWithoutPosition, (int fd), {
+    const stream = FS.getStream(fd);
+    if (stream)
+        stream.seekable = false;
+});
+// clang-format on
+
 PlatformHandle wasmCreateForWriting(const char* name) {
+    int fifoEnd = openFifoEnd(name);
+    if (fifoEnd == fifoWithoutReader) {
+        failWithCode(codeNotReady);
+        return invalidHandle;
+    }
     // Not O_TRUNC: a directory under the name is refused before anything is
     // emptied, and a device is never emptied.
     struct stat info;
     PlatformHandle handle = openChecked(name, O_WRONLY | O_CREAT, info);
+    closeFifoEnd(fifoEnd);
+    if (handle != invalidHandle && S_ISFIFO(info.st_mode))
+        writeWithoutPosition(static_cast<int>(handle));
     if (handle == invalidHandle || !S_ISREG(info.st_mode))
         return handle;
     if (ftruncate(static_cast<int>(handle), 0) != 0) {
@@ -133,6 +179,20 @@ EM_JS(void, wasmInstallFaultHandler, (), { Module["faultStack"] = stackSave(); }
 
 EM_JS(void, wasmRemoveFaultHandler, (), { delete Module["faultStack"]; });
 
+// Under Node.js a signal ends the process at once unless a listener takes
+// it; a listener is only called once the program has returned to the event
+// loop, which it never does: the signal is held until the exit. The page
+// has no signals.
+// clang-format off
+EM_JS(void, wasmHoldStopRequests, (), {
+    if (typeof process != "object" || typeof process.on != "function" || Module["stopRequestsHeld"])
+        return;
+    Module["stopRequestsHeld"] = true;
+    for (const name of ["SIGINT", "SIGTERM", "SIGHUP"])
+        process.on(name, () => {});
+});
+// clang-format on
+
 uint32_t wasmReportAddress(const void* codeAddress) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(codeAddress));
 }
@@ -156,6 +216,7 @@ const PlatformCalls nativePlatform = {
     .lastError = posixLastError,
     .showReport = wasmShowReport,
     .exitProcess = posixExitProcess,
+    .holdStopRequests = wasmHoldStopRequests,
     .installFaultHandler = wasmInstallFaultHandler,
     .removeFaultHandler = wasmRemoveFaultHandler,
     .reportAddress = wasmReportAddress,

@@ -251,6 +251,34 @@ NT_TIB* threadBlock() {
     return tib;
 }
 
+// A Control-C comes on a thread of its own, beside the main thread. The
+// first thread to take the way out of the process (by a stop, or before a
+// result goes to the system) keeps it: a later Control-C is dropped, and
+// another thread that would take it waits for the owner to end the process.
+volatile LONG wayOutOwner = 0;
+
+LONG thisThread() {
+    return static_cast<LONG>(GetCurrentThreadId());
+}
+
+// Takes the way out if it is free; returns the owner it had (0: none).
+LONG takeWayOut() {
+    return InterlockedCompareExchange(&wayOutOwner, thisThread(), 0);
+}
+
+void win32HoldStopRequests() {
+    LONG owner = takeWayOut();
+    if (owner != 0 && owner != thisThread())
+        Sleep(INFINITE);
+    // Where a console's Control-C goes to the handlers (outside a debugger),
+    // it is ignored from now on.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+}
+
+bool isControlC(DWORD status) {
+    return status == STATUS_CONTROL_C_EXIT || status == statusDebuggerControlC;
+}
+
 [[noreturn]] void stopOnOwnStack() {
     NT_TIB* tib = threadBlock();
     tib->StackBase = stopStack + sizeof stopStack;
@@ -260,9 +288,12 @@ NT_TIB* threadBlock() {
 
 LONG WINAPI onFirstChanceFault(EXCEPTION_POINTERS* fault) {
     DWORD status = fault->ExceptionRecord->ExceptionCode;
-    if (status != STATUS_STACK_OVERFLOW && status != STATUS_CONTROL_C_EXIT &&
-        status != statusDebuggerControlC)
+    if (status != STATUS_STACK_OVERFLOW && !isControlC(status))
         return EXCEPTION_CONTINUE_SEARCH;
+    // A Control-C once the way out is taken is dropped: the raise returns.
+    bool continuable = (fault->ExceptionRecord->ExceptionFlags & EXCEPTION_NONCONTINUABLE) == 0;
+    if (isControlC(status) && continuable && takeWayOut() != 0)
+        return EXCEPTION_CONTINUE_EXECUTION;
     pendingCode = codeForStatus(status);
     pendingAddress = win32ReportAddress(faultingInstruction(fault));
     // Resume as if stopOnOwnStack had just been called from a 16-byte
@@ -338,6 +369,7 @@ const PlatformCalls nativePlatform = {
     .lastError = win32LastError,
     .showReport = win32ShowReport,
     .exitProcess = win32ExitProcess,
+    .holdStopRequests = win32HoldStopRequests,
     .installFaultHandler = win32InstallFaultHandler,
     .removeFaultHandler = win32RemoveFaultHandler,
     .reportAddress = win32ReportAddress,

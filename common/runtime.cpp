@@ -79,6 +79,9 @@ void startProgram() {
 }
 
 void haltProgram() {
+    // The way out is taken once: a stop from outside cannot overtake this
+    // one, or show a second report.
+    platform.holdStopRequests();
     if (errorAddress != 0) {
         buildReport(reportText);
         platform.showReport(reportCaption, reportText);

@@ -25,36 +25,27 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
-OLD_OUTPUT = b"an older result, longer than any new one"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+sys.dont_write_bytecode = True
+from program_runs import readManifest, runDirectory  # noqa: E402
 
 
-def readManifest(directory):
+def readForms(directory):
     """{(program, form): (input name, path)} for the forms "file" and "stdio"."""
-    programs = {}
-    inputs = {}
-    with open(os.path.join(directory, "programs.txt")) as manifest:
-        for line in manifest:
-            words = line.split()
-            if words[:1] == ["emulator"] and words[1:]:
-                raise SystemExit("%s: a cross build; replay native builds only" % directory)
-            if words[:1] == ["program"]:
-                inputs[words[1]] = words[2]
-                programs[(words[1], "file")] = (words[2], os.path.abspath(words[3]))
-            elif words[:1] == ["stdio"]:
-                programs[(words[1], "stdio")] = (inputs[words[1]], os.path.abspath(words[2]))
-    return programs
+    forms = {}
+    for form in ("file", "stdio"):
+        programs, emulator = readManifest(directory, form)
+        if emulator:
+            raise SystemExit("%s: a cross build; replay native builds only" % directory)
+        for program, entry in programs.items():
+            forms[(program, form)] = entry
+    return forms
 
 
 def run(path, form, inputName, data):
-    work = tempfile.mkdtemp(prefix="geombatch-replay-")
+    work = runDirectory("geombatch-replay-", inputName if form == "file" else None, data)
     try:
-        if form == "file":
-            with open(os.path.join(work, inputName), "wb") as f:
-                f.write(data)
-        with open(os.path.join(work, "output.sol"), "wb") as f:
-            f.write(OLD_OUTPUT)
         given = {"stdin": subprocess.DEVNULL} if form == "file" else {"input": data}
         done = subprocess.run([path], cwd=work, capture_output=True, timeout=30, **given)
         result = None
@@ -72,7 +63,7 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    first, second = readManifest(sys.argv[1]), readManifest(sys.argv[2])
+    first, second = readForms(sys.argv[1]), readForms(sys.argv[2])
     roots = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")] + sys.argv[3:]
     cases = []
     for (program, form), (inputName, pathA) in sorted(first.items()):

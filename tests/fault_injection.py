@@ -7,22 +7,28 @@ first check of the standard descriptors (the platform layer's start-up) to
 the exit; the C library's start-up before the main procedure is left out.
 Then, for every such call (the n-th call of its name), one run per error
 fails exactly that call: EIO, ENOSPC, EACCES, EMFILE, EINTR, EAGAIN. Apart
-from that, every write is made to report no progress (a count of 0), and the
+from that, every write is made to report no progress (a count of 0), the
 result file is given every file-size limit below the result's length, so
-that the write-out is cut short for real.
+that the write-out is cut short for real, and right after every such call
+the tracer sends SIGINT, SIGTERM and SIGHUP in turn, one per run.
 
 Every run must end as follows:
   - the input file is unchanged (checksum);
   - an EINTR is retried: exit code, report and "output.sol" as without it;
   - otherwise either the failure is one the programs ignore by design (the
-    signal set-up, the check of a standard descriptor, the close of the
+    signal set-up and the hold of the stop signals, which are tried again,
+    the check of a standard descriptor, the close of the
     second descriptor of the result file after its first close succeeded)
     and the run is as without it, or the run stops with the number the
     platform layer reports for that error (105 for a file type that cannot
     be told), with one well-formed report line;
   - after a non-zero exit "output.sol" holds its old content or nothing.
 A write that makes no progress stops with 112, a file-size limit with 223,
-both leaving "output.sol" empty.
+both leaving "output.sol" empty. A signal either ends the run as without it
+(it came once the stop signals were held: before the write-out of the
+result, or at a stop) or came before: SIGINT then stops the run with 217 and
+its report, SIGTERM and SIGHUP end the process, and "output.sol" holds its
+old content or nothing.
 
     python3 tests/fault_injection.py build/default
 
@@ -40,9 +46,9 @@ import resource
 import shutil
 import subprocess
 import sys
-import tempfile
 
-OLD_OUTPUT = b"an older result, longer than any new one"
+sys.dont_write_bytecode = True
+from program_runs import OLD_OUTPUT, readManifest, runDirectory  # noqa: E402
 
 # (program, input bytes): a normal run, and one that stops after "output.sol"
 # was created (or, for crossarea, which has no fault of its own, before).
@@ -57,30 +63,21 @@ INPUTS = [
 
 # The errors injected and the numbers the platform layer reports them as.
 ERRORS = {"EIO": 31, "ENOSPC": 112, "EACCES": 5, "EMFILE": 4, "EAGAIN": 32, "EINTR": None}
+# The signals sent after a call, and how a program stopped by each ends: by
+# the signal itself (minus its number), or, for SIGINT once the start-up
+# installed its handler, with the interrupt's run-time error.
+SIGNALS = {"SIGINT": (-2, 217), "SIGTERM": (-15,), "SIGHUP": (-1,)}
 NO_PROGRESS_CODE = 112
 FILE_TOO_LARGE_CODE = 223
 UNKNOWN_FILE_TYPE_CODE = 105
 # Never failed: the process is already leaving.
 NOT_INJECTED = {"exit", "exit_group"}
 # Failures the programs ignore by design.
-IGNORED_CALLS = {"rt_sigaction", "sigaltstack"}
+IGNORED_CALLS = {"rt_sigaction", "sigaltstack", "rt_sigprocmask"}
 
 TRACE_LINE = re.compile(r"^(?:\d+ +)?([a-z0-9_]+)\((.*)\)\s+= (.*)$")
 REPORT = re.compile(rb"^Error: Runtime error([ 0-9]{4}) at [0-9A-F]{8}\n$")
 RUN_TIMEOUT = 30
-
-
-def readManifest(directory):
-    programs = {}
-    emulator = []
-    with open(os.path.join(directory, "programs.txt")) as manifest:
-        for line in manifest:
-            words = line.split()
-            if words[:1] == ["emulator"]:
-                emulator = words[1:]
-            elif words[:1] == ["program"]:
-                programs[words[1]] = (words[2], os.path.abspath(words[3]))
-    return programs, emulator
 
 
 class Run:
@@ -98,12 +95,8 @@ class Run:
 
 
 def runOnce(path, inputName, data, strace=None, fileSizeLimit=None):
-    work = tempfile.mkdtemp(prefix="geombatch-fault-")
+    work = runDirectory("geombatch-fault-", inputName, data)
     try:
-        with open(os.path.join(work, inputName), "wb") as f:
-            f.write(data)
-        with open(os.path.join(work, "output.sol"), "wb") as f:
-            f.write(OLD_OUTPUT)
         tracePath = os.path.join(work, ".trace")
         command = [path]
         if strace is not None:
@@ -236,6 +229,22 @@ def checkInjected(run, baseline, error, what):
     return problems
 
 
+def checkSignalled(run, baseline, signal):
+    """The broken rules of one run with a signal after one call."""
+    problems = []
+    if not run.inputIntact:
+        problems.append("input file changed")
+    if run.outcome() == baseline.outcome():
+        return problems  # held, or too late to matter
+    if run.code not in SIGNALS[signal]:
+        problems.append("exit %d, %r; expected the run as without %s or one of %s" % (run.code, run.output, signal, SIGNALS[signal]))
+    if run.output not in (None, b"", OLD_OUTPUT):
+        problems.append("output.sol holds %r after %s" % (run.output, signal))
+    if (run.code > 0 and reportCode(run.report) != run.code) or (run.code < 0 and run.report != b""):
+        problems.append("report %r after %s" % (run.report, signal))
+    return problems
+
+
 def checkStopped(run, code, what):
     problems = []
     if not run.inputIntact:
@@ -273,6 +282,14 @@ def jobsFor(programs):
                     return checkInjected(runOnce(path, inputName, data, strace=injection), baseline, error, what)
 
                 jobs.append((what, program, check))
+            for signal in SIGNALS:
+                injection = ["-e", "trace=%s" % name, "-e", "inject=%s:signal=%s:when=%d" % (name, signal, n)]
+                what = "%s %r: %s after %s #%d (%s)" % (program, data, signal, name, n, arguments)
+
+                def signalled(path=path, inputName=inputName, data=data, injection=injection, signal=signal, baseline=baseline):
+                    return checkSignalled(runOnce(path, inputName, data, strace=injection), baseline, signal)
+
+                jobs.append((what, program, signalled))
             if name == "write" and not arguments.startswith("2,"):
                 injection = ["-e", "trace=write", "-e", "inject=write:retval=0:when=%d" % n]
                 what = "%s %r: write #%d makes no progress" % (program, data, n)

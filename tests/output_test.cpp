@@ -200,6 +200,19 @@ TEST_F(OutputTest, FailedCloseOfInputKeepsIt) {
     EXPECT_TRUE(memory.truncated.empty());
 }
 
+// Stop requests from outside are held from just before the first byte goes
+// to the system: none can then stop the run with its result written.
+TEST_F(OutputTest, HoldsStopRequestsBeforeFirstWrite) {
+    openOutput();
+    writeText(file, "12.00", 0);
+    flushFile(file);
+    EXPECT_EQ(memory.stopHolds, 0);
+    closeFile(file);
+    ASSERT_EQ(memory.writes.size(), 1u);
+    EXPECT_GE(memory.stopHolds, 1);
+    EXPECT_EQ(memory.writesBeforeHold, 0u);
+}
+
 // A failed write-out at close leaves the file open for writing.
 TEST_F(OutputTest, FailedCloseKeepsFileOpen) {
     memory.failWriteAt = 1;

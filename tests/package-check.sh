@@ -4,30 +4,35 @@
 # by man without a warning, each naming its program's input file, the
 # standard-streams forms' pages their file forms' pages), the one-file
 # sources, the documents, geombatch-pack with its manual page and modules,
-# and geombatch-report-line and geombatch-examples with theirs, and no
-# lintian overrides; the Debian package from CPack and its debug-symbols
-# package pass lintian without errors or warnings; the package holds the
-# same files and its lintian overrides, its programs stripped, and its
-# programs, unpacked with dpkg -x, give the same results, reports and exit
-# codes on the examples as the built ones, in both forms; the debug-symbols
-# package holds a .debug file for each program by its build id and shares
-# the package's documents (the licence among them); with it, the unpacked
-# geombatch-report-line leads each report of an unpacked program to the
-# line that tools/report_line.py finds in the built program, and without it
-# names the package to install; the unpacked geombatch-examples shows what
-# examples/run.sh shows on the build; the installed and the unpacked
-# geombatch-pack make the same package. For a Windows build: the zip
-# archive holds the programs in both forms, the one-file sources, the
-# README, the examples, the manual pages as HTML, README-Windows.txt,
-# run-examples.bat and the licence; what the texts and pages name is there;
-# its programs, run under Wine, give the same on the examples as the built
-# ones, and run-examples.bat shows the same runs as examples/run.sh.
+# and the judging tools, geombatch-report-line and geombatch-examples with
+# theirs, and no lintian overrides; the Debian package from CPack and its
+# debug-symbols package pass lintian without errors or warnings; the
+# package holds the same files and its lintian overrides, its programs
+# stripped, and its programs, unpacked with dpkg -x, give the same results,
+# reports and exit codes on the examples as the built ones, in both forms;
+# the debug-symbols package holds a .debug file for each program by its
+# build id and shares the package's documents (the licence among them);
+# with it, the unpacked geombatch-report-line leads each report of an
+# unpacked program to the line that tools/report_line.py finds in the built
+# program, and without it names the package to install; the unpacked
+# geombatch-examples shows what examples/run.sh shows on the build; the
+# installed and the unpacked geombatch-pack make the same package; the
+# unpacked geombatch-compare finds each program the same as itself. For a
+# Windows build: the zip archive holds the programs in both forms, the
+# checker, the one-file sources, the README, the examples, the manual pages
+# as HTML, README-Windows.txt, run-examples.bat and the licence; what the
+# texts and pages name is there; its programs, run under Wine, give the
+# same on the examples as the built ones, and run-examples.bat shows the
+# same runs as examples/run.sh.
 set -eu
 build=$(cd "${1:?usage: tests/package-check.sh BUILD_DIR}" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 manifest=$build/programs.txt
+# The tools installed as commands beside the programs.
+tool_commands="geombatch-check geombatch-pack geombatch-compare geombatch-report-line
+  geombatch-examples"
 result=$(awk '$1 == "result" { print $2 }' "$manifest")
 emulator=$(awk '$1 == "emulator" { $1 = ""; print }' "$manifest")
 fail() {
@@ -81,7 +86,7 @@ check_examples() {
 }
 
 case " $emulator " in
-*" wine "*)
+*" wine "* | *"/wine-run.sh "*)
   echo "--- Windows zip archive"
   rm -rf "$build/package"
   (cd "$build" && cpack -G ZIP >/dev/null)
@@ -101,6 +106,11 @@ case " $emulator " in
         echo "$top/manual/$program-stdio.html"
         ;;
       source) echo "$top/sources/$program.cpp" ;;
+      checker)
+        echo "$top/$(basename "$program")"
+        echo "$top/manual/$(basename "$program" .exe).html"
+        ;;
+      checker-source) echo "$top/sources/$(basename "$program")" ;;
       esac
     done <"$manifest"
     echo "$top/README.md"
@@ -155,23 +165,37 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
       echo "usr/share/man/man1/$program.1.gz"
       ;;
     source) echo "usr/share/geombatch/sources/$program.cpp" ;;
+    checker-source) echo "usr/share/geombatch/sources/$(basename "$program")" ;;
     esac
   done <"$manifest"
+  for command in $tool_commands; do
+    echo "usr/bin/$command"
+    echo "usr/share/man/man1/$command.1.gz"
+  done
   echo usr/share/doc/geombatch/README.md
   echo usr/share/doc/geombatch/changelog.gz
   echo usr/share/doc/geombatch/copyright
   (cd "$source_dir" && find examples -mindepth 2 -type f | sed 's|^|usr/share/doc/geombatch/|')
-  echo usr/bin/geombatch-pack
-  echo usr/share/man/man1/geombatch-pack.1.gz
-  for command in geombatch-report-line geombatch-examples; do
-    echo "usr/bin/$command"
-    echo "usr/share/man/man1/$command.1.gz"
-  done
   echo usr/share/geombatch/programs.txt
-  (cd "$source_dir/tools" && find geombatch_pack -name '*.py' | sed 's|^|usr/share/geombatch/pack/|')
+  echo usr/share/geombatch/drawing.js
+  (cd "$source_dir/tools" && find geombatch -name '*.py' | sed 's|^|usr/share/geombatch/python/|')
+  echo usr/share/geombatch/python/program_model.py
+  echo usr/share/geombatch/python/render_model.py
 } | LC_ALL=C sort >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files differ from the expected list"
 echo "$(wc -l <"$work/installed.txt") files as expected"
+# Every path of the installed manifest, relative to its folder, is there.
+installed_manifest=$work/usr/share/geombatch/programs.txt
+while read -r kind first second third; do
+  case $kind in
+  program) path=$third ;;
+  page | stdio | source) path=$second ;;
+  examples | checker | checker-source | drawing) path=$first ;;
+  *) continue ;;
+  esac
+  [ -e "$(dirname "$installed_manifest")/$path" ] || fail "the installed manifest names $path, which is missing"
+done <"$installed_manifest"
+echo "installed manifest: every path it names is there"
 
 echo "--- manual pages"
 # Renders the installed page of `name` into page.txt, failing where man warns
@@ -205,6 +229,10 @@ while read -r kind program input _; do
   esac
 done <"$manifest"
 check_page geombatch-pack INPUT_FOLDER NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
+check_page geombatch-compare student_command NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" \
+  EXAMPLES
+check_page geombatch-check judgemessage.txt NAME SYNOPSIS DESCRIPTION DIAGNOSES \
+  "CALLING CONVENTIONS" "EXIT STATUS" EXAMPLES
 check_page geombatch-report-line geombatch-dbgsym NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" \
   EXAMPLES FILES
 check_page geombatch-examples output.sol NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES FILES
@@ -228,8 +256,9 @@ package=$(dpkg-deb --field "$deb" Package)
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: ${depends:-(none)}"
 dpkg -x "$deb" "$work/root"
-# The static programs need no library of the machine; geombatch-pack needs
-# Python 3. The lintian overrides that say so are the package's alone.
+# The static programs need no library of the machine; geombatch-pack and
+# geombatch-compare need Python 3. The lintian overrides that say so are the
+# package's alone.
 overrides=usr/share/lintian/overrides/$package
 if [ -f "$work/root/$overrides" ] && [ "$depends" != python3 ]; then
   fail "static programs, yet the package depends on: $depends"
@@ -314,9 +343,21 @@ bash "$source_dir/examples/run.sh" "$build" | diff -u - "$work/examples.txt" ||
 echo "the same $(grep -c '^== ' "$work/examples.txt") examples as examples/run.sh on the build"
 
 echo "--- geombatch-pack, installed and unpacked"
+# With the checker's source and the hazards' exact model from the tree.
 for root in usr root/usr; do
-  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}" >/dev/null 2>&1 ||
-    fail "$root/bin/geombatch-pack made no package"
+  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}" --checker --hazards \
+    >/dev/null 2>&1 || fail "$root/bin/geombatch-pack made no package"
 done
 diff -r "$work/pack-usr" "$work/pack-root" || fail "the unpacked geombatch-pack makes another package"
 echo "the same package from both: $(cd "$work/pack-usr" && find . -type f | wc -l) files"
+
+echo "--- the unpacked geombatch-compare"
+# The reference compared with itself through the installed tree: the
+# launcher, its modules, the installed manifest and the checker.
+bin=$work/root/usr/bin
+while read -r kind program _; do
+  [ "$kind" = program ] || continue
+  "$bin/geombatch-compare" "$program" --generate 20 -- "$bin/$program" >"$work/compare.txt" ||
+    { cat "$work/compare.txt"; fail "the unpacked geombatch-compare: $program differs from itself"; }
+  sed -n 2p "$work/compare.txt"
+done <"$manifest"

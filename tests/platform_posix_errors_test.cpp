@@ -25,6 +25,7 @@ const MappedErrno mappedErrnos[] = {
     {EBADF, "EBADF", 6},
     {ENOMEM, "ENOMEM", 8},
     {EROFS, "EROFS", 19},
+    {ENXIO, "ENXIO", 21},
     {EWOULDBLOCK, "EWOULDBLOCK", 32},
     {EAGAIN, "EAGAIN", 32},
     {EINVAL, "EINVAL", 87},
@@ -43,7 +44,7 @@ TEST(PosixErrorNumbers, EachMappedErrnoHasItsNumber) {
 // Everything else, including the errors of a lost device or connection, is
 // a general failure.
 TEST(PosixErrorNumbers, OthersAreGeneralFailures) {
-    for (int error : {EIO, ENXIO, ENODEV, EINTR, ESTALE, ENOLCK, EXDEV, 0, 100000})
+    for (int error : {EIO, ENODEV, EINTR, ESTALE, ENOLCK, EXDEV, 0, 100000})
         EXPECT_EQ(codeForErrno(error), 31u) << error;
 }
 

@@ -18,8 +18,10 @@
 # On the default build it then checks the installation and the Debian package,
 # and runs clang-tidy (on the soft build too, for the software model).
 # On the hardware build, every system call of the programs' own is then failed
-# once, each run checked against the rules for a failed write-out; last come
-# the fuzz targets.
+# once, each run checked against the rules for a failed write-out, and the
+# hardware and software-model programs are sent stop signals at random
+# moments (GEOMBATCH_SIGNAL_COUNT runs per program and form); last come the
+# fuzz targets.
 # First the Debian packages that are missing are installed (.ci/install-deps
 # says which, and the disk they take, and asks at a terminal); --no-install
 # or GEOMBATCH_NO_INSTALL=1 leaves the machine as it is.
@@ -123,6 +125,14 @@ case " $presets " in
   bash tests/tidy-check.sh $tidy_builds
   echo "=== default: fault injection"
   python3 tests/fault_injection.py build/default
+  # Requests to stop at random moments, on the hardware and the software
+  # model programs.
+  signal_builds=build/default
+  case " $presets " in *" soft "*) signal_builds="$signal_builds build/soft" ;; esac
+  for build in $signal_builds; do
+    echo "=== $build: SIGINT, SIGTERM and SIGHUP at random moments"
+    python3 tests/signal_timing.py "$build" --count "${GEOMBATCH_SIGNAL_COUNT:-1000}"
+  done
   ;;
 esac
 # The fuzz targets, each for GEOMBATCH_FUZZ_SECONDS (0: skipped), two at a

@@ -42,11 +42,18 @@ void captureReport(const char* caption, const char* text) {
     shownText = text;
 }
 
+int stopHolds = 0;
+
+void countStopHold() {
+    ++stopHolds;
+}
+
 // The stop leaves through the platform's exit, which a harness can replace.
 TEST(Stop, CheckIoReportsLowEightBits) {
     PlatformCalls saved = platform;
     platform.exitProcess = catchExit;
     platform.showReport = captureReport;
+    platform.holdStopRequests = countStopHold;
     if (setjmp(harness) == 0) {
         setIoResult(267);
         checkIo();
@@ -58,6 +65,8 @@ TEST(Stop, CheckIoReportsLowEightBits) {
     EXPECT_EQ(shownText.substr(0, 21), "Runtime error  11 at ");
     EXPECT_EQ(shownText.size(), 29u);
     EXPECT_EQ(errorAddress, 0u);
+    // The stop holds the requests to stop from outside.
+    EXPECT_EQ(stopHolds, 1);
 }
 
 } // namespace
@@ -79,8 +88,12 @@ const OverrideCase* machine = nullptr;
 int settingReads = 0;
 std::string readKey, readName;
 
+// As the system answers: the type for index 0, the subtype for index 1, and
+// 0 for an index that does not exist.
 int32_t machineKeyboard(int32_t which) {
-    return which == 0 ? machine->keyboardType : machine->keyboardSubtype;
+    if (which == 0)
+        return machine->keyboardType;
+    return which == 1 ? machine->keyboardSubtype : 0;
 }
 
 bool machineSetting(const char* key, const char* name, uint32_t* value) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the checks of .clang-tidy over the shared library and
-# the programs, as each given build compiles them (its compile_commands.json).
+# Runs clang-tidy with the checks of .clang-tidy over the shared library, the
+# programs and the checker (tools/), as each given build compiles them (its
+# compile_commands.json).
 # Every build compiles every source, but a platform layer or a form of the
 # extended arithmetic compiles to nothing where it is not the one: so each
 # source is checked in each build given, and a second build adds what only
@@ -12,7 +13,7 @@ set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${GEOMBATCH_TIDY_JOBS:-$(nproc)}
 programs=$(awk '$1 == "program" { print $2 }' "$1/programs.txt" | paste -sd '|')
-pattern="^$source_dir/(common|$programs)/[^/]*\\.cpp\$"
+pattern="^$source_dir/(common|tools|$programs)/[^/]*\\.cpp\$"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0

@@ -65,6 +65,12 @@ CASES = [
     ("no cases to generate", ["polyarea", "-o", "W/out", "--generate", "0"], 2, "'0' is not a whole number above 0"),
     ("a seed without --generate", ["polyarea", "-o", "W/out", "--seed", "3"], 2, "--seed goes with --generate"),
     ("limits outside CMS", ["polyarea", "-o", "W/out", "--time-limit", "2"], 2, "are for --format cms"),
+    ("hundredths without the checker", ["polyarea", "-o", "W/out", "--hundredths", "1"], 2,
+     "--hundredths and --team-message go with --checker"),
+    ("hundredths that are no count", ["polyarea", "-o", "W/out", "--checker", "--hundredths", "-1"], 2,
+     "'-1' is not a whole number of hundredths"),
+    ("a team message for CMS", ["polyarea", "-o", "W/out", "--format", "cms", "--checker", "--team-message"], 2,
+     "--team-message is for the Kattis formats"),
 ]
 
 
@@ -83,12 +89,15 @@ class Failures(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def tool(self, arguments, launcher=None, path=None, wait=True):
+    def tool(self, arguments, launcher=None, path=None, wait=True, compiler=None):
         command = [launcher or os.path.join(BUILD_DIR, "geombatch-pack")]
         command += [argument.replace("W/", self.work + "/") for argument in arguments]
         environment = dict(os.environ, TMPDIR=self.temporary)
         if path is not None:
             environment["PATH"] = path
+        environment.pop("CXX", None)
+        if compiler is not None:
+            environment["CXX"] = compiler
         if not wait:
             return subprocess.Popen(command, env=environment, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, text=True)
@@ -194,6 +203,25 @@ class Failures(unittest.TestCase):
         self.assertEqual(run.returncode, 1)
         self.assertIn("typeset by groff, which is not installed", run.stderr)
         self.checkNothingLeft(os.path.join(self.work, "out"))
+
+    def testCmsCheckerCompiler(self):
+        """A CMS checker is compiled: without a compiler, or where it fails,
+        the run stops with the reason and nothing is left."""
+        bin = os.path.join(self.work, "bin")
+        os.mkdir(bin)
+        for name in ("python3", "groff"):
+            found = shutil.which(name) if name == "groff" else sys.executable
+            if found is None:
+                self.skipTest("no groff here")
+            os.symlink(found, os.path.join(bin, name))
+        for path, compiler, message in ((bin, None, "no C++ compiler is found"),
+                                        (None, "false", "false cannot compile the checker for CMS")):
+            with self.subTest(message):
+                run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", "cms", "--checker"],
+                                path=path, compiler=compiler)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(message, run.stderr)
+                self.checkNothingLeft(os.path.join(self.work, "out"))
 
 
 if __name__ == "__main__":

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
-"""The inputs of a package before the reference runs: the rules for a text
-file of the package and their rewriting (--normalize), the generated cases
-and the reading of an input folder."""
+"""The inputs before the reference runs: the rules for a text file of a
+package and their rewriting (--normalize), the generated cases of both
+tools' mixes and the reading of an input folder."""
 
 import os
+import re
+import shutil
 import sys
 import tempfile
 import unittest
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from geombatch_pack import cases, generate, layouts, text_rules, validator  # noqa: E402
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "tools")]
+import program_model  # noqa: E402
+from geombatch import generate, inputs  # noqa: E402
+from geombatch.manifest import Program  # noqa: E402
+from geombatch.pack import layouts, text_rules, validator  # noqa: E402
 
 # (input, None when a package can hold it or a part of the reason)
 TEXT_CASES = [
@@ -92,6 +98,24 @@ class Generated(unittest.TestCase):
                 self.assertGreater(strict["syntax"], 25)
                 self.assertLess(strict["syntax"], 50)
 
+    def testComparisonMix(self):
+        """A comparison draws every category of its program; its plain
+        categories are strict layouts of plain decimals on which the
+        program ends normally, and every invalid case stops it."""
+        plain = re.compile(rb"-?[0-9]+(\.[0-9]+)?")
+        for program in layouts.LAYOUTS:
+            drawn = generate.generatedCases(program, 300, 1, generate.COMPARISON)
+            with self.subTest(program=program):
+                self.assertEqual({category for category, _ in drawn}, set(generate.MAKERS[program]))
+            for category, data in drawn:
+                code, _ = program_model.PROGRAMS[program](data)
+                if category in generate.PLAIN_CATEGORIES:
+                    self.assertIsNone(validator.problemWith(layouts.layoutOf(program), data), (program, data))
+                    self.assertTrue(all(plain.fullmatch(t) for t in data.split()), (program, data))
+                    self.assertEqual(code, 0, (program, data))
+                elif category == "invalid":
+                    self.assertNotEqual(code, 0, (program, data))
+
 
 class InputFolder(unittest.TestCase):
     def testEntries(self):
@@ -102,18 +126,38 @@ class InputFolder(unittest.TestCase):
                 with open(os.path.join(folder, name), "wb") as out:
                     out.write(data)
             os.mkdir(os.path.join(folder, "sub"))
-            found, skipped = cases.folderCases(folder)
+            found, skipped = inputs.folderCases(folder, Program("polyarea", "input.dat", None))
             self.assertEqual([(case.label, case.data) for case in found],
                              [("a", b"1"), ("b-case", b"2"), ("x", b"4")])
             self.assertEqual(sorted(entry.reason for entry in skipped), ["a hidden file", "not a file"])
+
+    def testTestDataAndExamples(self):
+        """A judge's test data gives its .in files; a folder laid out as the
+        examples gives the program's example folders."""
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("a.in", "a.ans", "b.in", "polyarea/input.dat", "polyarea-x/input.dat",
+                         "segcross/Input.dat", "polyarea-none/notes.txt"):
+                os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+                with open(os.path.join(folder, name), "wb") as out:
+                    out.write(name.encode())
+            program = Program("polyarea", "input.dat", None)
+            found, skipped = inputs.folderCases(folder, program)
+            self.assertEqual([(case.name, case.data) for case in found],
+                             [("polyarea", b"polyarea/input.dat"), ("polyarea-x", b"polyarea-x/input.dat")])
+            self.assertEqual([entry.reason for entry in skipped], ["holds no input.dat"])
+            for name in ("polyarea", "polyarea-x", "polyarea-none", "segcross"):
+                shutil.rmtree(os.path.join(folder, name))
+            found, skipped = inputs.folderCases(folder, program)
+            self.assertEqual([(case.label, case.data) for case in found], [("a", b"a.in"), ("b", b"b.in")])
+            self.assertEqual([entry.reason for entry in skipped], ["not a .in file, beside the .in files"])
 
     def testBadFolder(self):
         with tempfile.TemporaryDirectory() as folder:
             plain = os.path.join(folder, "plain")
             open(plain, "wb").close()
             for path, reason in ((os.path.join(folder, "none"), "no input folder"), (plain, "not a folder")):
-                with self.subTest(path=path), self.assertRaisesRegex(cases.InputError, reason):
-                    cases.folderCases(path)
+                with self.subTest(path=path), self.assertRaisesRegex(inputs.InputError, reason):
+                    inputs.folderCases(path, Program("polyarea", "input.dat", None))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from geombatch_pack import layouts, validator  # noqa: E402
+from geombatch.pack import layouts, validator  # noqa: E402
 
 SQUARE = b"4\n0 0\n1 0\n1 1\n0 1\n"
 SEGMENTS = b"0 0\n1 2\n0 1\n1 0\n"

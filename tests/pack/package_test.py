@@ -3,9 +3,11 @@
 
     python3 tests/pack/package_test.py BUILD_DIR
 
-For each program and format a package is built from the examples and one
-from 200 generated cases (seed 1) with the build's geombatch-pack, and
-checked by the rules below. Every answer is checked against a run of the
+For each program and format a package is built from the examples, one
+from 200 generated cases (seed 1) and two from 40 more with --checker
+(exact, with the rounding hazards in the summary; and hundredths within 1
+with the team message), with the build's geombatch-pack, and checked by
+the rules below. Every answer is checked against a run of the
 program made here, and the package's input validator is run as a judge
 runs it, on each input.
 
@@ -31,6 +33,13 @@ Kattis problem package, legacy format (DOMjudge imports it as well):
 - Every text file ends with a line end; a line end is LF alone.
 - Files that the format does not name (samples.zip, to hand out) are
   passed over by the judges.
+- A custom output validator (`validation: custom`) is a program in
+  output_validators/, one folder of sources each, which the judge compiles
+  (a C++ file alone, with no include path). It is called as
+  `VALIDATOR INPUT ANSWER FEEDBACK_DIR [validator_flags...] < OUTPUT`
+  and exits with 42 for an accepted output, 43 for a wrong one; what it
+  writes to FEEDBACK_DIR/judgemessage.txt goes to the jury, and
+  teammessage.txt to the team.
 
 The 2025-09 version of the format:
 - problem.yaml names `problem_format_version: 2025-09`, `type: pass-fail`,
@@ -42,6 +51,10 @@ The 2025-09 version of the format:
 - data/invalid_input/: inputs that every input validator must reject, each
   NAME.in without an answer; a test case's NAME.yaml may give its
   `description`.
+- The problem's one custom output validator is in output_validator/ (its
+  sources, compiled by the judge); where it is there, it judges instead of
+  the default one, called as in the legacy format, its arguments the
+  `output_validator_args` of the test group.
 
 A CMS task in the italy_yaml layout:
 - task.yaml: `name` (the short name), `title`, `time_limit` (seconds),
@@ -52,6 +65,11 @@ A CMS task in the italy_yaml layout:
   comparison ignores white space at the ends, so an output holds the
   result's exact bytes.
 - statement/statement.pdf; sol/ holds the solutions, for the task's author.
+- check/checker, where it is there, is an executable that judges the
+  outputs instead of CMS's comparison (task.yaml names nothing for it):
+  `checker INPUT CORRECT CONTESTANT`, where CORRECT is output/outputN.txt,
+  with no other argument; the score (1.0 or 0.0) on standard output, the
+  message to the contestant on standard error.
 """
 
 import concurrent.futures
@@ -65,10 +83,20 @@ import unittest
 import uuid
 import zipfile
 
+sys.dont_write_bytecode = True
+
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..", "tools")]
+from geombatch import hazards  # noqa: E402
+from geombatch.manifest import readManifest  # noqa: E402
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 FORMATS = ("legacy", "2025-09", "cms")
-GENERATED = 200
+# The packages' sources of inputs besides the examples: the options, and the
+# number of generated cases.
+SOURCES = {"examples": ([], 0), "generated": (["--generate", "200", "--seed", "1"], 200),
+           "checker": (["--generate", "40", "--seed", "2", "--checker", "--hazards"], 40),
+           "checker-hundredths": (["--generate", "40", "--seed", "3", "--checker", "--hundredths", "1"], 40)}
+FIXED_NUMBER = re.compile(rb"(-?)(\d+)\.(\d\d)")
 VALID, INVALID = 42, 43
 TEXT_SUFFIXES = (".in", ".ans", ".yaml", ".tex", ".py", ".cpp")
 CASE_NAME = re.compile(r"[A-Za-z0-9_-]+")
@@ -95,23 +123,13 @@ class Build:
     in a fresh folder, the input under the program's name for it."""
 
     def __init__(self, directory):
-        self.directory = directory
-        self.programs = {}
-        self.stdio = {}  # the standard-streams forms
-        self.sources = {}  # the one-file sources, by form
-        self.emulator = []
-        with open(os.path.join(directory, "programs.txt")) as manifest:
-            for words in (line.split() for line in manifest):
-                if words[:1] == ["result"]:
-                    self.result = words[1]
-                elif words[:1] == ["emulator"]:
-                    self.emulator = words[1:]
-                elif words[:1] == ["program"]:
-                    self.programs[words[1]] = (words[2], words[3])
-                elif words[:1] == ["stdio"]:
-                    self.stdio[words[1]] = words[2]
-                elif words[:1] == ["source"]:
-                    self.sources[words[1]] = words[2]
+        manifest = readManifest(os.path.join(directory, "programs.txt"))
+        self.result = manifest.result
+        self.emulator = manifest.emulator
+        self.programs = {name: (p.inputName, p.path) for name, p in manifest.programs.items()}
+        self.stdio = {name: p.stdio for name, p in manifest.programs.items()}  # the standard-streams forms
+        self.sources = manifest.sources  # the one-file sources, by form
+        self.checkerSource = manifest.checkerSource
 
     def runStdio(self, program, data):
         """(exit code, standard output) of the standard-streams form, the
@@ -133,6 +151,32 @@ class Build:
             return code, readBytes(result) if code == 0 else None
 
 
+def checkerFlags(form, source):
+    """The checker's flags that a package of `source` holds, or None for the
+    judge's own comparison."""
+    if not source.startswith("checker"):
+        return None
+    flags = ["hundredths", "1"] if source == "checker-hundredths" else []
+    return flags + (["teammessage"] if source == "checker-hundredths" and form != "cms" else [])
+
+
+def shifted(answer, hundredths):
+    """The answer with its first fixed-form number `hundredths` higher."""
+    match = FIXED_NUMBER.search(answer)
+    value = int(match[2] + match[3]) * (-1 if match[1] else 1) + hundredths
+    text = b"%s%d.%02d" % (b"-" if value < 0 else b"", abs(value) // 100, abs(value) % 100)
+    return answer[:match.start()] + text + answer[match.end():].rstrip(b"\n")
+
+
+def wrongAnswer(answer):
+    """An output that no checker may accept for `answer`."""
+    if FIXED_NUMBER.search(answer):
+        return shifted(answer, 2)
+    if answer.startswith(b"Vidrizki"):
+        return b"Tochka peretynu x=0.00 y=0.00"
+    return b"Vidrizki ne peretynayutsia"
+
+
 def exampleInputs(program, inputName):
     """The example inputs of `program` in the order of their folders."""
     found = []
@@ -152,12 +196,12 @@ class Packages(unittest.TestCase):
         runs = []
         for program in cls.build.programs:
             for form in FORMATS:
-                for source in ("examples", "generated"):
+                for source, (options, _) in SOURCES.items():
                     folder = os.path.join(cls.work, "%s-%s-%s" % (program, form, source))
                     command = [os.path.join(BUILD_DIR, "geombatch-pack"), program, "--format", form,
-                               "-o", folder, "--jobs", "2"]
-                    if source == "generated":
-                        command += ["--generate", str(GENERATED), "--seed", "1"]
+                               "-o", folder, "--jobs", "2"] + options
+                    if source == "checker-hundredths" and form != "cms":
+                        command.append("--team-message")
                     runs.append(((program, form, source), folder, command))
         with concurrent.futures.ThreadPoolExecutor(JOBS // 2) as pool:
             done = pool.map(lambda run: subprocess.run(run[2], capture_output=True, text=True), runs)
@@ -165,6 +209,7 @@ class Packages(unittest.TestCase):
                 cls.packages[key] = (folder, result)
         cls.validations = {}
         cls.runs = {}
+        cls.compiled = {}
 
     @classmethod
     def tearDownClass(cls):
@@ -256,9 +301,12 @@ class Packages(unittest.TestCase):
     def checkKattis(self, program, form, source, folder):
         self.checkMade(program, form, source)
         problem = yamlFields(os.path.join(folder, "problem.yaml"))
+        flags = checkerFlags(form, source)
+        groupYaml = os.path.join(folder, "data/test_group.yaml")
         if form == "legacy":
-            self.assertEqual(problem["validation"], "default")
-            self.assertEqual(problem["validator_flags"], "case_sensitive")
+            self.assertEqual(problem["validation"], "default" if flags is None else "custom")
+            self.assertEqual(problem.get("validator_flags"), "case_sensitive" if flags is None
+                             else " ".join(flags) or None)
             statement = "problem_statement/problem.en.tex"
         else:
             self.assertEqual(problem["problem_format_version"], "2025-09")
@@ -266,8 +314,11 @@ class Packages(unittest.TestCase):
             self.assertNotIn("validator_flags", problem)
             uuid.UUID(problem["uuid"])
             self.assertIn("en:", readBytes(os.path.join(folder, "problem.yaml")).decode())
-            self.assertEqual(yamlFields(os.path.join(folder, "data/test_group.yaml")),
-                             {"output_validator_args": "[case_sensitive]"})
+            if flags == []:
+                self.assertFalse(os.path.exists(groupYaml))
+            else:
+                arguments = ["case_sensitive"] if flags is None else ['"%s"' % f for f in flags]
+                self.assertEqual(yamlFields(groupYaml), {"output_validator_args": "[%s]" % ", ".join(arguments)})
             statement = "statement/problem.en.tex"
         tex = readBytes(os.path.join(folder, statement)).decode("utf-8")
         self.assertTrue(tex.startswith("\\problemname{"), tex[:40])
@@ -300,7 +351,8 @@ class Packages(unittest.TestCase):
         else:
             self.checkInvalidInputs(program, source, invalidFolder, validator)
 
-        self.checkAccepted(program, folder, cases)
+        outputs = self.checkAccepted(program, folder, cases)
+        self.checkOutputValidator(program, form, source, folder, cases, outputs)
 
         with zipfile.ZipFile(os.path.join(folder, "samples.zip")) as archive:
             members = [(info.filename, archive.read(info)) for info in archive.infolist()]
@@ -324,6 +376,61 @@ class Packages(unittest.TestCase):
         for (data, answer), (code, output) in zip(cases, runs):
             self.assertEqual(code, 0, data)
             self.assertEqual(output.split(), answer.split(), data)
+        return [output for _, output in runs]
+
+    def compileAlone(self, source):
+        """The checker's source compiled alone, with no include path and no
+        definitions, as a judge compiles it (once for the same source)."""
+        data = readBytes(source)
+        if data not in self.compiled:
+            binary = os.path.join(self.work, "checker-%d" % len(self.compiled))
+            done = subprocess.run(["g++", "-std=c++20", "-O2", "-o", binary, source], capture_output=True,
+                                  text=True)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.compiled[data] = binary
+        return self.compiled[data]
+
+    def checkOutputValidator(self, program, form, source, folder, cases, outputs):
+        """With --checker, the package's output validator is the build's
+        checker source, and, compiled alone and called as the judge calls it,
+        accepts every answer against itself and the accepted submission's
+        output, and rejects a wrong one; within hundredths 1 it takes a
+        number one hundredth off, exactly it does not."""
+        flags = checkerFlags(form, source)
+        legacyFolder, folder2025 = (os.path.join(folder, name) for name in ("output_validators", "output_validator"))
+        if flags is None:
+            self.assertFalse(os.path.exists(legacyFolder) or os.path.exists(folder2025))
+            return
+        where = os.path.join(legacyFolder, "geombatch_check") if form == "legacy" else folder2025
+        self.assertFalse(os.path.exists(folder2025 if form == "legacy" else legacyFolder))
+        self.assertEqual(os.listdir(where), ["geombatch_check.cpp"])
+        checker = os.path.join(where, "geombatch_check.cpp")
+        self.assertEqual(readBytes(checker), readBytes(self.build.checkerSource))
+        binary = self.compileAlone(checker)
+
+        def judge(data, answer, output):
+            """(exit code, judgemessage.txt, whether teammessage.txt is there)."""
+            with tempfile.TemporaryDirectory() as scratch:
+                paths = [os.path.join(scratch, name) for name in ("input", "answer", "feedback")]
+                for path, content in zip(paths, (data, answer)):
+                    with open(path, "wb") as out:
+                        out.write(content)
+                os.mkdir(paths[2])
+                code = subprocess.run([binary] + paths + flags, input=output, capture_output=True).returncode
+                message = os.path.join(paths[2], "judgemessage.txt")
+                return (code, readBytes(message) if os.path.exists(message) else b"",
+                        os.path.exists(os.path.join(paths[2], "teammessage.txt")))
+
+        tolerant = "hundredths" in flags
+        for (data, answer), output in zip(cases, outputs):
+            self.assertEqual(judge(data, answer, answer)[0], VALID, answer)
+            self.assertEqual(judge(data, answer, output)[0], VALID, output)
+            code, message, team = judge(data, answer, wrongAnswer(answer))
+            self.assertEqual(code, INVALID, answer)
+            self.assertTrue(message, answer)
+            self.assertEqual(team, "teammessage" in flags)
+            if FIXED_NUMBER.search(answer):
+                self.assertEqual(judge(data, answer, shifted(answer, 1))[0], VALID if tolerant else INVALID, answer)
 
     def checkInvalidInputs(self, program, source, folder, validator):
         names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
@@ -369,12 +476,43 @@ class Packages(unittest.TestCase):
             self.assertEqual(code, 0)
             self.assertEqual(readBytes(os.path.join(folder, "output/output%d.txt" % n)), result)
         self.assertTrue(readBytes(os.path.join(folder, "statement/statement.pdf")).startswith(b"%PDF-"))
-        source = self.build.sources.get(program)
-        self.assertIsNotNone(source, "the build has no one-file source of %s" % program)
-        self.assertEqual(os.listdir(os.path.join(folder, "sol")), [os.path.basename(source)])
-        self.assertEqual(readBytes(os.path.join(folder, "sol", os.path.basename(source))), readBytes(source))
+        solution = self.build.sources.get(program)
+        self.assertIsNotNone(solution, "the build has no one-file source of %s" % program)
+        self.assertEqual(os.listdir(os.path.join(folder, "sol")), [os.path.basename(solution)])
+        self.assertEqual(readBytes(os.path.join(folder, "sol", os.path.basename(solution))), readBytes(solution))
         self.assertTrue(readBytes(os.path.join(folder, "task.yaml")).endswith(b"\n"))
         self.checkNothingBeside(folder)
+        self.checkCmsChecker(source, folder, inputs)
+
+    def checkCmsChecker(self, source, folder, inputs):
+        """With --checker, check/checker, called as CMS calls it, scores 1.0
+        for every output against itself and 0.0 for a wrong one; within
+        hundredths 1, built into it, it takes a number one hundredth off."""
+        checker = os.path.join(folder, "check/checker")
+        flags = checkerFlags("cms", source)
+        if flags is None:
+            self.assertFalse(os.path.exists(os.path.dirname(checker)))
+            return
+        self.assertEqual(os.listdir(os.path.dirname(checker)), ["checker"])
+        self.assertTrue(os.access(checker, os.X_OK))
+
+        def score(n, contestant):
+            with tempfile.TemporaryDirectory() as scratch:
+                path = os.path.join(scratch, "contestant")
+                with open(path, "wb") as out:
+                    out.write(contestant)
+                run = subprocess.run([checker, os.path.join(folder, "input/input%d.txt" % n),
+                                      os.path.join(folder, "output/output%d.txt" % n), path], capture_output=True)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertTrue(run.stderr.strip())
+                return run.stdout.strip()
+
+        for n in range(len(inputs)):
+            correct = readBytes(os.path.join(folder, "output/output%d.txt" % n))
+            self.assertEqual(score(n, correct), b"1.0")
+            self.assertEqual(score(n, wrongAnswer(correct)), b"0.0")
+            if FIXED_NUMBER.search(correct):
+                self.assertEqual(score(n, shifted(correct, 1)), b"1.0" if flags else b"0.0")
 
     def testSummary(self):
         """The summary counts every generated case once, and the exit codes
@@ -385,7 +523,25 @@ class Packages(unittest.TestCase):
                 codes = re.search(r"exit codes of the reference: (.*)", output)[1]
                 runs = sum(int(count) for count in re.findall(r": (\d+)", codes))
                 examples = len(exampleInputs(program, self.build.programs[program][0]))
-                self.assertEqual(runs, examples + (GENERATED if source == "generated" else 0), output)
+                self.assertEqual(runs, examples + SOURCES[source][1], output)
+                self.assertEqual("checker: geombatch-check" in output, source.startswith("checker"))
+                if "--hazards" in SOURCES[source][0]:
+                    self.checkHazards(program, form, folder, output)
+
+    def checkHazards(self, program, form, folder, output):
+        """--hazards: the summary counts the judged cases, and names as
+        exposed those, and only those, that the hazards find exposed."""
+        summary = re.search(r"rounding hazards: (\d+) of (\d+) cases exposed", output)
+        self.assertIsNotNone(summary, output)
+        if form == "cms":
+            judged = ["input/" + name for name in sorted(os.listdir(os.path.join(folder, "input")))]
+        else:
+            judged = ["data/%s/%s" % (where, name) for where in ("sample", "secret")
+                      for name in sorted(os.listdir(os.path.join(folder, "data", where))) if name.endswith(".in")]
+        exposed = [name for name in judged if hazards.assess(program, readBytes(os.path.join(folder, name))).exposed]
+        self.assertEqual(int(summary[2]), len(judged))
+        self.assertEqual(int(summary[1]), len(exposed))
+        self.assertEqual(sorted(re.findall(r"^    (\S+\.(?:in|txt)): ", output, re.M)), sorted(exposed))
 
 
 if __name__ == "__main__":

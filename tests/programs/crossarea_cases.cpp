@@ -23,6 +23,14 @@ const std::vector<ProgramCase>& crossareaCases() {
         {"bad_token_then_good_ones", "crossarea", "x 1 2 3 4 5\n", 106, nullptr},
         {"missing_input", "crossarea", "", 2, nullptr, Setup::inputMissing},
         {"missing_input_no_old_output", "crossarea", "", 2, nullptr, Setup::inputMissing, false},
+        // What the start-up provides: the report to a standard error whose
+        // reader is gone is lost, not a death by SIGPIPE; a file-size limit
+        // is a stop, not a death by SIGXFSZ.
+        {"standard_error_broken_pipe_at_stop", "crossarea", "1,0 0 0 1 0 0\n", 106, nullptr,
+         Setup::standardErrorBrokenPipe},
+        {"file_size_limit_zero", "crossarea", "1 1 4 1 1 5\n", 223, "", Setup::fileSizeLimitZero},
+        {"interrupt_after_write_out", "crossarea", "1 1 4 1 1 5\n", 0, "8.00",
+         Setup::interruptAfterWriteOut},
     };
     return cases;
 }

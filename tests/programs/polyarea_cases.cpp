@@ -1,9 +1,13 @@
 #include "tests/programs/program_cases.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 
 namespace {
+
+// The 4 by 3 rectangle of the examples: area 12.
+constexpr const char* rectangle = "4\n0 0\n4 0\n4 3\n0 3\n";
 
 // A polygon of 99 integer vertices; its area is known exactly.
 std::string ninetyNineVertices() {
@@ -100,6 +104,21 @@ const std::vector<ProgramCase>& polyareaCases() {
         {"write_of_output_stalls", "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n", 112, "",
          Setup::writeOfOutputStalls},
         {"no_old_output", "polyarea", "4\n0 0\n1 0\n1 1\n0 1\n", 0, "1.00", Setup::plain, false},
+        {"result_fifo_without_reader", "polyarea", rectangle, 21, nullptr,
+         Setup::outputFifoWithoutReader, false},
+        {"descriptor_limit_keeps_old_output", "polyarea", rectangle, 4, nullptr,
+         Setup::descriptorLimit},
+        {"emptying_fails_once_under_file_size_limit", "polyarea", rectangle, 223, "",
+         Setup::emptyingFailsUnderLimit},
+        {"read_of_input_fails", "polyarea", rectangle, 31, nullptr, Setup::readOfInputFails},
+        {"interrupt_after_emptying", "polyarea", rectangle, 217, "", Setup::interruptAfterEmptying},
+        {"termination_after_emptying", "polyarea", rectangle, killedBy(SIGTERM), "",
+         Setup::terminationAfterEmptying},
+        {"interrupt_after_write_out", "polyarea", rectangle, 0, "12.00",
+         Setup::interruptAfterWriteOut},
+        {"hang_up_after_write_out", "polyarea", rectangle, 0, "12.00", Setup::hangUpAfterWriteOut},
+        {"termination_after_close", "polyarea", rectangle, 0, "12.00",
+         Setup::terminationAfterClose},
         // A closed standard input reads as an empty one.
         {"standard_input_closed", "polyarea", "", 0, "0.00", Setup::standardInputClosed, true,
          Forms::streamsOnly},

@@ -35,6 +35,18 @@ enum class Setup {
     fileSizeLimitShort,       // the file-size limit (4 bytes) is below the result
     closeOfOutputFails,       // the close of "output.sol" fails with EIO
     writeOfOutputStalls,      // the write to "output.sol" (standard output) makes no progress
+    outputFifoWithoutReader,  // "output.sol" is a FIFO that nobody reads
+    emptyingFailsUnderLimit,  // the file-size limit (4 bytes) is below the result, and
+                              // the first emptying after the cut fails
+    descriptorLimit,          // at most 4 descriptors: the input or the result file
+                              // gets the last one
+    readOfInputFails,         // the first read of the input fails with EIO
+    // A request to stop from outside, right after a step of the write-out:
+    interruptAfterEmptying,   // SIGINT once "output.sol" was emptied
+    terminationAfterEmptying, // SIGTERM at the same spot
+    interruptAfterWriteOut,   // SIGINT once the result was written
+    hangUpAfterWriteOut,      // SIGHUP at the same spot
+    terminationAfterClose,    // SIGTERM once "output.sol" was closed
 };
 
 // For which forms of the program a case's expectation holds.
@@ -43,6 +55,11 @@ enum class Forms {
     fileOnly,    // the standard-streams form meets this set-up otherwise
     streamsOnly, // a set-up of the standard streams, which the file form does not use
 };
+
+// The exit code the harness gives a run that a signal ended.
+constexpr int killedBy(int signal) {
+    return 1000 + signal;
+}
 
 struct ProgramCase {
     const char* name;

@@ -40,7 +40,16 @@ const char* noStreamsCounterpart(Setup setup) {
     case Setup::outputLocked:
         return "the program takes no lock on standard output, which its caller opened";
     case Setup::closeOfOutputFails:
+    case Setup::terminationAfterClose:
         return "the program does not close standard output, which its caller opened";
+    case Setup::outputFifoWithoutReader:
+        return "no result name: standard output is open before the program starts";
+    case Setup::emptyingFailsUnderLimit:
+    case Setup::interruptAfterEmptying:
+    case Setup::terminationAfterEmptying:
+        return "the program never empties standard output, which its caller opened";
+    case Setup::descriptorLimit:
+        return "the program opens no file of its own that could take the last descriptor";
     default:
         return nullptr;
     }
@@ -64,7 +73,7 @@ bool prepareFile(const ProgramCase& c, const ScratchDir& dir, std::string& reaso
         writeFileBytes(input, c.input);
     if (c.setup == Setup::outputIsDirectory)
         makeDirectory(output);
-    else if (c.setup == Setup::outputFifoWithReader)
+    else if (c.setup == Setup::outputFifoWithReader || c.setup == Setup::outputFifoWithoutReader)
         return makeFifo(output, reason);
     else if (c.setup == Setup::outputOnFullDevice)
         return linkToFullDevice(output, reason);
@@ -103,24 +112,51 @@ bool needsLocks(const ProgramCase& c) {
     return c.setup == Setup::inputLocked || c.setup == Setup::outputLocked;
 }
 
-// The program under the tracer, which fails one of its calls on the file
-// `path` (there before the run, so that the tracer can follow it by its
-// path): the first close is that of the program's own descriptor, the first
-// write the write-out.
-std::vector<std::string> tracedOn(const std::string& call, const std::string& injection,
-                                  const std::string& path) {
-    return {"strace",
-            "-f",
-            "--quiet=all",
-            "-o",
-            "/dev/null",
-            "-P",
-            path,
-            "-e",
-            "trace=" + call,
-            "-e",
-            "inject=" + call + ":" + injection + ":when=1"};
+// A call of the program on its input or its result (file or standard
+// stream) that the tracer fails, or after which it sends a signal: the
+// `when`-th call of its name. The file is there before the run, so that the
+// tracer can follow it by its path: on the result file the first ftruncate
+// is the emptying at the creation, the first write the write-out and the
+// first close that of the program's own descriptor.
+struct TracedCall {
+    Setup setup;
+    const char* call;
+    const char* injection;
+    bool onInput = false;
+    int when = 1;
+};
+
+const TracedCall tracedCalls[] = {
+    {Setup::closeOfOutputFails, "close", "error=EIO"},
+    {Setup::writeOfOutputStalls, "write", "retval=0"},
+    {Setup::readOfInputFails, "read", "error=EIO", true},
+    {Setup::emptyingFailsUnderLimit, "ftruncate", "error=EIO", false, 2},
+    {Setup::interruptAfterEmptying, "ftruncate", "signal=SIGINT"},
+    {Setup::terminationAfterEmptying, "ftruncate", "signal=SIGTERM"},
+    {Setup::interruptAfterWriteOut, "write", "signal=SIGINT"},
+    {Setup::hangUpAfterWriteOut, "write", "signal=SIGHUP"},
+    {Setup::terminationAfterClose, "close", "signal=SIGTERM"},
+};
+
+const TracedCall* tracedCall(const ProgramCase& c) {
+    for (const TracedCall& t : tracedCalls) {
+        if (t.setup == c.setup)
+            return &t;
+    }
+    return nullptr;
 }
+
+// The program under the tracer, which acts on its calls on the file `path`.
+std::vector<std::string> tracedOn(const TracedCall& t, const std::string& path) {
+    std::string call = t.call;
+    std::string injection = call + ":" + t.injection + ":when=" + std::to_string(t.when);
+    std::vector<std::string> words = {"strace", "-f", "--quiet=all", "-o", "/dev/null", "-P", path};
+    words.insert(words.end(), {"-e", "trace=" + call, "-e", "inject=" + injection});
+    return words;
+}
+
+// At most four descriptors: the standard ones and one more.
+const std::vector<std::string> fourDescriptors = {"prlimit", "--nofile=4"};
 
 // A private mount namespace in which the directory is bound read-only onto
 // itself.
@@ -139,10 +175,6 @@ bool commandWorks(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-bool traced(const ProgramCase& c) {
-    return c.setup == Setup::closeOfOutputFails || c.setup == Setup::writeOfOutputStalls;
-}
-
 // Why a case cannot run here with these options, or empty when it can.
 std::string missingFacility(const ProgramCase& c, const RunOptions& options) {
     if (needsLocks(c) && !fileLocks)
@@ -150,10 +182,15 @@ std::string missingFacility(const ProgramCase& c, const RunOptions& options) {
     if (!commandOptionsSupported(options.command) ||
         (!options.wrapper.empty() && !commandWrappersSupported()))
         return "the test cannot start the program with this surrounding here";
-    if (traced(c) && runsUnderEmulator())
+    bool traced = tracedCall(c) != nullptr;
+    if (traced && runsUnderEmulator())
         return "system calls are traced on the host, not under the emulator";
-    if (traced(c) && !commandWorks("strace --quiet=all -o /dev/null true"))
+    if (traced && !commandWorks("strace --quiet=all -o /dev/null true"))
         return "strace is missing or may not trace";
+    if (c.setup == Setup::descriptorLimit && runsUnderEmulator())
+        return "the emulator needs descriptors of its own";
+    if (c.setup == Setup::descriptorLimit && !commandWorks("command -v prlimit"))
+        return "prlimit is missing";
     if (c.setup == Setup::readOnlyFileSystem &&
         !commandWorks("unshare -m --propagation private sh -c 'mount -t tmpfs -o ro none /mnt'"))
         return "no private mount namespace (needs root)";
@@ -165,13 +202,18 @@ std::string missingFacility(const ProgramCase& c, const RunOptions& options) {
 RunOptions optionsFor(const ProgramCase& c, Form form, const ScratchDir& dir) {
     RunOptions options;
     CommandOptions& command = options.command;
-    // The file that takes the result: "output.sol", or standard output.
+    // The files that give the input and take the result: the program's input
+    // file and "output.sol", or standard input and output.
+    std::string input = dir.file(programInputFile(c.program));
     std::string result = resultFile(dir);
     if (form == Form::streams) {
+        input = standardInputFile(dir);
         result = standardOutputFile(dir);
         command.standardInput = StandardInput::file;
         command.inputPath = standardInputFile(dir);
     }
+    if (const TracedCall* t = tracedCall(c))
+        options.wrapper = tracedOn(*t, t->onInput ? input : result);
     switch (c.setup) {
     case Setup::standardErrorClosed:
         command.standardError = StandardError::closed;
@@ -203,14 +245,15 @@ RunOptions optionsFor(const ProgramCase& c, Form form, const ScratchDir& dir) {
         command.fileSizeLimit = 0;
         break;
     case Setup::fileSizeLimitShort:
+    case Setup::emptyingFailsUnderLimit:
         command.fileSizeLimit = 4;
         break;
-    case Setup::closeOfOutputFails:
-        options.wrapper = tracedOn("close", "error=EIO", result);
-        break;
     case Setup::writeOfOutputStalls:
-        options.wrapper = tracedOn("write", "retval=0", result);
+    case Setup::outputFifoWithoutReader:
         command.timeoutSeconds = 10;
+        break;
+    case Setup::descriptorLimit:
+        options.wrapper = fourDescriptors;
         break;
     default:
         break;
@@ -251,7 +294,8 @@ bool reportIsCaptured(const ProgramCase& c) {
 // The report on standard error: none after a normal run, one line after a
 // stop (where standard error is there to take it).
 void expectReportOf(const ProgramCase& c, const ProgramRun& run) {
-    if (c.exitCode == 0 || !reportIsCaptured(c))
+    bool killed = c.exitCode >= killedBy(0);
+    if (c.exitCode == 0 || killed || !reportIsCaptured(c))
         EXPECT_EQ(run.standardError, "");
     else
         expectReport(run.standardError, c.exitCode);
@@ -489,6 +533,25 @@ std::string stopName(const testing::TestParamInfo<StopCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(stops, StopProbeTest, testing::ValuesIn(stopCases), stopName);
+
+// A Control-C after the result was written is never delivered: the run
+// ends normally, with its whole result, in "output.sol" or on the standard
+// output.
+TEST(StopProbe, InterruptAfterResultIsNeverDelivered) {
+    if (!signalsExist)
+        GTEST_SKIP() << "no signals: raising one does nothing";
+    for (bool toFile : {true, false}) {
+        ScratchDir dir;
+        const char* mode = toFile ? "interrupt-after-result" : "interrupt-after-standard-output";
+        ProgramRun run = runProgram(programPath("stop_probe"), {mode}, dir);
+        EXPECT_EQ(run.exitCode, 0) << mode;
+        EXPECT_EQ(run.standardError, "") << mode;
+        EXPECT_EQ(run.standardOutput, toFile ? "" : "whole result") << mode;
+        EXPECT_EQ(run.resultFile,
+                  toFile ? std::optional<std::string>("whole result") : std::nullopt)
+            << mode;
+    }
+}
 
 // Text waiting in the buffer at a stop is never written out.
 TEST(StopProbe, LeavesBufferedTextUnwritten) {

@@ -1,22 +1,26 @@
 #!/usr/bin/env python3
 """The address in a run-time error report names the failing statement.
 
-Runs polyarea of a build on inputs that stop it at five different spots,
-each twice, and checks that the two runs of a spot give the same report,
-that different spots give different addresses, and that each address has
-its exact value, read from the program binary itself: a checkIo stop and
-the program's own range check report the return address of their call (the
+Runs each program of a build on inputs that stop it at every statement
+that can stop it (each file statement's checkIo, the program's own range
+check, the arithmetic that overflows or is invalid), each twice, and checks
+that the two runs of a spot give the same report, that different spots of
+a program give different addresses, and that each address has its exact
+value, read from the program binary itself: a checkIo stop and the
+program's own range check report the return address of their call (the
 instruction before it calls checkIo or runErrorAtCaller); an arithmetic
 stop of the x87 unit reports the faulting instruction itself (an x87
 instruction, not the wait after it); one of the software model reports the
-return address of the call of the operation. Each address leads, through
-tools/report_line.py, to its statement's line in polyarea/main.cpp.
+return address of the call of the operation. Each address must lead,
+through tools/report_line.py, to the line of the statement that failed,
+found in the program's source by its text: a checkIo that follows another
+statement, or the next statement would, was reported in its place.
 
 In a WebAssembly build every stop is a call (the software model raises the
 arithmetic ones), and the address is the offset of that call instruction in
-the module: it must be a call of the expected function, inside the
-function of polyarea/main.cpp that holds the statement (or one it is
-inlined into).
+the module: it must be a call of the expected function, inside the function
+of the program's main.cpp that holds the statement (or one it is inlined
+into).
 
     report_address_test.py BUILD_DIR x87|soft
 """
@@ -31,67 +35,107 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
+sys.path.insert(0, os.path.join(SOURCE, "tests"))
 sys.dont_write_bytecode = True
 import report_line  # noqa: E402
+from program_runs import readManifest  # noqa: E402
 
 REPORT = re.compile(r"^Error: Runtime error( {0,3}\d{1,3}) at ([0-9A-F]{8})\n$")
 
-# (name, input, code, the statement's text in polyarea/main.cpp, after which
-# text it stands, kind): kind "call NAME" for a stop at the return address of
-# a call of NAME, "arithmetic OP" for an arithmetic stop whose operation is OP
-# (x87: the instruction's mnemonic starts with one of the given prefixes).
-SPOTS = [
-    ("malformed coordinate", "1\n1,5 0\n", 106, "checkIo();", "vertexY[i] = extToReal(readReal(file));",
-     "call checkIo"),
-    ("count out of range", "100\n", 201, "runErrorAtCaller(errorRangeCheck);", None,
-     "call runErrorAtCaller"),
-    ("coordinate beyond Real", "1\n1e400 0\n", 205, "vertexX[i] = extToReal(readReal(file));", None,
-     "arithmetic extToReal fst"),
-    ("sum beyond Real", "3\n0 0\n1e200 0\n0 1e200\n", 205, "areaSum = extToReal(extAdd(t,", None,
-     "arithmetic extToReal fst"),
-    ("infinity times zero", "2\n1e5120 0\n0 0\n", 207, "Extended p = extMul(", None,
-     "arithmetic extMul fmul"),
+
+def fileSpots(program, data):
+    """The stops of the file statements that every program makes alike:
+    the opening of the input, the creation of the result file and the
+    write-out, on an input `data` that reads well."""
+    return [
+        (program, "missing input", None, "no input", 2, "checkIo();", "resetFile(file);",
+         "call checkIo"),
+        (program, "result is a directory", data, "result directory", 5, "checkIo();",
+         "rewriteFile(file);", "call checkIo"),
+        (program, "result on a full device", data, "full device", 112, "checkIo();",
+         "flushFile(file);", "call checkIo"),
+    ]
+
+
+# (program, name, input, set-up, code, the statement's text in the program's
+# main.cpp, after which text it stands (None: its first occurrence), kind):
+# kind "call NAME" for a stop at the return address of a call of NAME,
+# "arithmetic OP PREFIX" for an arithmetic stop whose operation is OP (x87:
+# the instruction's mnemonic starts with PREFIX). The set-up: "no input"
+# (none is written), "result directory" (a directory stands under
+# "output.sol"), "full device" ("output.sol" is a link to a device that is
+# always full, whose write-out is the flush of the write statement).
+SPOTS = fileSpots("polyarea", "1\n0 0\n") + [
+    ("polyarea", "malformed count", "4.0\n0 0\n1 0\n1 1\n0 1\n", None, 106, "checkIo();",
+     "vertexCount = readInteger(file);", "call checkIo"),
+    ("polyarea", "malformed coordinate", "1\n1,5 0\n", None, 106, "checkIo();",
+     "vertexY[i] = extToReal(readReal(file));", "call checkIo"),
+    ("polyarea", "count out of range", "100\n", None, 201, "runErrorAtCaller(errorRangeCheck);",
+     None, "call runErrorAtCaller"),
+    ("polyarea", "coordinate beyond Real", "1\n1e400 0\n", None, 205,
+     "vertexX[i] = extToReal(readReal(file));", None, "arithmetic extToReal fst"),
+    ("polyarea", "sum beyond Real", "3\n0 0\n1e200 0\n0 1e200\n", None, 205,
+     "areaSum = extToReal(extAdd(t,", None, "arithmetic extToReal fst"),
+    ("polyarea", "infinity times zero", "2\n1e5120 0\n0 0\n", None, 207, "Extended p = extMul(",
+     None, "arithmetic extMul fmul"),
+] + fileSpots("crossarea", "1 1 4 1 1 5\n") + [
+    ("crossarea", "malformed number", "1 1 4,1 1 5\n", None, 106, "checkIo();",
+     "y3 = readInteger(file);", "call checkIo"),
+] + fileSpots("segcross", "0 0\n2 2\n0 2\n2 0\n") + [
+    ("segcross", "malformed coordinate", "0 0\n1,5 2\n0 2\n2 0\n", None, 106, "checkIo();",
+     "pointY[i] = extToReal(readReal(file));", "call checkIo"),
+    ("segcross", "coordinate beyond Real", "0 0\n1e400 2\n0 2\n2 0\n", None, 205,
+     "pointX[i] = extToReal(readReal(file));", None, "arithmetic extToReal fst"),
+    ("segcross", "coefficient beyond Real", "1e300 0\n0 1e300\n0 0\n1 1\n", None, 205,
+     "lineC[k] = extToReal(", None, "arithmetic extToReal fst"),
+    ("segcross", "infinity times zero", "1e5120 0\n0 0\n0 1\n1 0\n", None, 207,
+     "Extended ax = extMul(", None, "arithmetic extMul fmul"),
 ]
 
 
-def manifest(build):
-    paths, emulator = {}, []
-    with open(os.path.join(build, "programs.txt")) as f:
-        for line in f:
-            words = line.split()
-            if words[:1] == ["emulator"]:
-                emulator = words[1:]
-            elif words[:1] == ["program"]:
-                paths[words[1]] = words[3]
-    return paths, emulator
-
-
-def runOnce(command, data):
+def runOnce(command, inputName, data, setup):
     work = tempfile.mkdtemp(prefix="report-address-")
     try:
-        with open(os.path.join(work, "input.dat"), "w") as f:
-            f.write(data)
-        run = subprocess.run(command, cwd=work, capture_output=True, text=True, timeout=60)
-        return run.returncode, run.stderr
+        if setup != "no input":
+            with open(os.path.join(work, inputName), "w") as f:
+                f.write(data)
+        result = os.path.join(work, "output.sol")
+        if setup == "result directory":
+            os.mkdir(result)
+        elif setup == "full device":
+            os.symlink("/dev/full", result)
+        # Standard error goes to a file, not a pipe: under Wine a report box
+        # without a display starts a desktop process that would keep a
+        # pipe open for seconds after the program ended.
+        with tempfile.TemporaryFile() as standardError:
+            run = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=standardError, timeout=60)
+            standardError.seek(0)
+            return run.returncode, standardError.read().decode(errors="replace")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
-def sourceLine(text, after):
-    with open(os.path.join(SOURCE, "polyarea", "main.cpp")) as f:
-        lines = f.read().splitlines()
+def sourceLines(program):
+    with open(os.path.join(SOURCE, program, "main.cpp")) as f:
+        return f.read().splitlines()
+
+
+def sourceLine(program, text, after):
+    """The line of `text` in the program's source, the first one after the
+    line that holds `after` (or the first one at all)."""
+    lines = sourceLines(program)
     start = 0
     if after is not None:
         start = next(i for i, line in enumerate(lines) if after in line) + 1
     return next(i + 1 for i in range(start, len(lines)) if text in lines[i])
 
 
-def functionsHolding(text, after):
-    """The names of the functions of polyarea/main.cpp that hold the
+def functionsHolding(program, text, after):
+    """The names of the functions of the program's main.cpp that hold the
     statement: the one it stands in, and those that call that one."""
-    with open(os.path.join(SOURCE, "polyarea", "main.cpp")) as f:
-        lines = f.read().splitlines()
-    line = sourceLine(text, after) - 1
+    lines = sourceLines(program)
+    line = sourceLine(program, text, after) - 1
     header = re.compile(r"^\S.*?\b(\w+)\([^;]*\) \{$")
     own = next(header.match(lines[i]).group(1) for i in range(line, -1, -1)
                if header.match(lines[i]))
@@ -105,16 +149,18 @@ def functionsHolding(text, after):
     return {own} | callers
 
 
-def checkWasmSpot(name, module, reported, callee, text, after, failures):
+def checkWasmSpot(module, reported, callee, program, text, after):
+    """(what is wrong with the spot at offset `reported` of the module, or
+    None; what the spot is)."""
     holder, called = report_line.wasmSpot(module, reported)
+    holders = functionsHolding(program, text, after)
+    spot = "%s, a call of %s" % (holder, called)
     if called is None or not called.startswith(callee + "("):
-        failures.append("%s: offset 0x%x is %s, not a call of %s" %
-                        (name, reported, "a call of " + called if called else "no call", callee))
-    holders = functionsHolding(text, after)
+        return "offset 0x%x is %s, not a call of %s" % (
+            reported, "a call of " + called if called else "no call", callee), spot
     if holder is None or not any(re.search(r"\b%s\(" % f, holder) for f in holders):
-        failures.append("%s: offset 0x%x lies in %s, not in %s" %
-                        (name, reported, holder, " or ".join(sorted(holders))))
-    return "%s, a call of %s" % (holder, called)
+        return "offset 0x%x lies in %s, not in %s" % (reported, holder, " or ".join(sorted(holders))), spot
+    return None, spot
 
 
 def instructionBefore(prefix, path, address):
@@ -145,58 +191,70 @@ def instructionAt(prefix, path, address):
     return None, None
 
 
+def imageBase(path):
+    """(binutils prefix, the address the report's addresses count from)."""
+    prefix, peBase, absolute = report_line.binaryKind(path)
+    if peBase is None:
+        return prefix, report_line.imageStart(prefix, path)
+    return prefix, 0 if absolute else peBase
+
+
+def checkKind(prefix, path, address, kind, impl):
+    """What is wrong with the spot at `address` for a stop of `kind`, or None."""
+    words = kind.split()
+    if words[0] == "call" or impl == "soft":
+        callee = words[1]
+        before = instructionBefore(prefix, path, address)
+        if before and report_line.CALL_MNEMONIC.match(before) and re.search(r"<%s\(" % callee, before):
+            return None
+        return "the instruction before 0x%x is %r, not a call of %s" % (address, before, callee)
+    # The faulting x87 instruction itself (escape opcodes D8 to DF), never
+    # the wait (9B) that follows it and delivers the trap.
+    opcode, mnemonic = instructionAt(prefix, path, address)
+    if opcode is not None and 0xD8 <= opcode <= 0xDF and mnemonic.startswith(words[2]):
+        return None
+    return "the instruction at 0x%x is %s %r, not the x87 %s..." % (address, opcode, mnemonic, words[2])
+
+
 def main():
     build, impl = sys.argv[1], sys.argv[2]
-    paths, emulator = manifest(build)
-    program = paths["polyarea"]
-    module = report_line.wasmModule(program)
-    if module is None:
-        prefix, peBase, absolute = report_line.binaryKind(program)
-        base = report_line.imageStart(prefix, program) if peBase is None else 0 if absolute else peBase
+    programs, emulator = readManifest(build)
     failures = []
     addresses = {}
-    for name, data, code, text, after, kind in SPOTS:
-        runs = [runOnce(emulator + [program], data) for _ in range(2)]
+    for program, name, data, setup, code, text, after, kind in SPOTS:
+        inputName, path = programs[program]
+        module = report_line.wasmModule(path)
+        spot = "%s, %s" % (program, name)
+        runs = [runOnce(emulator + [path], inputName, data, setup) for _ in range(2)]
         (got, report), second = runs[0], runs[1]
         match = REPORT.match(report)
         if got != code or not match or int(match.group(1)) != code:
-            failures.append("%s: exit %s, report %r; expected code %d" % (name, got, report, code))
+            failures.append("%s: exit %s, report %r; expected code %d" % (spot, got, report, code))
             continue
         if second != runs[0]:
-            failures.append("%s: two runs differ: %r and %r" % (name, report, second[1]))
+            failures.append("%s: two runs differ: %r and %r" % (spot, report, second[1]))
         reported = int(match.group(2), 16)
-        addresses.setdefault(reported, []).append(name)
-        words = kind.split()
+        addresses.setdefault((program, reported), []).append(name)
         if module is not None:
-            spot = checkWasmSpot(name, module, reported, words[1], text, after, failures)
-            print("%-24s %s -> %s" % (name, report.strip(), spot))
+            problem, where = checkWasmSpot(module, reported, kind.split()[1], program, text, after)
+            if problem:
+                failures.append("%s: %s" % (spot, problem))
+            print("%-36s %s -> %s" % (spot, report.strip(), where))
             continue
-        address = base + reported
-        if words[0] == "call" or impl == "soft":
-            callee = words[1]
-            before = instructionBefore(prefix, program, address)
-            if not (before and report_line.CALL_MNEMONIC.match(before) and
-                    re.search(r"<%s\(" % callee, before)):
-                failures.append("%s: the instruction before 0x%x is %r, not a call of %s" %
-                                (name, address, before, callee))
-        else:
-            # The faulting x87 instruction itself (escape opcodes D8 to DF),
-            # never the wait (9B) that follows it and delivers the trap.
-            opcode, mnemonic = instructionAt(prefix, program, address)
-            if opcode is None or not 0xD8 <= opcode <= 0xDF or not mnemonic.startswith(words[2]):
-                failures.append("%s: the instruction at 0x%x is %s %r, not the x87 %s..." %
-                                (name, address, opcode, mnemonic, words[2]))
-        expected = sourceLine(text, after)
+        prefix, base = imageBase(path)
+        problem = checkKind(prefix, path, base + reported, kind, impl)
+        if problem:
+            failures.append("%s: %s" % (spot, problem))
+        expected = "%s/main.cpp:%d" % (program, sourceLine(program, text, after))
         located = subprocess.run([sys.executable, os.path.join(SOURCE, "tools", "report_line.py"),
-                                  program, report], capture_output=True, text=True)
+                                  path, report], capture_output=True, text=True)
         head = located.stdout.splitlines()[0] if located.stdout else located.stderr
-        if not re.match(r"^\S*polyarea/main\.cpp:%d\s" % expected, head):
-            failures.append("%s: report_line.py says %r, expected polyarea/main.cpp:%d" %
-                            (name, head, expected))
-        print("%-24s %s -> %s" % (name, report.strip(), head))
-    for address, names in addresses.items():
+        if not re.match(r"^\S*%s\s" % re.escape(expected), head):
+            failures.append("%s: report_line.py says %r, expected %s" % (spot, head, expected))
+        print("%-36s %s -> %s" % (spot, report.strip(), head))
+    for (program, address), names in addresses.items():
         if len(names) > 1:
-            failures.append("one address %08X for %s" % (address, ", ".join(names)))
+            failures.append("%s: one address %08X for %s" % (program, address, ", ".join(names)))
     for failure in failures:
         print("FAILED: " + failure)
     print("%d spots, %d failures" % (len(SPOTS), len(failures)))

@@ -134,9 +134,16 @@ bool makeInputFolderMissing(const ScratchDir& dir, const std::string& inputName,
 }
 
 bool makeFifo(const std::string& path, std::string& reason) {
-    if (mkfifo(path.c_str(), 0644) == 0)
+    if (mkfifo(path.c_str(), 0644) != 0) {
+        reason = std::string("no FIFO: ") + std::strerror(errno);
+        return false;
+    }
+    // Under Node.js the FIFO is made in the test's own file system only,
+    // where the program never meets it.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
         return true;
-    reason = std::string("no FIFO: ") + std::strerror(errno);
+    reason = "no FIFO among the files the program sees";
     return false;
 }
 

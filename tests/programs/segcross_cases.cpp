@@ -60,6 +60,18 @@ const std::vector<ProgramCase>& segcrossCases() {
         {"infinite_coordinate", "segcross", "1e5120 0\n0 0\n0 1\n1 0\n", 207, ""},
         {"disk_full", "segcross", "0 0\n2 2\n0 2\n2 0\n", 112, nullptr, Setup::outputOnFullDevice,
          false},
+        // What the start-up provides: a closed standard error is never the
+        // result file, a report to one whose reader is gone is lost, not a
+        // death by SIGPIPE, and a file-size limit is a stop, not a death by
+        // SIGXFSZ.
+        {"standard_error_closed_at_stop", "segcross", "1e300 0\n0 1e300\n0 0\n1 1\n", 205, "",
+         Setup::standardErrorClosed},
+        {"standard_error_broken_pipe_at_stop", "segcross", "0 0\n1,5 2\n0 2\n2 0\n", 106, nullptr,
+         Setup::standardErrorBrokenPipe},
+        {"file_size_limit_below_result", "segcross", "0 0\n2 2\n0 2\n2 0\n", 223, "",
+         Setup::fileSizeLimitShort, true, Forms::fileOnly},
+        {"interrupt_after_write_out", "segcross", "0 0\n2 2\n0 2\n2 0\n", 0,
+         "Tochka peretynu x=1.00 y=1.00", Setup::interruptAfterWriteOut},
     };
     return cases;
 }

@@ -39,6 +39,28 @@ void stopAfterWrite(int32_t code) {
     pendingCode(code);
 }
 
+// The write-out of a result, followed by a Control-C: a request to stop
+// that comes once the result went to the system.
+bool writeThenInterrupt(PlatformHandle handle, const uint8_t* bytes, uint32_t count) {
+    bool written = nativePlatform.writeBytes(handle, bytes, count);
+    raiseInterrupt();
+    return written;
+}
+
+// Writes a whole result to `name` (empty: the standard output) and is
+// interrupted right after its write-out.
+void interruptAfterResult(const char* name) {
+    platform.writeBytes = writeThenInterrupt;
+    assignFile(file, name);
+    rewriteFile(file);
+    checkIo();
+    writeText(file, "whole result", 0);
+    flushFile(file);
+    checkIo();
+    closeFile(file);
+    checkIo();
+}
+
 volatile int recursionLimit = 1 << 30;
 
 __attribute__((noinline)) int recurse(int depth) {
@@ -58,7 +80,9 @@ __attribute__((noinline, no_sanitize("integer-divide-by-zero"))) void divideByZe
 // A machine that offers the start-up override of the exception masks, with
 // "FPUMaskValue" 0: inexact, underflow and denormal trap as well.
 int32_t overrideKeyboard(int32_t which) {
-    return which == 0 ? 7 : 0x0D00;
+    if (which == 0)
+        return 7;
+    return which == 1 ? 0x0D00 : 0; // no other index exists
 }
 
 bool unmaskEverything(const char*, const char*, uint32_t* value) {
@@ -101,6 +125,10 @@ int main(int argc, char** argv) {
         recurse(0);
     else if (is(mode, "interrupt"))
         raiseInterrupt();
+    else if (is(mode, "interrupt-after-result"))
+        interruptAfterResult(resultFileName);
+    else if (is(mode, "interrupt-after-standard-output"))
+        interruptAfterResult("");
     else if (is(mode, "underflow-passes"))
         extToReal(extMul(extFromReal(1e-300), extFromReal(1e-300)));
     else if (is(mode, "unmasked-inexact"))

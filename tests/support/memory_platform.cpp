@@ -88,6 +88,11 @@ bool memoryTruncateFile(PlatformHandle handle) {
     return true;
 }
 
+void memoryHoldStopRequests() {
+    if (current->stopHolds++ == 0)
+        current->writesBeforeHold = current->writes.size();
+}
+
 FileType memoryFileType(PlatformHandle) {
     return current->outputType;
 }
@@ -108,6 +113,7 @@ void installMemoryPlatform(MemoryPlatform& memory) {
     platform.truncateFile = memoryTruncateFile;
     platform.fileType = memoryFileType;
     platform.lastError = memoryLastError;
+    platform.holdStopRequests = memoryHoldStopRequests;
 }
 
 void restorePlatform() {

@@ -30,6 +30,8 @@ struct MemoryPlatform {
     int closeCalls = 0;
     std::vector<std::string> writes;    // each write call's bytes, in order
     std::vector<std::string> truncated; // the file of each truncation, in order
+    int stopHolds = 0;                  // calls of the hold of stop requests
+    size_t writesBeforeHold = 0;        // write calls made before the first
 };
 
 // Puts `memory` behind the platform table until `restorePlatform`.

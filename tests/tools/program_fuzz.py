@@ -1076,7 +1076,7 @@ class Build:
                     self.paths["stdio"][words[1]] = words[2]
         if emulator is not None:
             self.emulator = emulator.split()
-        self.launcherMayFail = any(os.path.basename(word) == "wine" for word in self.emulator)
+        self.launcherMayFail = any(os.path.basename(word).startswith("wine") for word in self.emulator)
 
     def command(self, program, form):
         return self.emulator + [self.paths[form][program]]

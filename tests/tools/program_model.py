@@ -291,7 +291,7 @@ def toInteger(n):
     return n - (1 << 32) if n & 0x80000000 else n
 
 
-def _realSyntax(token):
+def realSyntax(token):
     """(negative, mantissa digits, digits after the point, exponent) or None."""
     n = len(token)
     i = 0
@@ -335,7 +335,7 @@ def _realSyntax(token):
 
 def parseReal(token):
     """The extended value of a token, or None when it is malformed; may stop with 205."""
-    syntax = _realSyntax(token)
+    syntax = realSyntax(token)
     if syntax is None:
         return None
     negative, mantissa, after, exponent = syntax
@@ -353,14 +353,16 @@ LINE_FEED = 10
 
 
 class Reader:
-    """The input text as the reading operations see it, with the pending code."""
+    """The input text as the reading operations see it, with the pending code;
+    `tokens`, when it is a list, receives each number token as collected."""
 
-    __slots__ = ("data", "pos", "ioResult")
+    __slots__ = ("data", "pos", "ioResult", "tokens")
 
-    def __init__(self, data):
+    def __init__(self, data, tokens=None):
         self.data = data
         self.pos = 0
         self.ioResult = 0
+        self.tokens = tokens
 
 
 def nextChar(rd):
@@ -393,6 +395,8 @@ def collectToken(rd, cap):
             rd.pos -= 1
             break
         token.append(c)
+    if rd.tokens is not None:
+        rd.tokens.append(bytes(token))
     return bytes(token)
 
 
@@ -441,26 +445,58 @@ def runProgram(body, data):
     return 0, text
 
 
-def polyareaBody(rd, outcome):
+def readPointLines(rd, count, values):
+    """Reads `count` lines of two reals each, as polyarea and segcross do."""
+    for _ in range(count):
+        x = storeReal(readReal(rd))
+        y = storeReal(readReal(rd))
+        skipLine(rd)
+        checkIo(rd)
+        values += [x, y]
+
+
+def readPolygon(rd, values):
+    """polyarea's reading: the vertex count, then its vertices.
+
+    Each value is appended to `values` as the program stores it (the count
+    as an int, each coordinate as a stored Real), so that a stop leaves the
+    values read before it."""
     count = readInteger(rd)
     skipLine(rd)
     checkIo(rd)
+    values.append(count)
     if count < 0 or count > 99:
         raise Stop(CODE_COUNT_OUT_OF_RANGE)
-    xs = [PLUS_ZERO] * 101
-    ys = [PLUS_ZERO] * 101
-    for i in range(1, count + 1):
-        xs[i] = storeReal(readReal(rd))
-        ys[i] = storeReal(readReal(rd))
-        skipLine(rd)
-        checkIo(rd)
-    xs[count + 1] = xs[1]
-    ys[count + 1] = ys[1]
+    readPointLines(rd, count, values)
+
+
+def readSegments(rd, values):
+    """segcross's reading: four end points, one a line."""
+    readPointLines(rd, 4, values)
+
+
+def readIntegerPoints(rd, values):
+    """crossarea's reading: six integers in one statement."""
+    read = [readInteger(rd) for _ in range(6)]
+    skipLine(rd)
+    checkIo(rd)
+    values += read
+
+
+def pairs(values):
+    return [(values[i], values[i + 1]) for i in range(0, len(values) - 1, 2)]
+
+
+def polyareaBody(rd, outcome):
+    values = []
+    readPolygon(rd, values)
+    vertices = pairs(values[1:])
     outcome["output"] = b""
+    closed = vertices + vertices[:1]
     area = PLUS_ZERO
-    for i in range(1, count + 1):
-        p = mul(xs[i], ys[i + 1])
-        q = mul(xs[i + 1], ys[i])
+    for i in range(len(vertices)):
+        p = mul(closed[i][0], closed[i + 1][1])
+        q = mul(closed[i + 1][0], closed[i][1])
         area = storeReal(add(sub(p, q), area))
     area = storeReal(div(absolute(area), TWO))
     return renderReal(area)
@@ -535,13 +571,9 @@ MESSAGE_NONE = b"Vidrizki ne peretynayutsia"
 
 
 def segcrossBody(rd, outcome):
-    points = []
-    for _ in range(4):
-        x = storeReal(readReal(rd))
-        y = storeReal(readReal(rd))
-        skipLine(rd)
-        checkIo(rd)
-        points.append((x, y))
+    values = []
+    readSegments(rd, values)
+    points = pairs(values)
     outcome["output"] = b""
     (x1, y1), (x2, y2), (x3, y3), (x4, y4) = points
     a1, b1, c1 = lineCoefficients(x1, y1, x2, y2)
@@ -567,9 +599,8 @@ def segcrossBody(rd, outcome):
 
 
 def crossareaBody(rd, outcome):
-    values = [readInteger(rd) for _ in range(6)]
-    skipLine(rd)
-    checkIo(rd)
+    values = []
+    readIntegerPoints(rd, values)
     outcome["output"] = b""
     x1, y1, x2, y2, x3, y3 = values
     d1 = toInteger(toInteger(x1 * y2) - toInteger(x2 * y1))
@@ -596,6 +627,21 @@ def crossarea(data):
 
 PROGRAMS = {"polyarea": polyarea, "segcross": segcross, "crossarea": crossarea}
 INPUT_NAMES = {"polyarea": "input.dat", "segcross": "Input.dat", "crossarea": "input.dat"}
+READERS = {"polyarea": readPolygon, "segcross": readSegments, "crossarea": readIntegerPoints}
+
+
+def readValues(program, data, tokens=None):
+    """(values, stop code or 0) of the program's reading of its input bytes.
+
+    The values are those read before a stop, each as the program stores it;
+    `tokens`, when it is a list, receives the token of each value read from
+    one, in the same order (a number missing at the end has none)."""
+    values = []
+    try:
+        READERS[program](Reader(data, tokens), values)
+    except Stop as stop:
+        return values, stop.code
+    return values, 0
 
 
 def main():

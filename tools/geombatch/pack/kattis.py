@@ -9,20 +9,24 @@ DOMjudge imports as well) or its 2025-09 version.
                                   must reject, each with its description
     data/test_group.yaml          (2025-09 only) the output validator's arguments
     input_validators/strict_layout.py   exit 42 valid, 43 invalid
+    output_validators/geombatch_check/  (legacy, with --checker) the checker's source
+    output_validator/             (2025-09, with --checker) the same
     submissions/accepted/NAME-stdio.cpp the reference, one source file
     samples.zip                   the samples as 1.in, 1.ans, 2.in, ...
 
 Each .in holds the input's bytes, each .ans the reference's result and one
 LF: every text file of the format ends with a line end. The default output
 validator compares tokens, so the line end does not matter, and with
-case_sensitive it does not ignore the case of letters either.
+case_sensitive it does not ignore the case of letters either. With
+--checker, geombatch-check judges the answers instead (checker.py), and a
+final line end does not matter to it either.
 """
 
 import os
 import uuid
 
-from . import latex, validator
-from .contents import answer, description, numbered
+from . import checker as package_checker, latex, validator
+from .contents import answer, description, judgedCases, numbered
 from .package_files import MARK, writeFile, yamlString, zipBytes
 
 LEGACY = "legacy"
@@ -49,15 +53,28 @@ def problemYaml(contents, version, title):
     mark = "%s %s from %s: a Kattis problem package, %s format\n" % (
         MARK, contents.version, contents.program.name, version)
     if version == LEGACY:
-        return mark + "name: %s\nvalidation: default\nvalidator_flags: case_sensitive\n" % yamlString(title)
+        if contents.checker is None:
+            return mark + "name: %s\nvalidation: default\nvalidator_flags: case_sensitive\n" % yamlString(title)
+        flags = contents.checker.flags()
+        return mark + "name: %s\nvalidation: custom\n%s" % (
+            yamlString(title), "validator_flags: %s\n" % " ".join(flags) if flags else "")
     return mark + ("problem_format_version: %s\ntype: pass-fail\nname:\n  en: %s\nuuid: %s\n"
                    % (VERSION_2025, yamlString(title), problemUuid(contents)))
 
 
-def writeCases(folder, where, verdicts):
-    for name, verdict in numbered(verdicts):
-        writeFile(folder, "data/%s/%s.in" % (where, name), verdict.data)
-        writeFile(folder, "data/%s/%s.ans" % (where, name), answer(verdict) + b"\n")
+def writeCases(folder, contents):
+    for path, verdict in judgedCases(contents, LEGACY):
+        writeFile(folder, path, verdict.data)
+        writeFile(folder, path[:-len(".in")] + ".ans", answer(verdict) + b"\n")
+
+
+def testGroupYaml(contents):
+    """data/test_group.yaml of the 2025-09 format: the output validator's
+    arguments, or None where it takes none."""
+    if contents.checker is None:
+        return "output_validator_args: [case_sensitive]\n"
+    flags = contents.checker.flags()
+    return "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags) if flags else None
 
 
 def writeKattis(folder, contents, version):
@@ -69,11 +86,14 @@ def writeKattis(folder, contents, version):
     writeFile(folder, statementFolder + "/problem.en.tex",
               latex.statementTex(contents.page, contents.layout, program.inputName,
                                  contents.manifest.result, title))
-    writeCases(folder, "sample", contents.samples)
-    writeCases(folder, "secret", contents.secret)
+    writeCases(folder, contents)
     written = [("sample", len(contents.samples)), ("secret", len(contents.secret))]
+    if contents.checker is not None:
+        package_checker.writeKattisChecker(folder, contents.checker, version == LEGACY)
     if version == VERSION_2025:
-        writeFile(folder, "data/test_group.yaml", "output_validator_args: [case_sensitive]\n")
+        groupYaml = testGroupYaml(contents)
+        if groupYaml is not None:
+            writeFile(folder, "data/test_group.yaml", groupYaml)
         for name, verdict in numbered(contents.invalid):
             writeFile(folder, "data/invalid_input/%s.in" % name, verdict.data)
             writeFile(folder, "data/invalid_input/%s.yaml" % name,

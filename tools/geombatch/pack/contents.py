@@ -6,7 +6,7 @@ from .manpage import errorCauses
 
 
 class Contents:
-    def __init__(self, manifest, program, page, layout, version):
+    def __init__(self, manifest, program, page, layout, version, checker=None):
         self.manifest = manifest
         self.program = program  # the manifest's Program
         self.page = page  # its manual page
@@ -16,6 +16,7 @@ class Contents:
         self.secret = []
         self.invalid = []  # Verdicts of inputs that are no judged input
         self.causes = errorCauses(page)  # error number: its cause
+        self.checker = checker  # the package's checker (--checker), or None
 
 
 def numbered(verdicts):
@@ -25,8 +26,19 @@ def numbered(verdicts):
             for index, verdict in enumerate(verdicts, start=1)]
 
 
+def judgedCases(contents, format):
+    """(the input's path in the package, verdict) of every judged case, in the
+    order of the format's names."""
+    if format == "cms":
+        return [("input/input%d.txt" % index, verdict)
+                for index, verdict in enumerate(contents.samples + contents.secret)]
+    return [("data/%s/%s.in" % (where, name), verdict)
+            for where, verdicts in (("sample", contents.samples), ("secret", contents.secret))
+            for name, verdict in numbered(verdicts)]
+
+
 def answer(verdict):
-    return verdict.outcome.result
+    return verdict.outcome.output
 
 
 def description(contents, verdict):
@@ -37,4 +49,4 @@ def description(contents, verdict):
         cause = contents.causes.get(outcome.code)
         return verdict.reason + (": " + cause if cause else "")
     return "%s; %s reads it all the same and writes %s" % (
-        verdict.reason, contents.program.name, outcome.result.decode("ascii", "replace"))
+        verdict.reason, contents.program.name, outcome.output.decode("ascii", "replace"))

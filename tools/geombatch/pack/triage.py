@@ -9,7 +9,8 @@ which leaves the strict layout, is no judged input: it is left out, or
 kept as an invalid input where the format has a place for them.
 """
 
-from . import reference, text_rules, validator
+from .. import runs
+from . import text_rules, validator
 
 WRITTEN = "written"
 TEXT = "text"  # the package cannot hold its bytes
@@ -59,8 +60,8 @@ def triage(manifest, program, layout, cases, options, onEach=None):
     jobs."""
     verdicts = [textVerdict(case, options.normalize, options.textRules) for case in cases]
     toRun = [verdict for verdict in verdicts if verdict.status is None]
-    outcomes = reference.runAll(manifest, program, [verdict.data for verdict in toRun],
-                                options.jobs, onEach)
+    outcomes = runs.runAll(lambda data: runs.runReference(manifest, program, data),
+                           [verdict.data for verdict in toRun], options.jobs, onEach)
     for verdict, outcome in zip(toRun, outcomes):
         verdict.outcome = outcome
         problem = validator.problemWith(layout, verdict.data) if options.strictLayout else None

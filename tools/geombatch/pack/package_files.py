@@ -7,19 +7,14 @@ import os
 import stat
 import zipfile
 
+from ..staging import currentUmask
+
 # The first line of a package's problem.yaml or task.yaml: a package that
 # holds it may be replaced (--replace).
 MARK = "# Made by geombatch-pack"
-# Files get the modes that the user's umask leaves of these.
-FILE_MODE = 0o666
+# A program of the package gets the mode that the user's umask leaves of this.
 PROGRAM_MODE = 0o777
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)
-
-
-def currentUmask():
-    mask = os.umask(0)
-    os.umask(mask)
-    return mask
 
 
 def writeFile(root, relative, data, program=False):

@@ -7,12 +7,13 @@ exact result bytes (CMS's comparison ignores white space at the ends).
     output/output0.txt ...
     sol/NAME.cpp              the reference, the file form in one source file
     statement/statement.pdf   the manual page, typeset by groff
+    check/checker             (--checker) geombatch-check, compiled (checker.py)
 """
 
 import os
 
-from . import latex, manpage
-from .contents import answer
+from . import checker as package_checker, latex, manpage
+from .contents import answer, judgedCases
 from .package_files import MARK, writeFile, yamlString
 
 
@@ -28,6 +29,9 @@ def taskYaml(contents, count, publicCount, limits):
              "outfile: %s" % contents.manifest.result]
     if publicCount:
         lines.append("public_testcases: %s" % ",".join(str(index) for index in range(publicCount)))
+    if contents.checker is not None:
+        lines.append("# The outputs are judged by %s, which needs no line here:" % package_checker.CMS_PATH)
+        lines.append("# CMS takes it in place of its own comparison.")
     return "\n".join(lines) + "\n"
 
 
@@ -35,9 +39,11 @@ def writeCms(folder, contents, limits):
     """Writes the task into `folder`; returns [(where, count)] of what it holds."""
     cases = contents.samples + contents.secret
     writeFile(folder, "task.yaml", taskYaml(contents, len(cases), len(contents.samples), limits))
-    for index, verdict in enumerate(cases):
-        writeFile(folder, "input/input%d.txt" % index, verdict.data)
-        writeFile(folder, "output/output%d.txt" % index, answer(verdict))
+    for path, verdict in judgedCases(contents, "cms"):
+        writeFile(folder, path, verdict.data)
+        writeFile(folder, path.replace("input", "output"), answer(verdict))
+    if contents.checker is not None:
+        package_checker.writeCmsChecker(folder, contents.checker)
     source = contents.manifest.fileSource(contents.program.name)
     if source is not None:
         with open(source, "rb") as code:

@@ -1,4 +1,5 @@
-"""The manifest of a build or an installation: its programs and their files.
+"""The manifest of a build (BUILD/programs.txt) or of an installation
+(share/geombatch/programs.txt): what the tools run and copy.
 
 One line a fact, the first word its kind; paths may be relative to the
 manifest's own folder (an installation's are, so that it can be moved):
@@ -10,6 +11,9 @@ manifest's own folder (an installation's are, so that it can be moved):
     page NAME PATH                its manual page (gzip-compressed where it ends in .gz)
     source FORM PATH              the one-file source of FORM (NAME or NAME-stdio)
     examples PATH                 the folder of examples (NAME and NAME-*, one folder each)
+    checker PATH                  the checker, geombatch-check
+    checker-source PATH           its source, one C++ file
+    drawing PATH                  the page's drawing code (web/drawing.js)
 
 Other kinds of line are for other tools and are passed over.
 """
@@ -18,7 +22,7 @@ import os
 
 
 class ManifestError(Exception):
-    pass
+    """The manifest cannot be read, or does not name what is asked for."""
 
 
 class Program:
@@ -38,6 +42,9 @@ class Manifest:
         self.programs = {}
         self.sources = {}
         self.examples = None
+        self.checker = None
+        self.checkerSource = None
+        self.drawing = None
 
     def fileSource(self, program):
         """The one-file source of `program`'s file form, or None."""
@@ -50,6 +57,25 @@ class Manifest:
             return None
         return self.sources.get(os.path.splitext(os.path.basename(stdio))[0])
 
+    def builtProgram(self, name):
+        """The Program `name`, which must have been built."""
+        if name not in self.programs:
+            raise ManifestError("unknown program %r: this build has %s" % (name, ", ".join(self.programs)))
+        program = self.programs[name]
+        if not os.path.exists(program.path):
+            raise ManifestError("the program %s is not built: %s is missing" % (name, program.path))
+        return program
+
+    def command(self, path):
+        """The words that run the program file `path`."""
+        return self.emulator + [path]
+
+    def checkerCommand(self):
+        if self.checker is None or not os.path.exists(self.checker):
+            raise ManifestError("the checker geombatch-check is not built: %s is missing" % (
+                self.checker or "no checker line in " + self.path))
+        return self.command(self.checker)
+
 
 def splitLine(line, words):
     """The first `words` - 1 words of `line` and the rest of it (a path may hold blanks)."""
@@ -57,6 +83,11 @@ def splitLine(line, words):
     if len(parts) < words:
         raise ManifestError("a line too short: %r" % line)
     return parts
+
+
+# The kinds of line that name one path: the attribute that holds it.
+SINGLE_PATHS = {"examples": "examples", "checker": "checker", "checker-source": "checkerSource",
+                "drawing": "drawing"}
 
 
 def readManifest(path):
@@ -67,6 +98,9 @@ def readManifest(path):
             text = lines.read().splitlines()
     except OSError as error:
         raise ManifestError("cannot read the manifest %s: %s" % (path, error.strerror)) from None
+    def resolved(relative):
+        return os.path.normpath(os.path.join(here, relative))
+
     pages, stdio = {}, {}
     for line in (line.rstrip() for line in text):
         kind = line.split(None, 1)[0] if line else ""
@@ -76,18 +110,18 @@ def readManifest(path):
             manifest.emulator = line.split()[1:]
         elif kind == "program":
             _, name, inputName, program = splitLine(line, 4)
-            manifest.programs[name] = Program(name, inputName, os.path.join(here, program))
+            manifest.programs[name] = Program(name, inputName, resolved(program))
         elif kind == "stdio":
             _, name, program = splitLine(line, 3)
-            stdio[name] = os.path.join(here, program)
+            stdio[name] = resolved(program)
         elif kind == "page":
             _, name, page = splitLine(line, 3)
-            pages[name] = os.path.join(here, page)
+            pages[name] = resolved(page)
         elif kind == "source":
             _, form, source = splitLine(line, 3)
-            manifest.sources[form] = os.path.join(here, source)
-        elif kind == "examples":
-            manifest.examples = os.path.join(here, splitLine(line, 2)[1])
+            manifest.sources[form] = resolved(source)
+        elif kind in SINGLE_PATHS:
+            setattr(manifest, SINGLE_PATHS[kind], resolved(splitLine(line, 2)[1]))
     if manifest.result is None or not manifest.programs:
         raise ManifestError("%s names no result file or no program" % path)
     for name, program in manifest.programs.items():

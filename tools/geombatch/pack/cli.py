@@ -10,9 +10,11 @@ import argparse
 import os
 import signal
 
-from . import cases, cms, kattis, layouts, manpage, manifest as manifests, reference, report
-from . import staging, triage
-from .contents import Contents
+from .. import hazards, inputs, manifest as manifests, progress, runs, staging
+from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
+from . import checker, cms, kattis, layouts, manpage, report, triage
+from .contents import Contents, judgedCases
+from .package_files import isOurPackage
 
 FORMATS = (kattis.LEGACY, kattis.VERSION_2025, "cms")
 FORMAT_NAMES = {kattis.LEGACY: "Kattis problem package, legacy format",
@@ -28,31 +30,12 @@ class Failure(Exception):
         self.status = status
 
 
-def positive(text):
-    try:
-        value = int(text)
-    except ValueError:
-        value = 0
-    if value < 1:
-        raise argparse.ArgumentTypeError("%r is not a whole number above 0" % text)
-    return value
-
-
-def seconds(text):
-    try:
-        value = float(text)
-    except ValueError:
-        value = 0
-    if not value > 0:
-        raise argparse.ArgumentTypeError("%r is not a number of seconds above 0" % text)
-    return value
-
-
 def parser(version, programs):
     parse = argparse.ArgumentParser(
         prog="geombatch-pack",
         usage="geombatch-pack PROGRAM [INPUT_FOLDER] -o DEST [--format legacy|2025-09|cms]\n"
-              "                      [--generate N [--seed S]] [--normalize] [--replace]",
+              "                      [--generate N [--seed S]] [--normalize] [--replace]\n"
+              "                      [--checker [--hundredths N] [--team-message]] [--hazards]",
         description="Makes a problem package for a judging system from a folder of inputs for"
                     " PROGRAM (%s), or from generated ones; the program itself gives every"
                     " answer. Without INPUT_FOLDER and --generate, the program's examples are the"
@@ -75,7 +58,18 @@ def parser(version, programs):
                             " computed from the rewritten bytes")
     parse.add_argument("--replace", action="store_true",
                        help="replace DEST if it is a package that geombatch-pack made")
-    parse.add_argument("--jobs", metavar="N", type=positive, default=min(os.cpu_count() or 1, 8),
+    parse.add_argument("--checker", action="store_true",
+                       help="judge the answers with geombatch-check, which names the cause of a"
+                            " difference, in place of the judge's own comparison")
+    parse.add_argument("--hundredths", metavar="N", type=hundredths,
+                       help="with --checker: compare every number as a whole count of hundredths,"
+                            " within N (default: the exact bytes)")
+    parse.add_argument("--team-message", action="store_true",
+                       help="with --checker, for the Kattis formats: the diagnosis goes to the team too")
+    parse.add_argument("--hazards", action="store_true",
+                       help="add to the summary the judged cases whose result a binary64 program"
+                            " may legitimately print otherwise (rounding hazards)")
+    parse.add_argument("--jobs", metavar="N", type=positive, default=DEFAULT_JOBS,
                        help="runs of the reference at a time (default: the processors, at most 8)")
     parse.add_argument("--time-limit", metavar="SECONDS", type=seconds,
                        help="the time limit of a CMS task (default 1)")
@@ -102,22 +96,26 @@ def checkArguments(parse, args, known):
         parse.error("--seed goes with --generate")
     if args.format != "cms" and (args.time_limit or args.memory_limit):
         parse.error("--time-limit and --memory-limit are for --format cms")
+    if not args.checker and (args.hundredths is not None or args.team_message):
+        parse.error("--hundredths and --team-message go with --checker")
+    if args.format == "cms" and args.team_message:
+        parse.error("--team-message is for the Kattis formats: CMS shows the checker's message itself")
 
 
 def collect(manifest, program, args):
     """(samples, judged, skipped) cases."""
-    samples, skipped = cases.exampleCases(manifest, program)
+    samples, skipped = inputs.exampleCases(manifest, program)
     judged = []
     if args.folder is not None:
         try:
-            judged, skippedHere = cases.folderCases(args.folder)
-        except cases.InputError as error:
+            judged, skippedHere = inputs.folderCases(args.folder, program)
+        except inputs.InputError as error:
             raise Failure(str(error), USAGE_ERROR) from None
         if not judged and args.generate is None:
             raise Failure("the input folder %s holds no input file" % args.folder, USAGE_ERROR)
         skipped += skippedHere
     if args.generate is not None:
-        judged += cases.generatedCases(program.name, args.generate, 1 if args.seed is None else args.seed)
+        judged += inputs.generatedCases(program.name, args.generate, 1 if args.seed is None else args.seed)
     return samples, judged, skipped
 
 
@@ -175,12 +173,31 @@ def writePackage(folder, contents, format, options):
     return kattis.writeKattis(folder, contents, format)
 
 
-def runInputs(manifest, program, layout, inputs, options):
-    progress = report.Progress("running %s" % program.name, len(inputs))
+def runInputs(manifest, program, layout, cases, options):
+    line = progress.Progress("running %s" % program.name, len(cases))
     try:
-        return triage.triage(manifest, program, layout, inputs, options, progress.step)
+        return triage.triage(manifest, program, layout, cases, options, lambda _: line.step())
     finally:
-        progress.finish()
+        line.finish()
+
+
+def packageChecker(args, manifest):
+    """The Checker of --checker, or None; for CMS, the compiler is there."""
+    if not args.checker:
+        return None
+    if manifest.checkerSource is None or not os.path.isfile(manifest.checkerSource):
+        raise Failure("the checker's source is not there: %s" % (
+            manifest.checkerSource or "the manifest names none"))
+    if args.format == "cms":
+        checker.compilerCommand()
+    return checker.Checker(manifest.checkerSource, args.hundredths, args.team_message)
+
+
+def hazardLines(contents, format):
+    """The rounding-hazard report of the package's judged cases."""
+    named = [(name, verdict.data) for name, verdict in judgedCases(contents, format)]
+    lines, _ = hazards.report(contents.program.name, named)
+    return lines
 
 
 def build(args, manifest, program, layout, version):
@@ -188,43 +205,34 @@ def build(args, manifest, program, layout, version):
     page = manpage.readPage(program.page)
     if args.format == "cms" and not manpage.groffAvailable():
         raise Failure("a CMS task's statement is typeset by groff, which is not installed")
+    judge = packageChecker(args, manifest)
     samples, judged, skipped = collect(manifest, program, args)
     if not samples and not judged:
         raise Failure("no input: %s has no examples; give INPUT_FOLDER or --generate" % program.name,
                       USAGE_ERROR)
-    stage = staging.prepare(args.output, args.replace)
+    stage = staging.prepare(args.output, replacement=staging.Replacement(
+        args.replace, isOurPackage, "a package that geombatch-pack made", "--replace"))
     try:
         verdicts = runInputs(manifest, program, layout, samples + judged, options)
-        contents = Contents(manifest, program, page, layout, version)
+        contents = Contents(manifest, program, page, layout, version, judge)
         noteLeftOut(verdicts, skipped)
         sortInto(contents, verdicts, len(samples), bool(judged), args.format)
-        written = writePackage(stage.folder, contents, args.format, options)
+        written = writePackage(stage.temporary, contents, args.format, options)
         staging.commit(stage)
     except BaseException:
         staging.discard(stage)
         raise
     codes = report.counter(v.outcome.code for v in verdicts if v.outcome is not None)
+    notes = [] if judge is None else ["checker: " + judge.describe()]
+    if args.hazards:
+        notes += hazardLines(contents, args.format)
     report.summary("%s: %s, in %s" % (program.name, FORMAT_NAMES[args.format], args.output), written,
                    summarySections(verdicts, skipped, program.name, args.format == kattis.VERSION_2025),
-                   codes)
-
-
-class Stopped(BaseException):
-    """A signal that ends the run, raised where the run is, so that what it
-    built is removed on the way out."""
-
-    def __init__(self, number):
-        super().__init__(number)
-        self.number = number
-
-
-def stopOnSignal(number, frame):
-    raise Stopped(number)
+                   codes, notes)
 
 
 def main(argv, manifestPath, version):
-    for number in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(number, stopOnSignal)
+    runs.stopOnSignals()
     try:
         manifest = manifests.readManifest(manifestPath)
     except manifests.ManifestError as error:
@@ -245,7 +253,7 @@ def main(argv, manifestPath, version):
     except staging.DestinationError as error:
         report.note("error: %s" % error)
         return USAGE_ERROR
-    except (manpage.PageError, reference.RunError, triage.InternalError) as error:
+    except (manpage.PageError, runs.RunError, triage.InternalError, checker.CheckerError) as error:
         report.note("error: %s" % error)
         return FAILURE
     except OSError as error:
@@ -254,7 +262,7 @@ def main(argv, manifestPath, version):
     except KeyboardInterrupt:
         report.note("interrupted: nothing was written")
         return 128 + signal.SIGINT
-    except Stopped as stop:
+    except runs.Stopped as stop:
         report.note("stopped by signal %d: nothing was written" % stop.number)
         return 128 + stop.number
     return 0

@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""geombatch-compare on three deliberately wrong student programs
+(tests/judging/students, built into BUILD/students):
+
+- polyarea_unhalved forgets to halve the shoelace sum;
+- segcross_binary64 computes in binary64 and prints with printf("%.2f");
+- crossarea_first_line (on the standard streams) reads only the first line.
+
+For each, on generated inputs: the differences that must be found are
+there, their count is the number of inputs on which the student's bytes
+differ from the reference's (counted here without the tool), and each
+group's case files hold a shrunk input of at most four vertices or points
+with short numbers, on which the student still differs the same way; the
+HTML report draws each case with the page's drawing code (run under Node.js
+on a minimal document, where Node.js is there: a drawing and its note for
+every case, a figure where the reference read one). A student program that
+hangs, crashes, writes nothing or exits with another code is a finding of
+its own kind.
+
+    python3 tests/judging/compare_test.py BUILD_DIR
+
+GEOMBATCH_COMPARE_COUNT sets the number of generated inputs (150).
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # no cache beside the sources
+from judging_paths import SOURCE, testArguments  # noqa: E402
+import program_model  # noqa: E402
+from geombatch import generate, inputs, runs  # noqa: E402
+
+# (program, student, on the standard streams, kinds that must be found,
+# longest number token of a shrunk case)
+STUDENTS = [
+    ("polyarea", "polyarea_unhalved", False, {"twice the area", "result where the reference stops"}, 6),
+    ("segcross", "segcross_binary64", False, {"one hundredth below"}, 6),
+    ("crossarea", "crossarea_first_line", True, {"other value", "result where the reference stops"}, 11),
+]
+MOST_POINTS = {"polyarea": 4, "segcross": 4, "crossarea": 3}
+GROUP = re.compile(r"^\[(\d+)\] (.+?): (\d+) inputs?", re.M)
+SUMMARY = re.compile(r"^(\d+) inputs: (\d+) the same, (\d+) differ", re.M)
+
+DOM_STUB = r"""
+const containers = {};
+globalThis.document = {
+    getElementById: (id) => (containers[id] = containers[id] || { innerHTML: "", textContent: "" }),
+};
+"""
+DOM_CHECK = r"""
+const figures = Object.keys(containers).filter((id) => id.startsWith("figure"));
+for (const id of figures) {
+    const note = containers["note" + id.slice(6)];
+    if (!containers[id].innerHTML.startsWith("<svg") || !note.textContent)
+        throw new Error(id + ": no drawing");
+}
+const drawn = figures.filter((id) => containers[id].innerHTML.includes('class="gb-point"'));
+console.log(figures.length + " drawings, " + drawn.length + " with a figure");
+"""
+
+
+def studentOutput(build, program, student, stdio, data):
+    inputName = program_model.INPUT_NAMES[program]
+    run = runs.run([os.path.join(build, "students", student)], data, inputName, "output.sol",
+                   stdio=stdio)
+    return run.output or b""
+
+
+def checkCase(build, program, student, stdio, folder, name, kind, longest, problems):
+    with open(os.path.join(folder, name + ".in"), "rb") as f:
+        data = f.read()
+    with open(os.path.join(folder, name + ".ans"), "rb") as f:
+        answer = f.read()
+    with open(os.path.join(folder, name + ".desc")) as f:
+        description = f.read()
+    code, output = program_model.PROGRAMS[program](data)
+    expected = (output if code == 0 else b"Runtime error %d" % code) + b"\n"
+    if answer != expected:
+        problems.append("%s.ans is %r, the reference gives %r" % (name, answer, expected))
+    if not description.startswith(kind + ": "):
+        problems.append("%s.desc does not begin with the diagnosis %r" % (name, kind))
+    values, _ = program_model.readValues(program, data)
+    points = values[0] if program == "polyarea" and values else len(values) // 2
+    numbers = [t for t in re.split(rb"[\x00-\x20]+", data) if re.search(rb"\d", t)]
+    if points > MOST_POINTS[program] or any(len(t) > longest for t in numbers):
+        problems.append("%s is not small: %r" % (name, data))
+    # The student still differs the same way on the shrunk input.
+    paths = {}
+    work = tempfile.mkdtemp(prefix="compare-test-")
+    try:
+        for what, content in (("output", studentOutput(build, program, student, stdio, data)),
+                              ("answer", answer), ("input", data)):
+            paths[what] = os.path.join(work, what)
+            with open(paths[what], "wb") as f:
+                f.write(content)
+        check = subprocess.run([os.path.join(build, "geombatch-check"), "--testlib", paths["input"],
+                                paths["output"], paths["answer"]], capture_output=True, text=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if kind not in check.stderr:
+        problems.append("%s: the checker now says %r" % (name, check.stderr))
+    print("    %s: %d points, %r" % (name, points, data))
+
+
+def checkHtml(path, groups, problems):
+    with open(path, encoding="utf-8") as f:
+        page = f.read()
+    with open(os.path.join(SOURCE, "web", "drawing.js"), encoding="utf-8") as f:
+        if f.read() not in page:
+            problems.append("the report does not hold the page's drawing code")
+    calls = page.count("geombatchDrawing.draw(\"")
+    if calls != groups:
+        problems.append("the report draws %d figures for %d groups" % (calls, groups))
+    node = shutil.which("node") or shutil.which("nodejs")
+    if node is None:
+        print("    (no Node.js: the report's figures are not drawn here)")
+        return
+    scripts = re.findall(r"<script>(.*?)</script>", page, re.S)
+    done = subprocess.run([node, "-e", DOM_STUB + "\n".join(scripts) + DOM_CHECK],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        problems.append("the report's scripts fail: %s" % done.stderr[-500:])
+    else:
+        print("    HTML report: " + done.stdout.strip())
+
+
+# Student programs that hang, crash, write nothing or exit with a code of
+# their own: findings of their own kind, not errors of the tool.
+FINDINGS = [
+    (["--time-limit", "0.3"], ["/bin/sh", "-c", "sleep 10"], "time limit"),
+    ([], ["/bin/sh", "-c", "kill -SEGV $$"], "crash"),
+    ([], ["/bin/sh", "-c", "exit 0"], "no result"),
+    (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf 8.00; exit 3"], "exit code"),
+]
+
+
+def checkFindings(build, problems):
+    for options, student, kind in FINDINGS:
+        done = subprocess.run([os.path.join(build, "geombatch-compare"), "crossarea", "--inputs",
+                               os.path.join(SOURCE, "examples"), "--shrink-runs", "5"] + options
+                              + ["--"] + student, capture_output=True, text=True)
+        groups = GROUP.findall(done.stdout)
+        print("  %-45s exit %d, %s" % (" ".join(student), done.returncode,
+                                      ", ".join(k for _, k, _ in groups)))
+        if done.returncode != 1 or [k for _, k, _ in groups] != [kind]:
+            problems.append("%s: exit %d, groups %s, expected only %r: %s" % (
+                student, done.returncode, groups, kind, done.stderr))
+
+
+def main():
+    given = testArguments(__doc__, "GEOMBATCH_COMPARE_COUNT", 150)
+    if given is None:
+        return 2
+    build, count = given
+    problems = []
+    for program, student, stdio, kinds, longest in STUDENTS:
+        work = tempfile.mkdtemp(prefix="compare-test-")
+        try:
+            folder = os.path.join(work, "cases")
+            report = os.path.join(work, "report.html")
+            command = [os.path.join(build, "geombatch-compare"), program, "--generate", str(count),
+                       "--out", folder, "--html", report] + (["--stdio"] if stdio else [])
+            started = time.monotonic()
+            done = subprocess.run(command + ["--", os.path.join(build, "students", student)],
+                                  capture_output=True, text=True)
+            seconds = time.monotonic() - started
+            print("== %s: %s (%.1f s)" % (student, SUMMARY.search(done.stdout).group(0)
+                                          if SUMMARY.search(done.stdout) else "?", seconds))
+            if done.returncode != 1:
+                problems.append("%s: exit %d, %s" % (student, done.returncode, done.stderr))
+                continue
+            groups = GROUP.findall(done.stdout)
+            found = {kind for _, kind, _ in groups}
+            for kind in sorted(kinds - found):
+                problems.append("%s: no group %r among %s" % (student, kind, sorted(found)))
+            differ = sum(int(n) for _, _, n in groups)
+            reported = int(SUMMARY.search(done.stdout).group(3))
+            # The differing inputs, counted here from the bytes alone.
+            expected = 0
+            for case in inputs.generatedCases(program, count, 1, generate.COMPARISON):
+                code, output = program_model.PROGRAMS[program](case.data)
+                expected += (output if code == 0 else b"") != studentOutput(
+                    build, program, student, stdio, case.data)
+            if not differ == reported == expected:
+                problems.append("%s: %d in groups, %d reported, %d inputs differ" % (
+                    student, differ, reported, expected))
+            names = sorted(n[:-3] for n in os.listdir(folder) if n.endswith(".in"))
+            if len(names) != len(groups):
+                problems.append("%s: %d cases for %d groups" % (student, len(names), len(groups)))
+            for (index, kind, n), name in zip(groups, names):
+                print("  [%s] %s: %s inputs" % (index, kind, n))
+                checkCase(build, program, student, stdio, folder, name, kind, longest, problems)
+            checkHtml(report, len(groups), problems)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    print("== hangs, crashes, nothing written, another exit code")
+    checkFindings(build, problems)
+    for p in problems:
+        print("FAILED: " + p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

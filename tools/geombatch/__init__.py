@@ -1,0 +1,20 @@
+"""The tools around the programs, one package with two front ends:
+geombatch-pack (pack/: problem packages for judging systems) and
+geombatch-compare (compare/: a student's program against the reference).
+Both stand on the same house below:
+
+    manifest      what a build or an installation holds: the programs, their
+                  pages and one-file sources, the examples, the checker and
+                  its source, the page's drawing code
+    inputs        the inputs of a run: examples, an input folder, generated cases
+    generate      the generated cases, by category, and each tool's mix of them
+    runs          runs of a program in a fresh directory with a time limit,
+                  the reference's runs, many at once, and the stop of them all
+    staging       a destination built beside its place and moved into it whole
+    progress      the progress line of a long run
+    arguments     the kinds of number the command lines take
+    hazards       the rounding hazards of a case and the report of a set
+
+The exact model of the programs (tests/tools/program_model.py, installed
+beside this package) gives the values as the programs read them.
+"""

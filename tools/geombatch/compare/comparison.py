@@ -1,0 +1,93 @@
+"""One input compared: the reference and the student's program each run on
+it in a fresh directory, and the student's result judged by geombatch-check
+against the reference's, as a judge's answer file holds it."""
+
+import os
+import shutil
+import tempfile
+
+from .. import runs
+
+
+class ToolError(Exception):
+    """A misuse, or a failure of the tool or of the reference."""
+
+
+class Outcome:
+    """One input compared: `kind` is None when the student agrees, else the
+    group's name; `message` the one-line explanation."""
+
+    __slots__ = ("case", "answer", "reference", "student", "kind", "message")
+
+    def __init__(self, case, answer, reference, student, kind, message):
+        self.case = case
+        self.answer = answer
+        self.reference = reference
+        self.student = student
+        self.kind = kind
+        self.message = message
+
+
+def answerOf(run):
+    """The reference's result as an answer file's text: the result, or
+    "Runtime error N" where it stops."""
+    if run.code == 0:
+        return run.output
+    return b"Runtime error %d" % run.code
+
+
+# The checker's verdicts in its testlib convention: exit code, the word
+# its message begins with.
+VERDICTS = {0: "ok ", 1: "wrong answer ", 2: "wrong output format "}
+
+
+class Comparison:
+    """Everything one comparison needs to run an input."""
+
+    def __init__(self, manifest, program, student, stdio, timeLimit):
+        self.manifest = manifest
+        self.program = program  # the manifest's Program
+        self.checker = manifest.checkerCommand()
+        self.student = student
+        self.stdio = stdio
+        self.timeLimit = timeLimit
+
+    def check(self, answer, output):
+        """(kind or None, message) from geombatch-check."""
+        workdir = tempfile.mkdtemp(prefix="geombatch-check-")
+        try:
+            paths = [os.path.join(workdir, n) for n in ("input", "output", "answer")]
+            for path, data in zip(paths, (b"", output, answer + b"\n")):
+                with open(path, "wb") as f:
+                    f.write(data)
+            run = runs.run(self.checker + ["--testlib"] + paths, None, "input", "none",
+                           stdio=True, timeLimit=runs.REFERENCE_TIME_LIMIT)
+        finally:
+            shutil.rmtree(workdir, ignore_errors=True)
+        line = run.stderr.decode("utf-8", "replace").strip()
+        verdict = VERDICTS.get(run.code)
+        if run.ending != "exit" or verdict is None or not line.startswith(verdict):
+            raise ToolError("geombatch-check failed (%s): %s" % (run.describe(), line))
+        message = line[len(verdict):]
+        if run.code == 0:
+            return None, message
+        return message.split(":", 1)[0], message
+
+    def compare(self, case):
+        try:
+            reference = runs.runReference(self.manifest, self.program, case.data)
+        except runs.RunError as error:
+            raise ToolError("%s on the input %r" % (error, case.data[:200])) from None
+        answer = answerOf(reference)
+        student = runs.run(self.student, case.data, self.program.inputName, self.manifest.result,
+                           stdio=self.stdio, timeLimit=self.timeLimit)
+        if student.ending == "time limit":
+            return Outcome(case, answer, reference, student, "time limit",
+                           "time limit: no end within %g s" % self.timeLimit)
+        if student.ending == "signal":
+            return Outcome(case, answer, reference, student, "crash", "crash: " + student.describe())
+        kind, message = self.check(answer, student.output or b"")
+        if kind is None and student.code != 0 and reference.code == 0:
+            kind = "exit code"
+            message = "exit code: %d where the reference exits with 0" % student.code
+        return Outcome(case, answer, reference, student, kind, message)

@@ -1,0 +1,127 @@
+"""The HTML report of geombatch-compare: one self-contained page with each
+group's shrunk case (the input, both results, the diagnosis) and the drawing
+of its figure, with what the drawing finds. The drawing is the page's own
+code (web/drawing.js, named by the manifest), embedded as it is; drawCall
+is the one place that calls its entry."""
+
+import html
+import json
+
+import program_model as model
+
+from ..hazards import exactValue
+from .comparison import ToolError
+
+STYLE = """
+body { font-family: sans-serif; margin: 2em; max-width: 60em; }
+section { border-top: 1px solid #999; margin-top: 1.5em; padding-top: 0.5em; }
+.case { display: flex; flex-wrap: wrap; gap: 2em; }
+.case > div { flex: 1 1 20em; }
+pre { background: #f4f4f4; padding: 0.5em; overflow-x: auto; }
+.figure svg { width: 100%; max-width: 480px; height: auto; border: 1px solid #ccc; }
+td { padding: 0.1em 0.8em 0.1em 0; vertical-align: top; }
+"""
+
+
+def readDrawing(manifest):
+    """The drawing code that the manifest names."""
+    if manifest.drawing is None:
+        raise ToolError("the manifest %s names no drawing code" % manifest.path)
+    try:
+        with open(manifest.drawing, encoding="utf-8") as f:
+            return f.read()
+    except OSError as error:
+        raise ToolError("cannot read the drawing code %s: %s" % (manifest.drawing, error.strerror)) from None
+
+
+def jsNumber(v):
+    """A value as the reader stored it, as a JavaScript number."""
+    if not isinstance(v, tuple):
+        return str(v)
+    x = exactValue(v)
+    if x is None:
+        return "-Infinity" if v[0] else "Infinity"
+    return repr(float(x))
+
+
+def drawCall(program, data, result, exitCode, index):
+    """The script that draws a case into the elements figureN and noteN:
+    the drawing's entry on the values as the program read them (fewer where
+    the reading stopped) and the reference's result; the note says what is
+    drawn, what the drawing finds and where the reading stopped."""
+    values, code = model.readValues(program, data)
+    stopped = " The reading stopped with code %d." % code if code else ""
+    text = json.dumps(result.decode("latin-1")) if result is not None else "null"
+    script = ('(() => { const drawing = geombatchDrawing.draw("%s", [%s], { text: %s, exitCode: %d }); '
+              'document.getElementById("figure%d").innerHTML = drawing.svg; '
+              'document.getElementById("note%d").textContent = '
+              '[drawing.note].concat(drawing.findings).join(" ") + %s; })();' % (
+                  program, ", ".join(jsNumber(v) for v in values), text, exitCode, index, index,
+                  json.dumps(stopped)))
+    return script.replace("</", "<\\/")  # no end of the script element inside it
+
+
+def visible(data):
+    """Input bytes as text for the page: a line end stays one, every other
+    byte outside printable ASCII shows as an escape (\\r, \\t, \\xNN)."""
+    out = []
+    for c in data:
+        if c == 10 or 32 <= c < 127:
+            out.append(chr(c))
+        else:
+            out.append({13: "\\r", 9: "\\t"}.get(c, "\\x%02X" % c))
+    return "".join(out)
+
+
+def resultText(run):
+    if run.ending != "exit":
+        return run.describe()
+    if run.output is None:
+        return "(no result file), exit code %d" % run.code
+    return "%s (exit code %d)" % (run.output.decode("latin-1") or "(nothing)", run.code)
+
+
+def section(program, index, count, shrunk):
+    o = shrunk.outcome
+    rows = "".join("<tr><td>%s</td><td><code>%s</code></td></tr>" % (html.escape(k), html.escape(v))
+                   for k, v in (("reference", resultText(o.reference)),
+                                ("student", resultText(o.student))))
+    return """<section>
+<h2>%d. %s</h2>
+<p>%d %s; the first, %s, shrunk from %d to %d bytes.</p>
+<p>%s</p>
+<div class="case">
+<div><h3>Input</h3><pre>%s</pre><table>%s</table></div>
+<div><h3>Figure</h3><div class="figure" id="figure%d"></div><p id="note%d"></p></div>
+</div>
+<script>%s</script>
+</section>
+""" % (index, html.escape(o.kind), count, "input" if count == 1 else "inputs",
+       html.escape(shrunk.original.case.name), len(shrunk.original.case.data), len(o.case.data),
+       html.escape(o.message), html.escape(visible(o.case.data)), rows, index, index,
+       drawCall(program, o.case.data, o.reference.output, o.reference.code, index))
+
+
+def write(path, drawing, program, title, summary, groups):
+    """Writes the report of `groups`, (count, Shrunk) pairs, to `path`."""
+    body = "".join(section(program, i, count, shrunk)
+                   for i, (count, shrunk) in enumerate(groups, 1))
+    page = """<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>%s</title>
+<style>%s</style>
+<script>%s</script>
+</head>
+<body>
+<h1>%s</h1>
+<p>%s</p>
+%s
+</body>
+</html>
+""" % (html.escape(title), STYLE, drawing.replace("</script", "<\\/script"), html.escape(title),
+       html.escape(summary), body or "<p>No differences.</p>")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(page)

@@ -1,0 +1,127 @@
+"""The inputs of a run: the program's examples, the files of an input folder
+and generated cases, each with its bytes, a short name, a label for a
+package's file names and where it came from.
+
+An input folder is read one of three ways: a folder laid out as the
+examples are (folders PROGRAM and PROGRAM-WHAT, each holding the program's
+input file) gives those; a judge's test data (NAME.in beside NAME.ans, as
+the packages and the cases of geombatch-compare hold them) gives the .in
+files; any other folder gives every file in it.
+"""
+
+import os
+import re
+
+from . import generate
+
+
+class InputError(Exception):
+    pass
+
+
+class Case:
+    def __init__(self, name, label, origin, data, category=None):
+        self.name = name  # a short name for the reports
+        self.label = label  # the part of the case's name in a package that tells it apart
+        self.origin = origin  # where it came from, for the reports
+        self.data = data
+        self.category = category  # of a generated case; None for one given
+
+    @property
+    def generated(self):
+        return self.category is not None
+
+
+class Skipped:
+    """An entry that gives no input, and why."""
+
+    def __init__(self, origin, reason):
+        self.origin = origin
+        self.reason = reason
+
+
+def caseLabel(fileName):
+    """A name for the package from a file's name: letters, digits, "-" and "_"."""
+    stem = os.path.splitext(fileName)[0] if not fileName.startswith(".") else fileName
+    return re.sub(r"[^A-Za-z0-9_-]+", "-", stem).strip("-") or "input"
+
+
+def readBytes(path):
+    with open(path, "rb") as data:
+        return data.read()
+
+
+def listFolder(folder):
+    try:
+        return sorted(os.listdir(folder))
+    except FileNotFoundError:
+        raise InputError("no input folder %s" % folder) from None
+    except NotADirectoryError:
+        raise InputError("%s is not a folder" % folder) from None
+    except OSError as error:
+        raise InputError("cannot read the input folder %s: %s" % (folder, error.strerror)) from None
+
+
+def exampleFolders(folder, entries, program):
+    """(cases, skipped) of the example folders of `program` (NAME and NAME-*)
+    among `entries` of `folder`."""
+    cases, skipped = [], []
+    for entry in entries:
+        if entry != program.name and not entry.startswith(program.name + "-"):
+            continue
+        if not os.path.isdir(os.path.join(folder, entry)):
+            continue
+        path = os.path.join(folder, entry, program.inputName)
+        if not os.path.isfile(path):
+            skipped.append(Skipped(os.path.join(folder, entry), "holds no %s" % program.inputName))
+            continue
+        cases.append(Case(entry, entry, path, readBytes(path)))
+    return cases, skipped
+
+
+def exampleCases(manifest, program):
+    """(cases, skipped) of the examples of `program` (a manifest's Program)."""
+    folder = manifest.examples
+    if folder is None or not os.path.isdir(folder):
+        return [], []
+    return exampleFolders(folder, sorted(os.listdir(folder)), program)
+
+
+def fileCases(folder, entries):
+    """(cases, skipped) of the files in `folder`: the .in files where there
+    are any, otherwise every file; hidden files and sub-folders are passed
+    over."""
+    testData = any(entry.endswith(".in") and not entry.startswith(".") for entry in entries)
+    cases, skipped = [], []
+    for entry in entries:
+        path = os.path.join(folder, entry)
+        if entry.startswith("."):
+            skipped.append(Skipped(path, "a hidden file"))
+        elif not os.path.isfile(path):
+            skipped.append(Skipped(path, "not a file"))
+        elif testData and not entry.endswith(".in"):
+            skipped.append(Skipped(path, "not a .in file, beside the .in files"))
+        else:
+            try:
+                cases.append(Case(entry, caseLabel(entry), path, readBytes(path)))
+            except OSError as error:
+                skipped.append(Skipped(path, "cannot be read: %s" % error.strerror))
+    return cases, skipped
+
+
+def folderCases(folder, program):
+    """(cases, skipped) of the input folder `folder` for `program`, in the
+    order of their names."""
+    entries = listFolder(folder)
+    cases, skipped = exampleFolders(folder, entries, program)
+    if cases:
+        return cases, skipped
+    return fileCases(folder, entries)
+
+
+def generatedCases(program, count, seed, mix=generate.PACKAGE):
+    cases = []
+    for index, (category, data) in enumerate(generate.generatedCases(program, count, seed, mix)):
+        cases.append(Case("%05d-%s" % (index + 1, category), category,
+                          "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category))
+    return cases

@@ -1,0 +1,99 @@
+"""geombatch-check in a package (--checker), in place of the judge's own
+comparison, so that a wrong answer comes with its cause.
+
+    legacy    output_validators/geombatch_check/geombatch_check.cpp, which the
+              judge compiles; problem.yaml says `validation: custom` and
+              gives the checker's flags in `validator_flags`
+    2025-09   output_validator/geombatch_check.cpp, the problem's one output
+              validator; its flags are `output_validator_args` in
+              data/test_group.yaml
+    cms       check/checker, which the italy_yaml loader takes as the task's
+              checker in place of its own comparison (task.yaml names no
+              checker); CMS runs it as it is, `checker INPUT CORRECT
+              CONTESTANT`, and passes it no flags, so the source is compiled
+              here, statically, with its mode built in
+              (-DGEOMBATCH_CHECK_HUNDREDTHS=N)
+
+The judge calls it in its own convention, which the checker tells from its
+call: a feedback directory as the third argument for Kattis, the program's
+name for CMS.
+"""
+
+import os
+import shlex
+import shutil
+import subprocess
+import tempfile
+
+from .package_files import writeFile
+
+LEGACY_FOLDER = "output_validators/geombatch_check"
+VERSION_2025_FOLDER = "output_validator"
+CMS_PATH = "check/checker"
+COMPILE_FLAGS = ["-std=c++20", "-O2", "-static"]
+COMPILERS = ("c++", "g++", "clang++")
+
+
+class CheckerError(Exception):
+    pass
+
+
+class Checker:
+    """The checker's mode: `tolerance` None for exact, else hundredths
+    within it; `teamMessage` for the diagnosis to go to the team as well."""
+
+    def __init__(self, source, tolerance=None, teamMessage=False):
+        self.source = source  # the checker's one C++ file
+        self.tolerance = tolerance
+        self.teamMessage = teamMessage
+
+    def flags(self):
+        """Its flags in the Kattis convention."""
+        flags = [] if self.tolerance is None else ["hundredths", str(self.tolerance)]
+        return flags + (["teammessage"] if self.teamMessage else [])
+
+    def describe(self):
+        mode = "exact" if self.tolerance is None else "hundredths within %d" % self.tolerance
+        return "geombatch-check, %s%s" % (mode, ", the diagnosis to the team too" if self.teamMessage else "")
+
+
+def sourceBytes(checker):
+    with open(checker.source, "rb") as source:
+        return source.read()
+
+
+def writeKattisChecker(folder, checker, legacy):
+    """Puts the source where the format keeps its output validator."""
+    where = LEGACY_FOLDER if legacy else VERSION_2025_FOLDER
+    writeFile(folder, "%s/%s" % (where, os.path.basename(checker.source)), sourceBytes(checker))
+
+
+def compilerCommand():
+    """The words of the C++ compiler: $CXX, or the first of COMPILERS found."""
+    if os.environ.get("CXX"):
+        return shlex.split(os.environ["CXX"])
+    for name in COMPILERS:
+        found = shutil.which(name)
+        if found:
+            return [found]
+    raise CheckerError("a CMS task's checker is compiled here, and no C++ compiler is found"
+                       " (%s; or set CXX)" % ", ".join(COMPILERS))
+
+
+def writeCmsChecker(folder, checker):
+    """Compiles the checker into the task's check/checker."""
+    command = compilerCommand()
+    output = os.path.join(folder, *CMS_PATH.split("/"))
+    os.makedirs(os.path.dirname(output), exist_ok=True)
+    definitions = [] if checker.tolerance is None else ["-DGEOMBATCH_CHECK_HUNDREDTHS=%d" % checker.tolerance]
+    with tempfile.TemporaryDirectory(prefix="geombatch-pack-checker-") as scratch:
+        # Compiled from a copy, so that the compiler's own files stay out of the task.
+        source = os.path.join(scratch, os.path.basename(checker.source))
+        shutil.copyfile(checker.source, source)
+        try:
+            done = subprocess.run(command + COMPILE_FLAGS + definitions + ["-o", output, source],
+                                  cwd=scratch, capture_output=True, text=True)
+        except OSError as error:
+            raise CheckerError("cannot run the compiler %s: %s" % (command[0], error.strerror)) from None
+    if done.returncode != 0:
+        raise CheckerError("%s cannot compile the checker for CMS:\n%s" % (" ".join(command), done.stderr.strip()))
