@@ -47,7 +47,7 @@ folder=$(cd "$(dirname "$manifest")" && pwd)
 resolve() {
   case $1 in
   /*) echo "$1" ;;
-  *) echo "$folder/$1" ;;
+  *) realpath -m "$folder/$1" ;;
   esac
 }
 examples=$(resolve "$(awk '$1 == "examples" { print $2 }' "$manifest")")

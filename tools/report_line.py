@@ -312,7 +312,7 @@ def debugFolders(program, given):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=" ".join(__doc__.split("\n\n")[0].split()))
     parser.add_argument("program", help="the program binary that printed the report")
     parser.add_argument("report", help='the report line, or just its eight hexadecimal digits')
     parser.add_argument("--debug-dir", action="append", default=[], metavar="FOLDER",
