@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The benchmark table of the README, from a bench build (preset "bench"):
+# The benchmark table of bench/README.md, from a bench build (preset "bench"):
 #   - parseReal on ready tokens against strtod and std::from_chars on the
 #     same strings, and readReal through a TextFile on an in-memory file
 #     (number_bench_x87, or _soft where there is no x87 build): the time per

@@ -1,6 +1,6 @@
 # What `cmake --install` puts where. On Unix: the programs in bin/, a manual
 # page for each in share/man/man1/ (compressed where gzip is found, as Debian
-# wants it), and the README, the example inputs, the copyright notice and the
+# wants it), and the README with its topics (docs/*.md), the example inputs, the copyright notice and the
 # changelog in share/doc/geombatch/. On Windows the programs, the README and
 # the examples sit side by side at the top of the tree, as a user unpacking
 # the archive expects them, with what explains them there
@@ -106,8 +106,11 @@ endfunction()
 # The documents common to the whole system.
 function(geombatch_install_documents)
   install(DIRECTORY examples/ DESTINATION ${GEOMBATCH_DOC_DESTINATION}/examples
-    PATTERN run.sh EXCLUDE PATTERN *.1.in EXCLUDE)
+    PATTERN run.sh EXCLUDE)
   install(FILES README.md DESTINATION ${GEOMBATCH_DOC_DESTINATION})
+  # The topics the README links to, under the same relative names.
+  file(GLOB topics ${PROJECT_SOURCE_DIR}/docs/*.md)
+  install(FILES ${topics} DESTINATION ${GEOMBATCH_DOC_DESTINATION}/docs)
   if(WIN32)
     geombatch_install_windows_documents()
   else()

@@ -114,6 +114,7 @@ case " $emulator " in
       esac
     done <"$manifest"
     echo "$top/README.md"
+    (cd "$source_dir" && find docs -name '*.md' | sed "s|^|$top/|")
     for text in README-Windows.txt run-examples.bat LICENSE.txt; do
       echo "$top/$text"
     done
@@ -173,6 +174,7 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
     echo "usr/share/man/man1/$command.1.gz"
   done
   echo usr/share/doc/geombatch/README.md
+  (cd "$source_dir" && find docs -name '*.md' | sed 's|^|usr/share/doc/geombatch/|')
   echo usr/share/doc/geombatch/changelog.gz
   echo usr/share/doc/geombatch/copyright
   (cd "$source_dir" && find examples -mindepth 2 -type f | sed 's|^|usr/share/doc/geombatch/|')

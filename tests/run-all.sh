@@ -15,7 +15,8 @@
 # The WebAssembly build's page is then driven in headless Chromium
 # (web/test/run.sh).
 # Each Windows build's zip archive is checked (tests/package-check.sh).
-# On the default build it then checks the installation and the Debian package,
+# On the default build it then checks the installation and the Debian package
+# and follows the README as a newcomer would (tests/readme_test.py),
 # and runs clang-tidy (on the soft build too, for the software model).
 # On the hardware build, every system call of the programs' own is then failed
 # once, each run checked against the rules for a failed write-out, and the
@@ -119,6 +120,8 @@ case " $presets " in
 *" default "*)
   echo "=== default: installation and Debian package"
   bash tests/package-check.sh build/default
+  echo "=== default: the README as a newcomer follows it"
+  python3 tests/readme_test.py build/default
   echo "=== default: clang-tidy"
   tidy_builds=build/default
   case " $presets " in *" soft "*) tidy_builds="$tidy_builds build/soft" ;; esac
