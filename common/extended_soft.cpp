@@ -9,6 +9,7 @@
 // failing statement of a program has an address of its own.
 #include "common/extended_soft.h"
 
+#include "common/error_numbers.h"
 #include "common/extended_bits.h"
 
 #include "common/runtime.h"

@@ -3,6 +3,7 @@
 // at `closeFile`.
 #include "common/output.h"
 
+#include "common/error_numbers.h"
 #include "common/extended.h"
 #include "common/format_real.h"
 #include "common/platform.h"

@@ -3,6 +3,7 @@
 // same fault gives the same exit code on every system. Sharing among
 // processes is emulated with advisory locks: a reader takes a shared lock, a
 // writer an exclusive one, neither waits.
+#include "common/error_numbers.h"
 #include "common/platform.h"
 
 #include "common/platform_posix_common.h"
@@ -53,7 +54,7 @@ void releaseSpare() {
     ownerClosed = false;
 }
 
-PlatformHandle closeAndFail(int fd, uint32_t code) {
+PlatformHandle closeAndFail(int fd, Integer code) {
     close(fd);
     failWithCode(code);
     return invalidHandle;
@@ -70,7 +71,7 @@ PlatformHandle openLocked(const char* name, int flags, int lockOperation, struct
     if (!statRetrying(fd, info))
         return closeAndFail(fd, codeForErrno(errno));
     if (S_ISDIR(info.st_mode))
-        return closeAndFail(fd, codeAccessDenied);
+        return closeAndFail(fd, systemAccessDenied);
     if (S_ISREG(info.st_mode) && !lockRetrying(fd, lockOperation))
         return closeAndFail(fd, codeForErrno(errno));
     return static_cast<PlatformHandle>(fd);
@@ -101,7 +102,7 @@ PlatformHandle posixCreateForWriting(const char* name) {
     if (spare < 0)
         return closeAndFail(fd, codeForErrno(errno));
     if (!truncateRetrying(fd)) {
-        uint32_t code = codeForErrno(errno);
+        Integer code = codeForErrno(errno);
         close(spare);
         return closeAndFail(fd, code);
     }
@@ -115,7 +116,7 @@ bool posixCloseHandle(PlatformHandle handle) {
     int fd = static_cast<int>(handle);
     // After EINTR the descriptor is closed all the same on this system.
     if (close(fd) != 0 && errno != EINTR) {
-        uint32_t code = codeForErrno(errno);
+        Integer code = codeForErrno(errno);
         if (fd == spareOwner)
             ownerClosed = true; // the spare still holds the file
         return failWithCode(code);
@@ -245,7 +246,7 @@ uintptr_t faultingInstruction(int signal, const siginfo_t* info, const ucontext_
     return instructionPointer(context);
 }
 
-int32_t codeForFloatingPointSignal(int signalCode) {
+Integer codeForFloatingPointSignal(int signalCode) {
     switch (signalCode) {
     case FPE_INTDIV:
     case FPE_FLTDIV:
@@ -266,7 +267,7 @@ int32_t codeForFloatingPointSignal(int signalCode) {
     }
 }
 
-int32_t codeForSignal(int signal, const siginfo_t* info, const ucontext_t* context) {
+Integer codeForSignal(int signal, const siginfo_t* info, const ucontext_t* context) {
     switch (signal) {
     case SIGFPE:
         // Where no division instruction faults (32-bit ARM), the run-time
@@ -295,7 +296,7 @@ int32_t codeForSignal(int signal, const siginfo_t* info, const ucontext_t* conte
 
 void onFault(int signal, siginfo_t* info, void* rawContext) {
     const ucontext_t* context = static_cast<const ucontext_t*>(rawContext);
-    int32_t code = codeForSignal(signal, info, context);
+    Integer code = codeForSignal(signal, info, context);
     uintptr_t address = faultingInstruction(signal, info, context);
     faultStop(code, posixReportAddress(reinterpret_cast<const void*>(address)));
 }

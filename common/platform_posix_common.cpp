@@ -1,6 +1,7 @@
 // The calls the POSIX and the WebAssembly platform layers share.
 #include "common/platform_posix_common.h"
 
+#include "common/error_numbers.h"
 #include "common/platform_posix_errors.h"
 
 // Compiled to nothing on Windows.
@@ -28,8 +29,8 @@ uint32_t lastErrorCode = 0;
 
 } // namespace
 
-bool failWithCode(uint32_t code) {
-    lastErrorCode = code;
+bool failWithCode(Integer code) {
+    lastErrorCode = static_cast<uint32_t>(code);
     return false;
 }
 
@@ -59,7 +60,7 @@ bool posixWriteBytes(PlatformHandle handle, const uint8_t* bytes, uint32_t count
         if (put < 0)
             return failWithErrno();
         if (put == 0)
-            return failWithCode(codeDiskFull);
+            return failWithCode(systemDiskFull);
         bytes += put;
         count -= static_cast<uint32_t>(put);
     }

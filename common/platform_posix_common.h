@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/platform.h"
+#include "common/types.h"
 
 // Declared only where the POSIX calls are there.
 #if !defined(_WIN32)
@@ -14,7 +15,7 @@
 #include <sys/stat.h>
 
 // Keeps `code` as the code of the last failure; returns false.
-bool failWithCode(uint32_t code);
+bool failWithCode(Integer code);
 // The same with the code of the errno value.
 bool failWithErrno();
 

@@ -1,48 +1,50 @@
 // The number each errno value is reported as.
 #include "common/platform_posix_errors.h"
 
+#include "common/error_numbers.h"
+
 // Compiled to nothing on Windows, whose errors keep their own numbers.
 #if !defined(_WIN32)
 
 #include <cerrno>
 
-uint32_t codeForErrno(int error) {
+Integer codeForErrno(int error) {
     switch (error) {
     case ENOENT:
-        return codeFileNotFound;
+        return systemFileNotFound;
     case ENOTDIR:
-        return codePathNotFound;
+        return systemPathNotFound;
     case EMFILE:
     case ENFILE:
-        return codeTooManyOpenFiles;
+        return systemTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
-        return codeAccessDenied;
+        return systemAccessDenied;
     case EBADF:
-        return codeInvalidHandle;
+        return systemInvalidHandle;
     case ENOMEM:
-        return codeNotEnoughMemory;
+        return systemNotEnoughMemory;
     case EROFS:
-        return codeWriteProtect;
+        return systemWriteProtect;
     case ENXIO: // among others, a FIFO without a reader, opened without waiting
-        return codeNotReady;
+        return systemNotReady;
     case EWOULDBLOCK:
-        return codeSharingViolation;
+        return systemSharingViolation;
     case EINVAL:
-        return codeInvalidParameter;
+        return systemInvalidParameter;
     case ENOSPC:
     case EDQUOT:
-        return codeDiskFull;
+        return systemDiskFull;
     case ENAMETOOLONG:
-        return codeNameTooLong;
+        return systemNameTooLong;
     case EFBIG:
-        return codeFileTooLarge;
+        return systemFileTooLarge;
     case EPIPE:
-        return codeNoDataInPipe;
+        return systemNoDataInPipe;
     default:
-        return codeGeneralFailure;
+        return systemGeneralFailure;
     }
 }
 

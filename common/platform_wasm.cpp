@@ -16,6 +16,7 @@
 // The report's address is the byte offset of the spot in the module's code,
 // as the engine's stack trace gives it: fixed for a given build of a
 // program, whatever the run.
+#include "common/error_numbers.h"
 #include "common/platform.h"
 
 #include "common/platform_posix_common.h"
@@ -44,7 +45,7 @@ PlatformHandle openChecked(const char* name, int flags, struct stat& info) {
     // The type is known only when the status call worked.
     bool known = fstat(fd, &info) == 0;
     if (!known || S_ISDIR(info.st_mode)) {
-        failWithCode(known ? codeAccessDenied : codeForErrno(errno));
+        failWithCode(known ? systemAccessDenied : codeForErrno(errno));
         close(fd);
         return invalidHandle;
     }
@@ -97,7 +98,7 @@ EM_JS(void, writeWithoutPosition, (int fd), {
 PlatformHandle wasmCreateForWriting(const char* name) {
     int fifoEnd = openFifoEnd(name);
     if (fifoEnd == fifoWithoutReader) {
-        failWithCode(codeNotReady);
+        failWithCode(systemNotReady);
         return invalidHandle;
     }
     // Not O_TRUNC: a directory under the name is refused before anything is
@@ -197,11 +198,59 @@ uint32_t wasmReportAddress(const void* codeAddress) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(codeAddress));
 }
 
+// The kinds of trap that the engine raises, each known by words of its
+// message (where several match, the last counts), and their run-time errors.
+struct TrapKind {
+    const char* words;
+    bool anyCase;
+    Integer error;
+};
+
+constexpr TrapKind trapKinds[] = {
+    {"divide by zero", false, errorDivisionByZero},
+    {"integer overflow", false, errorIntegerOverflow},
+    {"unrepresentable", false, errorInvalidOperation},
+    {"out of bounds", false, errorAccessViolation},
+    {"call stack", true, errorStackOverflow},
+    {"stack overflow", true, errorStackOverflow},
+};
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameAt(const char* text, const char* words, bool anyCase) {
+    for (; *words != '\0'; ++text, ++words) {
+        char c = anyCase ? lowerAscii(*text) : *text;
+        if (c != *words)
+            return false;
+    }
+    return true;
+}
+
+bool holdsWords(const char* text, const char* words, bool anyCase) {
+    for (; *text != '\0'; ++text) {
+        if (sameAt(text, words, anyCase))
+            return true;
+    }
+    return false;
+}
+
+Integer trapError(const char* message) {
+    Integer error = errorOtherFault;
+    for (const TrapKind& kind : trapKinds) {
+        if (holdsWords(message, kind.words, kind.anyCase))
+            error = kind.error;
+    }
+    return error;
+}
+
 } // namespace
 
-// The way into the stop for a trap, called by platform_wasm.js.
-extern "C" EMSCRIPTEN_KEEPALIVE void geombatchTrapStop(int32_t code, uint32_t address) {
-    faultStop(code, address);
+// The way into the stop for a trap, called by platform_wasm.js with the
+// engine's message, which tells the kind of the trap.
+extern "C" EMSCRIPTEN_KEEPALIVE void geombatchTrapStop(const char* message, uint32_t address) {
+    faultStop(trapError(message), address);
 }
 
 const PlatformCalls nativePlatform = {

@@ -3,28 +3,19 @@
 // access out of the module's memory, an exhausted call stack) is this
 // platform's processor fault: while the program's fault handler is
 // installed (platform_wasm.cpp records the stack pointer of the main
-// procedure in Module.faultStack), the trap is turned into the run-time stop
-// with the number of the matching fault and the code offset of the trapping
-// spot, as the engine's stack trace gives it. Every other way out is the
+// procedure in Module.faultStack), the trap is turned into the run-time stop:
+// the engine's message, which tells the kind of trap, and the code offset of
+// the trapping spot, as the engine's stack trace gives it, go to the platform
+// layer, which knows the number of each kind. Every other way out is the
 // runtime's own: the exit code for the shell under Node.js, the exit thrown
 // back to the caller in the page.
 Module["quit"] = function (status, toThrow) {
-    const trapNumbers = [
-        [ /divide by zero/, 200 ],
-        [ /integer overflow/, 215 ],
-        [ /unrepresentable/, 207 ],
-        [ /out of bounds/, 216 ],
-        [ /call stack|stack overflow/i, 202 ],
-    ];
     const isTrap = toThrow instanceof WebAssembly.RuntimeError || toThrow instanceof RangeError;
     if (isTrap && Module["faultStack"] !== undefined) {
-        let number = 255;
-        for (const [pattern, code] of trapNumbers)
-            if (pattern.test(toThrow.message))
-                number = code;
         const spot = /wasm-function\[\d+\]:0x([0-9a-f]+)/.exec(String(toThrow.stack));
         stackRestore(Module["faultStack"]);
-        Module["_geombatchTrapStop"](number, spot ? parseInt(spot[1], 16) : 0);
+        const message = allocateUTF8OnStack(String(toThrow.message));
+        Module["_geombatchTrapStop"](message, spot ? parseInt(spot[1], 16) : 0);
     }
     if (typeof process == "object" && typeof process.exit == "function") {
         if (!(toThrow instanceof ExitStatus))

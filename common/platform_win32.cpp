@@ -5,6 +5,7 @@
 // `invalidHandle`.
 #include "common/platform_win32.h"
 
+#include "common/error_numbers.h"
 #include "common/platform.h"
 #include "common/runtime.h"
 
@@ -223,7 +224,7 @@ const void* faultingInstruction(const EXCEPTION_POINTERS* fault) {
 // The unhandled-fault filter: the platform offers a fault here once nothing
 // else took it (and not at all when a debugger takes it).
 LONG WINAPI onUnhandledFault(EXCEPTION_POINTERS* fault) {
-    int32_t code = codeForStatus(fault->ExceptionRecord->ExceptionCode);
+    Integer code = codeForStatus(fault->ExceptionRecord->ExceptionCode);
     faultStop(code, win32ReportAddress(faultingInstruction(fault)));
 }
 
@@ -232,7 +233,7 @@ LONG WINAPI onUnhandledFault(EXCEPTION_POINTERS* fault) {
 // vectored handler takes just those two, notes the stop and resumes the
 // thread on a stack of its own, where the stop runs as from any other fault.
 alignas(16) uint8_t stopStack[256 * 1024];
-int32_t pendingCode = 0;
+Integer pendingCode = 0;
 uint32_t pendingAddress = 0;
 PVOID vectoredHandler = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
@@ -325,7 +326,7 @@ void win32RemoveFaultHandler() {
 
 } // namespace
 
-int32_t codeForStatus(uint32_t status) {
+Integer codeForStatus(uint32_t status) {
     switch (status) {
     case STATUS_ACCESS_VIOLATION:
         return errorAccessViolation;

@@ -2,8 +2,10 @@
 // the table from a fault's status to its run-time error number.
 #pragma once
 
+#include "common/types.h"
+
 #include <cstdint>
 
 // The run-time error number of a processor fault with this status; 255 for
 // any status the table does not name.
-int32_t codeForStatus(uint32_t status);
+Integer codeForStatus(uint32_t status);

@@ -4,7 +4,7 @@
 #include "common/extended.h"
 #include "common/platform.h"
 
-int32_t exitCode = 0;
+Integer exitCode = 0;
 uint32_t errorAddress = 0;
 
 namespace {
@@ -94,21 +94,21 @@ void haltProgram() {
     __builtin_trap();
 }
 
-void runError(int32_t code, uint32_t address) {
+void runError(Integer code, uint32_t address) {
     errorAddress = address;
     exitCode = code;
     haltProgram();
 }
 
-void runErrorAt(int32_t code, const void* codeAddress) {
+void runErrorAt(Integer code, const void* codeAddress) {
     runError(code, platform.reportAddress(codeAddress));
 }
 
-__attribute__((noinline)) void runErrorAtCaller(int32_t code) {
+__attribute__((noinline)) void runErrorAtCaller(Integer code) {
     runErrorAt(code, __builtin_return_address(0));
 }
 
-void faultStop(int32_t code, uint32_t address) {
+void faultStop(Integer code, uint32_t address) {
     initFloatingPoint();
     runError(code, address);
 }

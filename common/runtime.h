@@ -3,27 +3,16 @@
 // the process with the number as exit code; the normal end leaves with 0.
 #pragma once
 
+#include "common/types.h"
+
 #include <cstdint>
 
-extern int32_t exitCode;
+extern Integer exitCode;
 extern uint32_t errorAddress;
 
 // The start-up floating-point control word: 64-bit significand, round to
 // nearest; invalid operation, division by zero and overflow trap.
 constexpr uint16_t startupControlWord = 0x1332;
-
-// Run-time error numbers of processor faults.
-constexpr int32_t errorDivisionByZero = 200;
-constexpr int32_t errorRangeCheck = 201;
-constexpr int32_t errorStackOverflow = 202;
-constexpr int32_t errorFloatOverflow = 205;
-constexpr int32_t errorFloatUnderflow = 206;
-constexpr int32_t errorInvalidOperation = 207;
-constexpr int32_t errorIntegerOverflow = 215;
-constexpr int32_t errorAccessViolation = 216;
-constexpr int32_t errorControlC = 217;
-constexpr int32_t errorPrivilegedInstruction = 218;
-constexpr int32_t errorOtherFault = 255;
 
 // Start-up, before a main procedure's first statement: installs the fault
 // handler and sets the floating-point mode.
@@ -34,7 +23,7 @@ void startProgram();
 uint16_t machineControlWord();
 void initFloatingPoint();
 
-[[noreturn]] void runError(int32_t code, uint32_t address);
+[[noreturn]] void runError(Integer code, uint32_t address);
 [[noreturn]] void haltProgram();
 
 // The 29-character report for `exitCode` and `errorAddress`, with a
@@ -49,11 +38,11 @@ int reportLine(const char* caption, const char* text, char (&line)[reportLineSiz
 
 // A stop whose address is the spot just after this call in the caller: for
 // checks the programs make themselves.
-[[noreturn]] void runErrorAtCaller(int32_t code);
+[[noreturn]] void runErrorAtCaller(Integer code);
 // A stop at `codeAddress` in the program, reported as the platform shows
 // code addresses: for arithmetic conditions that the software model of the
 // extended format detects at the call of an operation.
-[[noreturn]] void runErrorAt(int32_t code, const void* codeAddress);
+[[noreturn]] void runErrorAt(Integer code, const void* codeAddress);
 // The fault handler's way into the stop, once the platform has mapped the
 // fault to its number and found its address.
-[[noreturn]] void faultStop(int32_t code, uint32_t address);
+[[noreturn]] void faultStop(Integer code, uint32_t address);

@@ -2,6 +2,7 @@
 // writing through the routine slots, closing; and the pending error code.
 #include "common/textfile.h"
 
+#include "common/error_numbers.h"
 #include "common/platform.h"
 #include "common/runtime.h"
 #include "common/textfile_internal.h"
@@ -84,7 +85,7 @@ Integer openStandard(TextFile& file) {
 // for: such a file is never opened.
 Integer refuseLongName(TextFile& file) {
     file.mode = modeClosed;
-    return errorNameTooLong;
+    return systemNameTooLong;
 }
 
 void openFile(TextFile& file, uint16_t targetMode) {

@@ -47,17 +47,6 @@ struct TextFile {
 extern const uint8_t defaultTextFlags;
 extern Integer IoResult;
 
-// Error codes of the file layer itself.
-constexpr Integer errorNotAssigned = 102;
-constexpr Integer errorNotOpen = 103;
-constexpr Integer errorNotOpenForInput = 104;
-constexpr Integer errorNotOpenForOutput = 105;
-constexpr Integer errorInvalidNumber = 106;
-// A name without room in `name`, refused at opening.
-constexpr Integer errorNameTooLong = 206;
-// The platform's "the writing end of the pipe was closed", read as end of file.
-constexpr Integer errorBrokenPipe = 109;
-
 // Stops the program when `IoResult` is not 0; the stop's address is the
 // spot just after the call.
 void checkIo();

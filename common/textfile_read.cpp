@@ -6,6 +6,7 @@
 #include "common/textfile_read.h"
 
 #include "common/byte_lanes.h"
+#include "common/error_numbers.h"
 #include "common/extended.h"
 #include "common/number_syntax.h"
 #include "common/plain_real.h"
@@ -341,7 +342,7 @@ Integer fillBuffer(TextFile& file) {
     if (!platform.readBytes(file.handle, file.bufferPtr, file.bufferSize, &count)) {
         int32_t code = static_cast<int32_t>(platform.lastError());
         // The writing end of a pipe was closed: that is the end of the file.
-        return code == errorBrokenPipe ? 0 : code;
+        return code == systemBrokenPipe ? 0 : code;
     }
     file.bufferEnd = count;
     return 0;

@@ -1,5 +1,6 @@
 // polyarea: the area of a polygon from "input.dat" by the shoelace formula,
 // written with two decimals to "output.sol".
+#include "common/error_numbers.h"
 #include "common/extended.h"
 #include "common/output.h"
 #include "common/program_files.h"

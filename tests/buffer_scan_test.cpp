@@ -4,6 +4,7 @@
 // operation and the code left pending; and a randomized run against the
 // same readers written byte by byte over `nextChar`, which must agree on
 // every value, every position in the buffer and every read call.
+#include "common/error_numbers.h"
 #include "common/extended.h"
 #include "common/number_syntax.h"
 #include "common/textfile.h"

@@ -48,6 +48,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools"))
+from error_numbers import NUMBERS  # noqa: E402
 from program_runs import OLD_OUTPUT, readManifest, runDirectory  # noqa: E402
 
 # (program, input bytes): a normal run, and one that stops after "output.sol"
@@ -62,14 +64,16 @@ INPUTS = [
 ]
 
 # The errors injected and the numbers the platform layer reports them as.
-ERRORS = {"EIO": 31, "ENOSPC": 112, "EACCES": 5, "EMFILE": 4, "EAGAIN": 32, "EINTR": None}
+ERRORS = {"EIO": NUMBERS["systemGeneralFailure"], "ENOSPC": NUMBERS["systemDiskFull"],
+          "EACCES": NUMBERS["systemAccessDenied"], "EMFILE": NUMBERS["systemTooManyOpenFiles"],
+          "EAGAIN": NUMBERS["systemSharingViolation"], "EINTR": None}
 # The signals sent after a call, and how a program stopped by each ends: by
 # the signal itself (minus its number), or, for SIGINT once the start-up
 # installed its handler, with the interrupt's run-time error.
-SIGNALS = {"SIGINT": (-2, 217), "SIGTERM": (-15,), "SIGHUP": (-1,)}
-NO_PROGRESS_CODE = 112
-FILE_TOO_LARGE_CODE = 223
-UNKNOWN_FILE_TYPE_CODE = 105
+SIGNALS = {"SIGINT": (-2, NUMBERS["errorControlC"]), "SIGTERM": (-15,), "SIGHUP": (-1,)}
+NO_PROGRESS_CODE = NUMBERS["systemDiskFull"]
+FILE_TOO_LARGE_CODE = NUMBERS["systemFileTooLarge"]
+UNKNOWN_FILE_TYPE_CODE = NUMBERS["errorNotOpenForOutput"]
 # Never failed: the process is already leaving.
 NOT_INJECTED = {"exit", "exit_group"}
 # Failures the programs ignore by design.

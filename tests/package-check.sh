@@ -183,6 +183,8 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   (cd "$source_dir/tools" && find geombatch -name '*.py' | sed 's|^|usr/share/geombatch/python/|')
   echo usr/share/geombatch/python/program_model.py
   echo usr/share/geombatch/python/render_model.py
+  echo usr/share/geombatch/python/error_numbers.py
+  echo usr/share/geombatch/python/error_numbers.h
 } | LC_ALL=C sort >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files differ from the expected list"
 echo "$(wc -l <"$work/installed.txt") files as expected"

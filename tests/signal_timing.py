@@ -45,6 +45,8 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools"))
+from error_numbers import NUMBERS  # noqa: E402
 from program_runs import OLD_OUTPUT, readManifest, runDirectory  # noqa: E402
 
 # An input of each program that gives a normal result.
@@ -55,8 +57,8 @@ INPUTS = {
 }
 
 SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
-INTERRUPT_CODE = 217
-REPORT = re.compile(rb"^Error: Runtime error 217 at [0-9A-F]{8}\n$")
+INTERRUPT_CODE = NUMBERS["errorControlC"]
+REPORT = re.compile(rb"^Error: Runtime error %d at [0-9A-F]{8}\n$" % INTERRUPT_CODE)
 TIMING_RUNS = 20
 PILOT_RUNS = 200
 # The delays reach this far beyond the last moment a signal took effect.
@@ -122,7 +124,7 @@ def brokenRule(code, output, report, sent, whole, form):
     if code == -sent:
         return None if report == b"" else "ended by the signal after the report %r" % report
     if sent == signal.SIGINT and code == INTERRUPT_CODE:
-        return None if REPORT.match(report) else "exit 217 with the report %r" % report
+        return None if REPORT.match(report) else "exit %d with the report %r" % (code, report)
     return "%s after %s" % (outcomeName(code), signal.Signals(sent).name)
 
 

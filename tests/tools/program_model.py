@@ -33,6 +33,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import render_model  # noqa: E402
+from error_numbers import NUMBERS  # noqa: E402
 
 # ------------------------------------------------------------------ stops
 
@@ -45,11 +46,11 @@ class Stop(Exception):
         self.code = code
 
 
-CODE_DIVIDE_BY_ZERO = 200
-CODE_COUNT_OUT_OF_RANGE = 201
-CODE_OVERFLOW = 205
-CODE_INVALID = 207
-CODE_BAD_NUMBER = 106
+CODE_DIVIDE_BY_ZERO = NUMBERS["errorDivisionByZero"]
+CODE_COUNT_OUT_OF_RANGE = NUMBERS["errorRangeCheck"]
+CODE_OVERFLOW = NUMBERS["errorFloatOverflow"]
+CODE_INVALID = NUMBERS["errorInvalidOperation"]
+CODE_BAD_NUMBER = NUMBERS["errorInvalidNumber"]
 
 # ------------------------------------------------------ binary arithmetic
 # A value is (sign, m, e): sign 0 or 1; m >= 0 the integer significand, or
