@@ -25,9 +25,39 @@
 //   int32_t extBinaryExponent(Extended value);    // finite non-zero: 2^b <= |v| < 2^(b+1)
 //   void extInitUnit(uint16_t controlWord);       // reset, then precision, rounding
 //                                                 // and which conditions stop
+//   void restoreSystemFloatingPoint();            // the system's own mode, for
+//                                                 // calls into the system
 #pragma once
 
 // Each form's header declares its form only where it is the one that
 // common/extended_choice.h chooses, and nothing elsewhere.
+#include "common/extended_bits.h"
 #include "common/extended_soft.h"
 #include "common/extended_x87.h"
+
+#include <cstdint>
+
+// The classes of a value, told by its stored form alone (no comparison, so
+// never a stop), alike in either form.
+
+constexpr uint16_t extExponentBits = 0x7FFF;
+constexpr int32_t extExponentBias = 16383;
+
+inline bool extIsNan(Extended value) {
+    ExtendedBits bits = extToBits(value);
+    return (bits.signExponent & extExponentBits) == extExponentBits && (bits.significand << 1) != 0;
+}
+
+inline bool extIsInfinite(Extended value) {
+    ExtendedBits bits = extToBits(value);
+    return (bits.signExponent & extExponentBits) == extExponentBits && (bits.significand << 1) == 0;
+}
+
+// Finite and not zero: 2^b <= |value| < 2^(b+1).
+inline int32_t extBinaryExponent(Extended value) {
+    ExtendedBits bits = extToBits(value);
+    int32_t biased = bits.signExponent & extExponentBits;
+    if (biased == 0)
+        return 1 - extExponentBias - __builtin_clzll(bits.significand);
+    return biased - extExponentBias;
+}

@@ -152,27 +152,14 @@ bool extSignBit(Extended value) {
     return (value.signExponent & 0x8000) != 0;
 }
 
-// By the exponent and fraction bits alone, as the hardware version.
-bool extIsNan(Extended value) {
-    return (value.signExponent & 0x7FFF) == 0x7FFF && (value.significand << 1) != 0;
-}
-
-bool extIsInfinite(Extended value) {
-    return (value.signExponent & 0x7FFF) == 0x7FFF && (value.significand << 1) == 0;
-}
-
-int32_t extBinaryExponent(Extended value) {
-    int32_t biased = value.signExponent & 0x7FFF;
-    if (biased == 0)
-        return -16382 - __builtin_clzll(value.significand);
-    return biased - 16383;
-}
-
 // There is no unit to reset; the model always works with the start-up
 // precision and rounding, and stops on the conditions that 0x1332 unmasks.
 void extInitUnit(uint16_t controlWord) {
     static_cast<void>(controlWord);
 }
+
+// The program never changed the unit: it is still in the system's mode.
+void restoreSystemFloatingPoint() {}
 
 #undef CALL_SITE
 #undef OPERATION

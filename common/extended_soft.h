@@ -39,10 +39,8 @@ bool extLess(Extended a, Extended b);
 bool extIsZero(Extended value);
 
 bool extSignBit(Extended value);
-bool extIsNan(Extended value);
-bool extIsInfinite(Extended value);
-int32_t extBinaryExponent(Extended value);
 
 void extInitUnit(uint16_t controlWord);
+void restoreSystemFloatingPoint();
 
 #endif

@@ -115,27 +115,11 @@ GEOMBATCH_X87_INLINE bool extSignBit(Extended value) {
     return (extToBits(value).signExponent & 0x8000) != 0;
 }
 
-GEOMBATCH_X87_INLINE bool extIsNan(Extended value) {
-    ExtendedBits bits = extToBits(value);
-    return (bits.signExponent & 0x7FFF) == 0x7FFF && (bits.significand << 1) != 0;
-}
-
-GEOMBATCH_X87_INLINE bool extIsInfinite(Extended value) {
-    ExtendedBits bits = extToBits(value);
-    return (bits.signExponent & 0x7FFF) == 0x7FFF && (bits.significand << 1) == 0;
-}
-
-GEOMBATCH_X87_INLINE int32_t extBinaryExponent(Extended value) {
-    ExtendedBits bits = extToBits(value);
-    int32_t biased = bits.signExponent & 0x7FFF;
-    if (biased == 0)
-        return -16382 - __builtin_clzll(bits.significand);
-    return biased - 16383;
-}
-
 #undef GEOMBATCH_X87_INLINE
 
 // Resets the unit (no pending condition) and loads the control word.
 void extInitUnit(uint16_t controlWord);
+// The mode in which the system's own code runs: every condition masked.
+void restoreSystemFloatingPoint();
 
 #endif

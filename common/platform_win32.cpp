@@ -6,6 +6,7 @@
 #include "common/platform_win32.h"
 
 #include "common/error_numbers.h"
+#include "common/extended.h"
 #include "common/platform.h"
 #include "common/runtime.h"
 
@@ -130,21 +131,6 @@ void reportOnStandardError(const char* caption, const char* text) {
     char line[reportLineSize];
     int length = reportLine(caption, text, line);
     writeAll(error, reinterpret_cast<const uint8_t*>(line), static_cast<uint32_t>(length));
-}
-
-// The system's own code (the message box, the process end) runs in the
-// mode it expects: every floating-point condition masked, as at process
-// start. A machine-wide override may have unmasked inexact results, which
-// that code meets all the time.
-void restoreSystemFloatingPoint() {
-    constexpr uint16_t systemControlWord = 0x027F;
-    constexpr uint32_t systemMxcsr = 0x1F80;
-    asm volatile("fninit\n\tfldcw %0" : : "m"(systemControlWord));
-#if defined(__SSE__)
-    asm volatile("ldmxcsr %0" : : "m"(systemMxcsr));
-#else
-    static_cast<void>(systemMxcsr);
-#endif
 }
 
 // Whether the program is a console program, as the subsystem in its own
