@@ -49,8 +49,7 @@ set(GEOMBATCH_SINGLE_NOTES
 # Generates the two one-file sources of the program `name`, which reads
 # `input`, and installs them.
 function(geombatch_add_single_sources name input)
-  get_target_property(library_sources geombatch_common SOURCES)
-  list(TRANSFORM library_sources PREPEND common/)
+  get_property(library_sources GLOBAL PROPERTY geombatch_library_sources)
   set(file_title "${name}: reads ${input}, writes ${GEOMBATCH_RESULT_FILE} (the file form).")
   set(stdio_title "${name}-stdio: ${name} on standard input and standard output.")
   set(outputs)

@@ -1,14 +1,18 @@
-// The platform layer on POSIX systems. Failures are reported in the error
-// numbering the programs document (the one their exit codes carry), so the
-// same fault gives the same exit code on every system. Sharing among
-// processes is emulated with advisory locks: a reader takes a shared lock, a
-// writer an exclusive one, neither waits.
-#include "common/error_numbers.h"
+// The platform layer on POSIX systems: files, their sharing, the report,
+// the stop requests and the handler of processor faults, whose reading of a
+// fault is each system's own (platform_posix_fault.h). Failures are
+// reported in the error numbering the programs document (the one their exit
+// codes carry), so the same fault gives the same exit code on every system.
+// Sharing among processes is emulated with advisory locks: a reader takes a
+// shared lock, a writer an exclusive one, neither waits.
 #include "common/platform.h"
 
+#include "common/error_numbers.h"
 #include "common/platform_posix_common.h"
 #include "common/platform_posix_errors.h"
+#include "common/platform_posix_fault.h"
 #include "common/runtime.h"
+#include "common/types.h"
 
 // Compiled to nothing on the other systems.
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
@@ -19,10 +23,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <ucontext.h>
 #include <unistd.h>
-
-extern "C" char __executable_start;
 
 namespace {
 
@@ -38,20 +39,41 @@ bool truncateRetrying(int fd) {
     return retryingInterrupted([&] { return ftruncate(fd, 0); }) == 0;
 }
 
-// The file created for writing keeps a second descriptor of the same open
+// Each file created for writing keeps a second descriptor of the same open
 // file beside the first: when the close of the first fails (data that could
 // not be written back), the file can still be emptied through the second,
-// and its lock is still held. The close of the second is then the last.
-int spareDescriptor = -1;
-int spareOwner = -1; // the descriptor the spare stands beside
-bool ownerClosed = false;
+// and its lock is still held. The close of the second is then the last. One
+// record per such file, with room for a few at once.
+struct SpareDescriptor {
+    bool used;
+    int owner; // the descriptor the spare stands beside
+    int spare;
+    bool ownerClosed;
+};
 
-void releaseSpare() {
-    if (spareDescriptor >= 0)
-        close(spareDescriptor);
-    spareDescriptor = -1;
-    spareOwner = -1;
-    ownerClosed = false;
+constexpr int spareRecords = 8;
+SpareDescriptor spares[spareRecords];
+
+// The record of the file whose first descriptor is (or was) `owner`.
+SpareDescriptor* spareOf(int owner) {
+    for (SpareDescriptor& record : spares) {
+        if (record.used && record.owner == owner)
+            return &record;
+    }
+    return nullptr;
+}
+
+SpareDescriptor* freeSpareRecord() {
+    for (SpareDescriptor& record : spares) {
+        if (!record.used)
+            return &record;
+    }
+    return nullptr;
+}
+
+void releaseSpare(SpareDescriptor& record) {
+    close(record.spare);
+    record = SpareDescriptor{};
 }
 
 PlatformHandle closeAndFail(int fd, Integer code) {
@@ -98,33 +120,41 @@ PlatformHandle posixCreateForWriting(const char* name) {
         return closeAndFail(fd, codeForErrno(errno));
     if (!S_ISREG(info.st_mode))
         return handle;
+    // A record left by an earlier file under the same descriptor, whose
+    // close failed, ends here.
+    if (SpareDescriptor* stale = spareOf(fd))
+        releaseSpare(*stale);
     int spare = retryingInterrupted([&] { return fcntl(fd, F_DUPFD_CLOEXEC, 0); });
     if (spare < 0)
         return closeAndFail(fd, codeForErrno(errno));
+    SpareDescriptor* record = freeSpareRecord();
+    if (record == nullptr) {
+        close(spare);
+        return closeAndFail(fd, systemTooManyOpenFiles);
+    }
     if (!truncateRetrying(fd)) {
         Integer code = codeForErrno(errno);
         close(spare);
         return closeAndFail(fd, code);
     }
-    releaseSpare();
-    spareDescriptor = spare;
-    spareOwner = fd;
+    *record = SpareDescriptor{true, fd, spare, false};
     return handle;
 }
 
 bool posixCloseHandle(PlatformHandle handle) {
     int fd = static_cast<int>(handle);
+    SpareDescriptor* record = spareOf(fd);
     // After EINTR the descriptor is closed all the same on this system.
     if (close(fd) != 0 && errno != EINTR) {
         Integer code = codeForErrno(errno);
-        if (fd == spareOwner)
-            ownerClosed = true; // the spare still holds the file
+        if (record != nullptr)
+            record->ownerClosed = true; // the spare still holds the file
         return failWithCode(code);
     }
     // The data went to the system with the first close; the spare's close
     // has nothing left to report.
-    if (fd == spareOwner)
-        releaseSpare();
+    if (record != nullptr)
+        releaseSpare(*record);
     return true;
 }
 
@@ -132,13 +162,14 @@ bool posixCloseHandle(PlatformHandle handle) {
 // it is open: one failed call must not leave part of a result behind.
 bool posixTruncateFile(PlatformHandle handle) {
     int fd = static_cast<int>(handle);
-    if (fd != spareOwner || spareDescriptor < 0)
+    SpareDescriptor* record = spareOf(fd);
+    if (record == nullptr)
         return true; // not a regular file: nothing to empty
-    int second = ownerClosed ? spareDescriptor : fd;
-    bool emptied = truncateRetrying(spareDescriptor) || truncateRetrying(second);
+    int second = record->ownerClosed ? record->spare : fd;
+    bool emptied = truncateRetrying(record->spare) || truncateRetrying(second);
     int code = errno;
-    if (ownerClosed)
-        releaseSpare();
+    if (record->ownerClosed)
+        releaseSpare(*record);
     if (!emptied)
         return failWithCode(codeForErrno(code));
     return true;
@@ -165,142 +196,6 @@ void posixShowReport(const char* caption, const char* text) {
     writeAll(STDERR_FILENO, line, static_cast<size_t>(length));
 }
 
-uint32_t posixReportAddress(const void* codeAddress) {
-    // Offset from the start of the image, so that address randomisation
-    // does not change the report.
-    uintptr_t offset =
-        reinterpret_cast<uintptr_t>(codeAddress) - reinterpret_cast<uintptr_t>(&__executable_start);
-#if defined(__arm__)
-    // A return address into Thumb code carries the instruction set in bit 0;
-    // the instruction itself lies at the even address.
-    offset &= ~uintptr_t{1};
-#endif
-    return static_cast<uint32_t>(offset);
-}
-
-// ---- processor faults -------------------------------------------------
-
-constexpr int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT};
-
-alignas(16) uint8_t alternateStack[64 * 1024];
-
-// A fault this close to the stack pointer is taken for a stack overflow.
-constexpr uintptr_t stackOverflowReach = uintptr_t{64} * 1024;
-
-uintptr_t instructionPointer(const ucontext_t* context) {
-#if defined(__x86_64__)
-    return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
-#elif defined(__i386__)
-    return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_EIP]);
-#elif defined(__aarch64__)
-    return static_cast<uintptr_t>(context->uc_mcontext.pc);
-#elif defined(__arm__)
-    return static_cast<uintptr_t>(context->uc_mcontext.arm_pc);
-#elif defined(__s390x__)
-    return static_cast<uintptr_t>(context->uc_mcontext.psw.addr);
-#else
-    (void)context;
-    return 0;
-#endif
-}
-
-uintptr_t stackPointer(const ucontext_t* context) {
-#if defined(__x86_64__)
-    return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
-#elif defined(__i386__)
-    return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_ESP]);
-#elif defined(__aarch64__)
-    return static_cast<uintptr_t>(context->uc_mcontext.sp);
-#elif defined(__arm__)
-    return static_cast<uintptr_t>(context->uc_mcontext.arm_sp);
-#elif defined(__s390x__)
-    return static_cast<uintptr_t>(context->uc_mcontext.gregs[15]);
-#else
-    (void)context;
-    return 0;
-#endif
-}
-
-// An x87 fault is delivered at the next waiting instruction; the unit
-// itself keeps the address of the instruction that caused it (64 bits wide
-// in the saved state of 64-bit code, a 32-bit offset in that of 32-bit
-// code). On s390x the saved address already points past an instruction that
-// raised an arithmetic exception; the signal carries the instruction's own.
-uintptr_t faultingInstruction(int signal, const siginfo_t* info, const ucontext_t* context) {
-#if defined(__x86_64__) || defined(__i386__)
-    constexpr greg_t x87FloatingPointError = 16;
-    if (signal == SIGFPE && context->uc_mcontext.gregs[REG_TRAPNO] == x87FloatingPointError &&
-        context->uc_mcontext.fpregs != nullptr) {
-#if defined(__x86_64__)
-        return static_cast<uintptr_t>(context->uc_mcontext.fpregs->rip);
-#else
-        return static_cast<uintptr_t>(context->uc_mcontext.fpregs->ipoff);
-#endif
-    }
-#elif defined(__s390x__)
-    if ((signal == SIGFPE || signal == SIGILL) && info->si_code > 0)
-        return reinterpret_cast<uintptr_t>(info->si_addr);
-#endif
-    (void)signal;
-    (void)info;
-    return instructionPointer(context);
-}
-
-Integer codeForFloatingPointSignal(int signalCode) {
-    switch (signalCode) {
-    case FPE_INTDIV:
-    case FPE_FLTDIV:
-        return errorDivisionByZero;
-    case FPE_INTOVF:
-        return errorIntegerOverflow;
-    case FPE_FLTOVF:
-        return errorFloatOverflow;
-    case FPE_FLTUND:
-        return errorFloatUnderflow;
-    case FPE_FLTRES:
-    case FPE_FLTINV:
-        return errorInvalidOperation;
-    case FPE_FLTSUB:
-        return errorRangeCheck;
-    default:
-        return errorOtherFault;
-    }
-}
-
-Integer codeForSignal(int signal, const siginfo_t* info, const ucontext_t* context) {
-    switch (signal) {
-    case SIGFPE:
-        // Where no division instruction faults (32-bit ARM), the run-time
-        // library's division routine raises SIGFPE itself on a zero divisor.
-        if (info->si_code == SI_TKILL && info->si_pid == getpid())
-            return errorDivisionByZero;
-        return codeForFloatingPointSignal(info->si_code);
-    case SIGSEGV: {
-        if (info->si_code == SI_KERNEL)
-            return errorPrivilegedInstruction; // a general protection fault
-        uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
-        uintptr_t stack = stackPointer(context);
-        uintptr_t distance = address > stack ? address - stack : stack - address;
-        return distance < stackOverflowReach ? errorStackOverflow : errorAccessViolation;
-    }
-    case SIGBUS:
-        return errorAccessViolation;
-    case SIGILL:
-        return info->si_code == ILL_PRVOPC ? errorPrivilegedInstruction : errorOtherFault;
-    case SIGINT:
-        return errorControlC;
-    default:
-        return errorOtherFault;
-    }
-}
-
-void onFault(int signal, siginfo_t* info, void* rawContext) {
-    const ucontext_t* context = static_cast<const ucontext_t*>(rawContext);
-    Integer code = codeForSignal(signal, info, context);
-    uintptr_t address = faultingInstruction(signal, info, context);
-    faultStop(code, posixReportAddress(reinterpret_cast<const void*>(address)));
-}
-
 // A closed standard descriptor would be taken by the next file opened (the
 // result file as standard error would receive the report): each one that is
 // closed gets the null device, as careful daemons do.
@@ -314,6 +209,12 @@ void occupyClosedStandardDescriptors() {
             close(null);
     }
 }
+
+// ---- processor faults -------------------------------------------------
+
+constexpr int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT};
+
+alignas(16) uint8_t alternateStack[64 * 1024];
 
 // A set-up call that failed is tried again, a few times: without it a
 // processor fault would end the process without its report.
@@ -336,7 +237,7 @@ void posixInstallFaultHandler() {
     settingUp([&] { return sigaltstack(&stack, nullptr); });
 
     struct sigaction action = {};
-    action.sa_sigaction = onFault;
+    action.sa_sigaction = onFaultSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigfillset(&action.sa_mask);
     for (int signal : faultSignals)
@@ -390,7 +291,7 @@ const PlatformCalls nativePlatform = {
     .holdStopRequests = posixHoldStopRequests,
     .installFaultHandler = posixInstallFaultHandler,
     .removeFaultHandler = posixRemoveFaultHandler,
-    .reportAddress = posixReportAddress,
+    .reportAddress = imageReportAddress,
     .keyboardType = posixKeyboardType,
     .readMachineValue = posixReadMachineValue,
 };

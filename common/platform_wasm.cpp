@@ -16,9 +16,9 @@
 // The report's address is the byte offset of the spot in the module's code,
 // as the engine's stack trace gives it: fixed for a given build of a
 // program, whatever the run.
-#include "common/error_numbers.h"
 #include "common/platform.h"
 
+#include "common/error_numbers.h"
 #include "common/platform_posix_common.h"
 #include "common/platform_posix_errors.h"
 #include "common/runtime.h"
