@@ -180,24 +180,9 @@ namespace {
     return true;
 }
 
-} // namespace
-
-bool finishReal(const PlainReal& plain, std::string_view rest, Extended& value) {
-    return scaleByExponent(rest, extFromUnsigned64(plain.mantissa), plain.fractionDigits,
-                           plain.negative, value);
-}
-
-bool parseReal(std::string_view token, Extended& value) {
-    // Nearly every token is a plain real, or one with an exponent.
-    const char* end = token.data() + token.size();
-    PlainReal plain;
-    if (const char* stop = scanPlainReal(token.data(), end, plain)) {
-        if (stop == end) {
-            value = plainRealValue(plain);
-            return true;
-        }
-        return finishReal(plain, std::string_view(stop, static_cast<size_t>(end - stop)), value);
-    }
+// Any real token by the whole syntax: a sign, a mantissa of any length, an
+// exponent.
+bool parseGeneralReal(std::string_view token, Extended& value) {
     bool negative = takeSign(token);
     // A sign must be followed by at least one more character.
     if (token.empty())
@@ -206,4 +191,30 @@ bool parseReal(std::string_view token, Extended& value) {
     auto fractionDigits = static_cast<int32_t>(m.point != nullptr ? m.end - m.point - 1 : 0);
     token.remove_prefix(static_cast<size_t>(m.end - token.data()));
     return scaleByExponent(token, m.value, fractionDigits, negative, value);
+}
+
+} // namespace
+
+Extended parseRealAfterScan(std::string_view token, const char* stop, PlainReal plain,
+                            bool& valid) {
+    // Most of the rest are plain reals still, or ones with an exponent.
+    const char* end = token.data() + token.size();
+    if (stop == nullptr)
+        stop = plainDigitsByByte(takePlainSign(token.data(), end, plain), end, plain);
+    if (stop == end)
+        return plainRealValue(plain);
+    Extended value;
+    if (stop != nullptr)
+        valid = scaleByExponent(std::string_view(stop, static_cast<size_t>(end - stop)),
+                                extFromUnsigned64(plain.mantissa), plain.fractionDigits,
+                                plain.negative, value);
+    else
+        valid = parseGeneralReal(token, value);
+    return valid ? value : extFromInteger(0);
+}
+
+bool parseReal(std::string_view token, Extended& value) {
+    bool valid = true;
+    value = parseRealInPlace(token, token.data(), token.data() + token.size(), valid);
+    return valid;
 }

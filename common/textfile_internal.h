@@ -15,8 +15,6 @@ void setIoResult(Integer code);
 Integer fillBuffer(TextFile& file);
 // Returns false at the end of the input (the byte is then 26).
 bool nextChar(TextFile& file, uint8_t& byte);
-// Returns false at the end of the input, true when a token follows.
-bool skipSeparators(TextFile& file);
 
 // The output in/out routine: the waiting bytes to the operating system.
 Integer writeBuffer(TextFile& file);
