@@ -1,5 +1,6 @@
 // The power-of-ten tables against exact integer arithmetic: every entry must
-// be 10^k rounded once to a 64-bit significand, to nearest with ties to even.
+// be 10^k rounded once to a 64-bit significand, to nearest with ties to even;
+// and the scaling by them, in table order and saturating at its limits.
 #include "common/extended.h"
 #include "common/power_of_ten.h"
 
@@ -87,6 +88,19 @@ TEST(PowerOfTenTables, ScalesInTableOrder) {
     Extended got = scaleByPowerOfTen(one, -(7 + 32 * 3 + 512));
     EXPECT_EQ(extToBits(got).significand, extToBits(expected).significand);
     EXPECT_EQ(extToBits(got).signExponent, extToBits(expected).signExponent);
+}
+
+TEST(PowerOfTen, SaturatesAtScaleLimit) {
+    Extended zero = extFromInteger(0);
+    EXPECT_TRUE(extIsInfinite(scaleByPowerOfTen(zero, 5120)));
+    EXPECT_FALSE(extSignBit(scaleByPowerOfTen(zero, 5120)));
+    EXPECT_TRUE(extIsZero(scaleByPowerOfTen(extFromInteger(7), -5120)));
+    EXPECT_FALSE(extIsInfinite(scaleByPowerOfTen(extFromInteger(1), 4931)));
+    EXPECT_TRUE(extEqual(scaleByPowerOfTen(extFromInteger(3), 0), extFromInteger(3)));
+    // Below the extended range: subnormal, not zero.
+    Extended tiny = scaleByPowerOfTen(extFromInteger(1), -4940);
+    EXPECT_FALSE(extIsZero(tiny));
+    EXPECT_EQ(extToBits(tiny).signExponent, 0);
 }
 
 } // namespace
