@@ -195,26 +195,26 @@ bool parseGeneralReal(std::string_view token, Extended& value) {
 
 } // namespace
 
-Extended parseRealAfterScan(std::string_view token, const char* stop, PlainReal plain,
-                            bool& valid) {
-    // Most of the rest are plain reals still, or ones with an exponent.
-    const char* end = token.data() + token.size();
+bool parseRealAfterScan(std::string_view token, const char* stop, const PlainReal& plain,
+                        Extended& value) {
+    // Mostly a plain real with an exponent after it (at `stop`); any other
+    // shape by the whole syntax.
     if (stop == nullptr)
-        stop = plainDigitsByByte(takePlainSign(token.data(), end, plain), end, plain);
-    if (stop == end)
-        return plainRealValue(plain);
-    Extended value;
-    if (stop != nullptr)
-        valid = scaleByExponent(std::string_view(stop, static_cast<size_t>(end - stop)),
-                                extFromUnsigned64(plain.mantissa), plain.fractionDigits,
-                                plain.negative, value);
-    else
-        valid = parseGeneralReal(token, value);
-    return valid ? value : extFromInteger(0);
+        return parseGeneralReal(token, value);
+    const char* end = token.data() + token.size();
+    return scaleByExponent(std::string_view(stop, static_cast<size_t>(end - stop)),
+                           extFromUnsigned64(plain.mantissa), plain.fractionDigits, plain.negative,
+                           value);
 }
 
 bool parseReal(std::string_view token, Extended& value) {
-    bool valid = true;
-    value = parseRealInPlace(token, token.data(), token.data() + token.size(), valid);
-    return valid;
+    // Nearly every token is a plain real, or one with an exponent.
+    const char* end = token.data() + token.size();
+    PlainReal plain;
+    const char* stop = scanPlainReal(token.data(), end, plain);
+    if (stop == end) {
+        value = plainRealValue(plain);
+        return true;
+    }
+    return parseRealAfterScan(token, stop, plain, value);
 }

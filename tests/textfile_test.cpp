@@ -8,7 +8,6 @@
 #include "common/textfile_read.h"
 #include "tests/support/memory_file_test.h"
 
-#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <new>
@@ -87,8 +86,6 @@ TEST_P(ReadStatementTest, GivesValuesAndCode) {
         EXPECT_EQ(bitsOf(got[i]), bitsOf(c.values[i])) << "value " << i << ": " << got[i];
     EXPECT_EQ(IoResult, c.ioResult);
 }
-
-const double inf = HUGE_VAL;
 
 const ReadCase readCases[] = {
     {"empty_file", "", "irl", {0, 0.0}, 0},
