@@ -175,7 +175,7 @@ const geombatchReading = (() => {
             if (!isRead(step))
                 continue;
             const index = k++;
-            if (step.code !== 106 || step.to < 0)
+            if (step.code !== errorNumbers.errorInvalidNumber || step.to < 0)
                 continue;
             const start = tokenStart(bytes, step);
             const front = step.front === undefined ? -1 : step.front;
@@ -263,12 +263,12 @@ const geombatchReading = (() => {
             const name = numberName(programName, k++);
             if (step.to < 0) {
                 return `At ${where(bytes, tokenStart(bytes, { from: step.from, to: bytes.length }))}, ${name} ` +
-                       "lies beyond the range of the extended format: the program stops there (205).";
+                       `lies beyond the range of the extended format: the program stops there (${errorNumbers.errorFloatOverflow}).`;
             }
             if (!step.stored) {
                 const start = tokenStart(bytes, step);
                 return `At ${where(bytes, start)}, ${name}, \u201c${excerpt(bytes.subarray(start, step.to))}\u201d, ` +
-                       "is beyond the largest Real (about 1.8e308): storing it stops the program (205).";
+                       `is beyond the largest Real (about 1.8e308): storing it stops the program (${errorNumbers.errorFloatOverflow}).`;
             }
         }
         return null;

@@ -89,7 +89,7 @@ return (function () {
     // syntax (figureNumberFront): -1 where that could not be found.
     function findFronts(module, input, steps) {
         for (const step of steps) {
-            if (step.code !== 106 || step.to < 0)
+            if (step.code !== errorNumbers.errorInvalidNumber || step.to < 0)
                 continue;
             const token = tokenOf(input, step);
             try {
