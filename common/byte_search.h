@@ -74,7 +74,7 @@ const uint8_t* findLineEndInRun(const uint8_t* from, const uint8_t* to, bool mar
 }
 
 // The same within the first few bytes only, where tokens mostly start: at
-// once, after one blank or within the first word. Null when the search
+// once, after one blank or within the first word; `to` when the search
 // goes on.
 [[gnu::always_inline]] inline const uint8_t*
 findNearbyTokenStart(const uint8_t* from, const uint8_t* to, bool markerEnds) {
@@ -87,7 +87,7 @@ findNearbyTokenStart(const uint8_t* from, const uint8_t* to, bool markerEnds) {
         if (mask != 0)
             return from + firstMarkedLane(mask);
     }
-    return nullptr;
+    return to;
 }
 
 inline bool endsLine(uint8_t byte, bool markerEnds) {

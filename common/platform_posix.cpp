@@ -45,9 +45,9 @@ bool truncateRetrying(int fd) {
 // and its lock is still held. The close of the second is then the last. One
 // record per such file, with room for a few at once.
 struct SpareDescriptor {
-    bool used;
     int owner; // the descriptor the spare stands beside
     int spare;
+    bool used;
     bool ownerClosed;
 };
 
@@ -137,7 +137,7 @@ PlatformHandle posixCreateForWriting(const char* name) {
         close(spare);
         return closeAndFail(fd, code);
     }
-    *record = SpareDescriptor{true, fd, spare, false};
+    *record = SpareDescriptor{fd, spare, true, false};
     return handle;
 }
 

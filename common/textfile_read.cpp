@@ -158,7 +158,7 @@ struct TokenBytes {
         const uint8_t* end = file.bufferPtr + file.bufferEnd;
         const uint8_t* from =
             findNearbyTokenStart(file.bufferPtr + file.bufferPos, end, ctrlZEnds(file));
-        if (from != nullptr && *from > lastSeparator) {
+        if (from<end&& * from> lastSeparator) {
             const uint8_t* stop = findTokenEnd(from, tokenLimit(from, end, cap));
             auto length = static_cast<uint32_t>(stop - from);
             if (stop < end || length == cap) {
