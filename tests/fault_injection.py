@@ -48,7 +48,7 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
 from error_numbers import NUMBERS  # noqa: E402
 from program_runs import OLD_OUTPUT, readManifest, runDirectory  # noqa: E402
 

@@ -81,7 +81,7 @@ esac
 exact_model() {
   local dir=$1 count=$2 stdio_count=$3 what=$4
   echo "=== $what: exact model, $count inputs per program, $stdio_count per standard-streams form"
-  if ! python3 tests/tools/program_fuzz.py "$dir" --count "$count" --stdio-count "$stdio_count" \
+  if ! python3 tests/model/check_programs.py "$dir" --count "$count" --stdio-count "$stdio_count" \
     --seed "$model_seed" >"$dir/exact-model.log"; then
     cat "$dir/exact-model.log"
     exit 1

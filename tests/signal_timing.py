@@ -45,7 +45,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
 from error_numbers import NUMBERS  # noqa: E402
 from program_runs import OLD_OUTPUT, readManifest, runDirectory  # noqa: E402
 

@@ -12,7 +12,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "tools")]
+sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
 import program_model  # noqa: E402
 from geombatch import generate, inputs  # noqa: E402
 from geombatch.manifest import Program  # noqa: E402

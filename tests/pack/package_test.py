@@ -86,7 +86,7 @@ import zipfile
 sys.dont_write_bytecode = True
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..", "tools")]
+sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..", "model")]
 from geombatch import hazards  # noqa: E402
 from geombatch.manifest import readManifest  # noqa: E402
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")

@@ -15,6 +15,6 @@ Both stand on the same house below:
     arguments     the kinds of number the command lines take
     hazards       the rounding hazards of a case and the report of a set
 
-The exact model of the programs (tests/tools/program_model.py, installed
+The exact model of the programs (tests/model/program_model.py, installed
 beside this package) gives the values as the programs read them.
 """

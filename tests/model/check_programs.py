@@ -15,7 +15,7 @@ and run as well.
 
     cmake -S . -B build/model-dev -G Ninja -DGEOMBATCH_TESTS=OFF
     cmake --build build/model-dev
-    python3 tests/tools/program_fuzz.py build/model-dev --count 100000 --seed 1
+    python3 tests/model/check_programs.py build/model-dev --count 100000 --seed 1
 
 The same run works on a build with -DGEOMBATCH_SOFT_EXTENDED=ON, which uses
 the software model of the extended format, and on a cross build: the

@@ -14,7 +14,7 @@ feeds them to render_dump, and reports every text that differs from the
 model's. It is a developer tool; CI does not run it.
 
     cmake --build BUILD --target render_dump
-    python3 tests/tools/render_model.py BUILD/tests/render_dump [--count N] [--seed S]
+    python3 tests/model/render_model.py BUILD/tests/render_dump [--count N] [--seed S]
 
 The exit code is 0 when there is no mismatch.
 """

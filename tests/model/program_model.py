@@ -23,7 +23,7 @@ Use it from Python:
 
 or run it on one input file to print the outcome:
 
-    python3 tests/tools/program_model.py polyarea|segcross|crossarea FILE
+    python3 tests/model/program_model.py polyarea|segcross|crossarea FILE
 """
 
 import math
