@@ -181,8 +181,7 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   echo usr/share/geombatch/programs.txt
   echo usr/share/geombatch/drawing.js
   (cd "$source_dir/tools" && find geombatch -name '*.py' | sed 's|^|usr/share/geombatch/python/|')
-  echo usr/share/geombatch/python/program_model.py
-  echo usr/share/geombatch/python/render_model.py
+  (cd "$source_dir/tests/model" && ls ./*_model.py | sed 's|^\./|usr/share/geombatch/python/|')
   echo usr/share/geombatch/python/error_numbers.py
   echo usr/share/geombatch/python/error_numbers.h
 } | LC_ALL=C sort >"$work/expected.txt"

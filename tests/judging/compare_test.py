@@ -22,6 +22,7 @@ its own kind.
 GEOMBATCH_COMPARE_COUNT sets the number of generated inputs (150).
 """
 
+import functools
 import os
 import re
 import shutil
@@ -34,6 +35,7 @@ sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE, testArguments  # noqa: E402
 import program_model  # noqa: E402
 from geombatch import generate, inputs, runs  # noqa: E402
+from geombatch.manifest import readManifest  # noqa: E402
 
 # (program, student, on the standard streams, kinds that must be found,
 # longest number token of a shrunk case)
@@ -64,10 +66,15 @@ console.log(figures.length + " drawings, " + drawn.length + " with a figure");
 """
 
 
+@functools.lru_cache(maxsize=None)
+def buildManifest(build):
+    return readManifest(os.path.join(build, "programs.txt"))
+
+
 def studentOutput(build, program, student, stdio, data):
-    inputName = program_model.INPUT_NAMES[program]
-    run = runs.run([os.path.join(build, "students", student)], data, inputName, "output.sol",
-                   stdio=stdio)
+    manifest = buildManifest(build)
+    run = runs.run([os.path.join(build, "students", student)], data,
+                   manifest.programs[program].inputName, manifest.result, stdio=stdio)
     return run.output or b""
 
 
@@ -78,7 +85,7 @@ def checkCase(build, program, student, stdio, folder, name, kind, longest, probl
         answer = f.read()
     with open(os.path.join(folder, name + ".desc")) as f:
         description = f.read()
-    code, output = program_model.PROGRAMS[program](data)
+    code, output = program_model.run(program, data)
     expected = (output if code == 0 else b"Runtime error %d" % code) + b"\n"
     if answer != expected:
         problems.append("%s.ans is %r, the reference gives %r" % (name, answer, expected))
@@ -183,7 +190,7 @@ def main():
             # The differing inputs, counted here from the bytes alone.
             expected = 0
             for case in inputs.generatedCases(program, count, 1, generate.COMPARISON):
-                code, output = program_model.PROGRAMS[program](case.data)
+                code, output = program_model.run(program, case.data)
                 expected += (output if code == 0 else b"") != studentOutput(
                     build, program, student, stdio, case.data)
             if not differ == reported == expected:

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Exact model of the three whole programs: polyarea, segcross, crossarea.
+"""Exact model of the whole programs, each from its input bytes to its
+observable outcome: the exit code and the state of the result file (None
+when the run never reached the rewrite, so an older file stays untouched;
+the bytes written otherwise, which are empty when the run stopped before
+the final close).
 
-Each program is modelled from its input bytes to its observable outcome: the
-exit code and the state of "output.sol" (None when the run never reached the
-rewrite, so an older file stays untouched; the bytes written otherwise, which
-are empty when the run stopped before the final close).
+This module holds what the programs share: the run-time stops, the
+extended arithmetic, the tokens and the reading; each program's own reading
+and computation is the module NAME_model.py beside it.
 
 The arithmetic is done with Python integers only. A finite extended value is
 (sign, significand, exponent) worth significand * 2**exponent; every
@@ -19,13 +22,14 @@ stored Real is taken from render_model.py beside this file.
 Use it from Python:
 
     import program_model
-    code, output = program_model.polyarea(b"4\\n0 0\\n4 0\\n4 3\\n0 3\\n")
+    code, output = program_model.run("polyarea", b"4\\n0 0\\n4 0\\n4 3\\n0 3\\n")
 
 or run it on one input file to print the outcome:
 
-    python3 tests/model/program_model.py polyarea|segcross|crossarea FILE
+    python3 tests/model/program_model.py PROGRAM FILE
 """
 
+import importlib
 import math
 import os
 import struct
@@ -434,16 +438,40 @@ def checkIo(rd):
 
 
 # ------------------------------------------------------------ programs
+# The model of each program NAME is the module NAME_model beside this one:
+# its `read(rd, values)`, the reading, which appends each value as the
+# program stores it, and its `result(values)`, the bytes written once the
+# result file was created (a stop there leaves it empty).
 
 
-def runProgram(body, data):
-    """(exit code, output.sol bytes or None) of a program body."""
-    outcome = {"output": None}
+class ModelError(Exception):
+    """No model of a program."""
+
+
+def programModel(program):
+    """The module that models `program`."""
     try:
-        text = body(Reader(data), outcome)
+        return importlib.import_module(program + "_model")
+    except ModuleNotFoundError as error:
+        if error.name != program + "_model":
+            raise
+        raise ModelError("no exact model of the program %s: tests/model/%s_model.py is missing" % (
+            program, program)) from None
+
+
+def run(program, data):
+    """(exit code, bytes of the result file or None for untouched) of `program`
+    on the bytes `data` of its input file."""
+    model = programModel(program)
+    values = []
+    try:
+        model.read(Reader(data), values)
     except Stop as stop:
-        return stop.code, outcome["output"]
-    return 0, text
+        return stop.code, None
+    try:
+        return 0, model.result(values)
+    except Stop as stop:
+        return stop.code, b""
 
 
 def readPointLines(rd, count, values):
@@ -456,179 +484,8 @@ def readPointLines(rd, count, values):
         values += [x, y]
 
 
-def readPolygon(rd, values):
-    """polyarea's reading: the vertex count, then its vertices.
-
-    Each value is appended to `values` as the program stores it (the count
-    as an int, each coordinate as a stored Real), so that a stop leaves the
-    values read before it."""
-    count = readInteger(rd)
-    skipLine(rd)
-    checkIo(rd)
-    values.append(count)
-    if count < 0 or count > 99:
-        raise Stop(CODE_COUNT_OUT_OF_RANGE)
-    readPointLines(rd, count, values)
-
-
-def readSegments(rd, values):
-    """segcross's reading: four end points, one a line."""
-    readPointLines(rd, 4, values)
-
-
-def readIntegerPoints(rd, values):
-    """crossarea's reading: six integers in one statement."""
-    read = [readInteger(rd) for _ in range(6)]
-    skipLine(rd)
-    checkIo(rd)
-    values += read
-
-
 def pairs(values):
     return [(values[i], values[i + 1]) for i in range(0, len(values) - 1, 2)]
-
-
-def polyareaBody(rd, outcome):
-    values = []
-    readPolygon(rd, values)
-    vertices = pairs(values[1:])
-    outcome["output"] = b""
-    closed = vertices + vertices[:1]
-    area = PLUS_ZERO
-    for i in range(len(vertices)):
-        p = mul(closed[i][0], closed[i + 1][1])
-        q = mul(closed[i + 1][0], closed[i][1])
-        area = storeReal(add(sub(p, q), area))
-    area = storeReal(div(absolute(area), TWO))
-    return renderReal(area)
-
-
-def countInBox(ex1, ey1, ex2, ey2, qx, qy):
-    """1 when (qx, qy) lies in the closed bounding box of the segment, else 0."""
-    le = lessEqual
-    if le(ex2, ex1) and le(ey2, ey1):
-        hit = le(ex2, qx) and le(qx, ex1) and le(ey2, qy) and le(qy, ey1)
-    elif le(ex2, ex1):
-        hit = le(ex2, qx) and le(qx, ex1) and le(ey1, qy) and le(qy, ey2)
-    elif not le(ey2, ey1):
-        hit = le(ex1, qx) and le(qx, ex2) and le(ey1, qy) and le(qy, ey2)
-    else:
-        hit = le(ex1, qx) and le(qx, ex2) and le(ey2, qy) and le(qy, ey1)
-    return 1 if hit else 0
-
-
-def lineCoefficients(x1, y1, x2, y2):
-    a = storeReal(sub(y2, y1))
-    b = storeReal(sub(x1, x2))
-    c = storeReal(neg(add(mul(a, x1), mul(b, y1))))
-    return a, b, c
-
-
-def onLine(a, b, c, x, y):
-    return isZero(add(add(mul(a, x), mul(b, y)), c))
-
-
-def normalZero(v):
-    return PLUS_ZERO if isZero(v) else v
-
-
-def isEndPoint(x, y, ends):
-    """Whether (x, y) equals one of the points in ends, exactly (+0 equal to -0)."""
-    return any(compare(x, ex) == 0 and compare(y, ey) == 0 for ex, ey in ends)
-
-
-def commonEndPoint(p, line1, line2):
-    """The common end point of two segments on parallel lines, or None.
-
-    An end point of one segment is a candidate when it lies on the other
-    segment (its bounding box and exactly its line) or is one of the other
-    segment's end points."""
-    (x1, y1), (x2, y2), (x3, y3), (x4, y4) = p
-    found = []
-    for x, y in ((x1, y1), (x2, y2)):
-        if isEndPoint(x, y, ((x3, y3), (x4, y4))) or (
-            countInBox(x3, y3, x4, y4, x, y) and onLine(*line2, x, y)
-        ):
-            found.append((normalZero(x), normalZero(y)))
-    for x, y in ((x3, y3), (x4, y4)):
-        if isEndPoint(x, y, ((x1, y1), (x2, y2))) or (
-            countInBox(x1, y1, x2, y2, x, y) and onLine(*line1, x, y)
-        ):
-            found.append((normalZero(x), normalZero(y)))
-    best = None
-    for point in found:
-        if best is None:
-            best = point
-            continue
-        cx = compare(point[0], best[0])
-        if cx < 0 or (cx == 0 and compare(point[1], best[1]) < 0):
-            best = point
-    return best
-
-
-MESSAGE_POINT = b"Tochka peretynu x="
-MESSAGE_POINT_Y = b" y="
-MESSAGE_NONE = b"Vidrizki ne peretynayutsia"
-
-
-def segcrossBody(rd, outcome):
-    values = []
-    readSegments(rd, values)
-    points = pairs(values)
-    outcome["output"] = b""
-    (x1, y1), (x2, y2), (x3, y3), (x4, y4) = points
-    a1, b1, c1 = lineCoefficients(x1, y1, x2, y2)
-    a2, b2, c2 = lineCoefficients(x3, y3, x4, y4)
-    numeratorX = sub(mul(b1, c2), mul(b2, c1))
-    d = sub(mul(a1, b2), mul(a2, b1))
-    if isZero(d):
-        point = commonEndPoint(points, (a1, b1, c1), (a2, b2, c2))
-        if point is None:
-            return MESSAGE_NONE
-        px, py = point
-    else:
-        px = storeReal(div(numeratorX, d))
-        numeratorY = neg(sub(mul(a1, c2), mul(a2, c1)))
-        d = sub(mul(a1, b2), mul(a2, b1))
-        py = storeReal(div(numeratorY, d))
-        px = normalZero(px)
-        py = normalZero(py)
-        hits = countInBox(x1, y1, x2, y2, px, py) + countInBox(x3, y3, x4, y4, px, py)
-        if hits != 2:
-            return MESSAGE_NONE
-    return MESSAGE_POINT + renderReal(px) + MESSAGE_POINT_Y + renderReal(py)
-
-
-def crossareaBody(rd, outcome):
-    values = []
-    readIntegerPoints(rd, values)
-    outcome["output"] = b""
-    x1, y1, x2, y2, x3, y3 = values
-    d1 = toInteger(toInteger(x1 * y2) - toInteger(x2 * y1))
-    d2 = toInteger(toInteger(x2 * y3) - toInteger(x3 * y2))
-    s = toInteger(d1 + d2)
-    m = toInteger(-s) if s < 0 else s
-    return renderReal(storeReal(div(fromInt(m), TWO)))
-
-
-def polyarea(data):
-    """(exit code, output.sol bytes or None for untouched) of polyarea on input.dat bytes."""
-    return runProgram(polyareaBody, data)
-
-
-def segcross(data):
-    """(exit code, output.sol bytes or None for untouched) of segcross on Input.dat bytes."""
-    return runProgram(segcrossBody, data)
-
-
-def crossarea(data):
-    """(exit code, output.sol bytes or None for untouched) of crossarea on input.dat bytes."""
-    return runProgram(crossareaBody, data)
-
-
-PROGRAMS = {"polyarea": polyarea, "segcross": segcross, "crossarea": crossarea}
-INPUT_NAMES = {"polyarea": "input.dat", "segcross": "Input.dat", "crossarea": "input.dat"}
-READERS = {"polyarea": readPolygon, "segcross": readSegments, "crossarea": readIntegerPoints}
 
 
 def readValues(program, data, tokens=None):
@@ -639,19 +496,19 @@ def readValues(program, data, tokens=None):
     one, in the same order (a number missing at the end has none)."""
     values = []
     try:
-        READERS[program](Reader(data, tokens), values)
+        programModel(program).read(Reader(data, tokens), values)
     except Stop as stop:
         return values, stop.code
     return values, 0
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in PROGRAMS:
+    if len(sys.argv) != 3:
         print(__doc__)
         return 2
     with open(sys.argv[2], "rb") as f:
-        code, output = PROGRAMS[sys.argv[1]](f.read())
-    print("exit %d, output.sol %s" % (code, "untouched" if output is None else repr(output)))
+        code, output = run(sys.argv[1], f.read())
+    print("exit %d, result file %s" % (code, "untouched" if output is None else repr(output)))
     return 0
 
 

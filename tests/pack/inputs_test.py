@@ -108,7 +108,7 @@ class Generated(unittest.TestCase):
             with self.subTest(program=program):
                 self.assertEqual({category for category, _ in drawn}, set(generate.MAKERS[program]))
             for category, data in drawn:
-                code, _ = program_model.PROGRAMS[program](data)
+                code, _ = program_model.run(program, data)
                 if category in generate.PLAIN_CATEGORIES:
                     self.assertIsNone(validator.problemWith(layouts.layoutOf(program), data), (program, data))
                     self.assertTrue(all(plain.fullmatch(t) for t in data.split()), (program, data))

@@ -335,7 +335,7 @@ class Assessment:
 def assess(program, data):
     tokens = []
     values, stop = model.readValues(program, data, tokens)
-    code, output = model.PROGRAMS[program](data)
+    code, output = model.run(program, data)
     if stop or code or any(isinstance(v, tuple) and exactValue(v) is None for v in values):
         return Assessment(output if code == 0 else None, stop or code, [])
     reasons = readerHazards(values, tokens) + PROGRAM_HAZARDS[program](values)

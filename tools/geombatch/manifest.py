@@ -6,6 +6,7 @@ manifest's own folder (an installation's are, so that it can be moved):
 
     result NAME                   the result file of every program
     emulator WORDS...             what runs a cross build's programs (empty: nothing)
+    names case-insensitive        the system finds a file under any case of its name
     program NAME INPUT PATH       a program, its input file and the program file
     stdio NAME PATH               its standard-streams form
     page NAME PATH                its manual page (gzip-compressed where it ends in .gz)
@@ -39,6 +40,7 @@ class Manifest:
         self.path = path
         self.result = None
         self.emulator = []
+        self.caseInsensitive = False
         self.programs = {}
         self.sources = {}
         self.examples = None
@@ -108,6 +110,8 @@ def readManifest(path):
             manifest.result = splitLine(line, 2)[1]
         elif kind == "emulator":
             manifest.emulator = line.split()[1:]
+        elif line.split() == ["names", "case-insensitive"]:
+            manifest.caseInsensitive = True
         elif kind == "program":
             _, name, inputName, program = splitLine(line, 4)
             manifest.programs[name] = Program(name, inputName, resolved(program))
