@@ -14,9 +14,9 @@ sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
 import program_model  # noqa: E402
-from geombatch import generate, inputs  # noqa: E402
+from geombatch import generate, inputs, layouts, programs  # noqa: E402
 from geombatch.manifest import Program  # noqa: E402
-from geombatch.pack import layouts, text_rules, validator  # noqa: E402
+from geombatch.pack import text_rules, validator  # noqa: E402
 
 # (input, None when a package can hold it or a part of the reason)
 TEXT_CASES = [
@@ -74,7 +74,7 @@ class Generated(unittest.TestCase):
     def testReproducible(self):
         """The same seed gives the same bytes; a case does not depend on how
         many are drawn; another seed gives other cases."""
-        for program in layouts.LAYOUTS:
+        for program in programs.knownPrograms():
             with self.subTest(program=program):
                 first = generate.generatedCases(program, 40, 7)
                 self.assertEqual(first, generate.generatedCases(program, 40, 7))
@@ -84,7 +84,7 @@ class Generated(unittest.TestCase):
     def testCategories(self):
         """Each category comes in turn; typical and degenerate cases follow
         the strict layout, and so does most of the number syntax."""
-        for program in layouts.LAYOUTS:
+        for program in programs.knownPrograms():
             drawn = generate.generatedCases(program, 200, 1)
             self.assertEqual({category for category, _ in drawn}, {"typical", "syntax", "degenerate"})
             strict = {category: 0 for category in ("typical", "syntax", "degenerate")}
@@ -103,10 +103,10 @@ class Generated(unittest.TestCase):
         categories are strict layouts of plain decimals on which the
         program ends normally, and every invalid case stops it."""
         plain = re.compile(rb"-?[0-9]+(\.[0-9]+)?")
-        for program in layouts.LAYOUTS:
+        for program in programs.knownPrograms():
             drawn = generate.generatedCases(program, 300, 1, generate.COMPARISON)
             with self.subTest(program=program):
-                self.assertEqual({category for category, _ in drawn}, set(generate.MAKERS[program]))
+                self.assertEqual({category for category, _ in drawn}, set(generate.makersOf(program)))
             for category, data in drawn:
                 code, _ = program_model.run(program, data)
                 if category in generate.PLAIN_CATEGORIES:

@@ -14,8 +14,10 @@ import sys
 import unittest
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from geombatch.pack import layouts, validator  # noqa: E402
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
+from geombatch import layouts, programs  # noqa: E402
+from geombatch.pack import validator  # noqa: E402
 
 SQUARE = b"4\n0 0\n1 0\n1 1\n0 1\n"
 SEGMENTS = b"0 0\n1 2\n0 1\n1 0\n"
@@ -105,10 +107,10 @@ class StrictLayout(unittest.TestCase):
 class Documented(unittest.TestCase):
     def testManualPage(self):
         """geombatch-pack's manual page states each layout's counts and bounds."""
-        page = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
-                                 "geombatch-pack.1.in"), encoding="utf-8").read()
+        page = open(os.path.join(SOURCE, "tools", "geombatch-pack.1.in"), encoding="utf-8").read()
         section = page.split(".SH INPUTS LEFT OUT")[1].split(".SH ")[0]
-        for program, layout in layouts.LAYOUTS.items():
+        for program in programs.knownPrograms():
+            layout = layouts.layoutOf(program)
             stated = section.split(".B %s\n" % program)[1].split(".TP")[0].split(".PP")[0]
             for record in layout:
                 for field in record["fields"]:

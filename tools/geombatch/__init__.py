@@ -6,6 +6,10 @@ Both stand on the same house below:
     manifest      what a build or an installation holds: the programs, their
                   pages and one-file sources, the examples, the checker and
                   its source, the page's drawing code
+    programs      what the tools know of each program, one module a program:
+                  its strict input layout, its generated cases by category,
+                  its rounding hazards
+    layouts       how a strict input layout is written, and a record's tokens
     inputs        the inputs of a run: examples, an input folder, generated cases
     generate      the generated cases, by category, and each tool's mix of them
     runs          runs of a program in a fresh directory with a time limit,

@@ -16,16 +16,12 @@ is exposed where
   within the error bound or the reference's 18-digit rounding of it where
   those are wider; or where the value is so large (2^46 and up) that
   binary64 does not hold its hundredths;
-- a segcross coordinate lies within the error bound of zero, where the text
-  turns from "-0.00" into "0.00";
-- a decision that picks the result text lies within the error bound of its
-  edge: a crossing point on the edge of a segment's bounding box, a
-  determinant that may round to zero or away from it, an end point on the
-  other segment's line in the parallel case;
 - the reader's rounding of a token (to 64 bits, then to a double) gives
   another double than the nearest one, which a binary64 reader gives;
-- crossarea's 32-bit sum wraps around, where a program with wider integers
-  or doubles gives the true value.
+- a hazard of the program's own arises, which its module in programs/
+  finds from the same exact values and bounds: a printed coordinate next
+  to zero, whose sign the rounding decides, a decision that picks the
+  result text next to its edge, a 32-bit sum that wraps around.
 """
 
 from fractions import Fraction
@@ -33,13 +29,14 @@ import math
 
 import program_model as model
 
+from . import programs
+
 UNIT_ROUNDOFF = 2.0**-53
 SAFETY = 4
 DIGIT_MARGIN = 1e-9
 DIGIT_STEP = Fraction(1, 100)
 # From 2^46 up, neighbouring doubles lie more than a hundredth apart.
 BINARY64_HUNDREDTHS = 2**46
-INTEGER_RANGE = (-(2**31), 2**31 - 1)
 
 
 # The kinds of hazard, for the summary of a set.
@@ -168,131 +165,12 @@ def digitHazard(a, label, signed):
     return None
 
 
-# ------------------------------------------------------------ programs
+# ------------------------------------------------------------ cases
 
 
 def leaf(v):
+    """A value that the program read, as an exact leaf of its formula."""
     return Approx(exactValue(v))
-
-
-def polyareaHazards(values):
-    vertices = [(leaf(x), leaf(y)) for x, y in model.pairs(values[1:])]
-    closed = vertices + vertices[:1]
-    total = Approx(Fraction(0))
-    for i in range(len(vertices)):
-        p = mul(closed[i][0], closed[i + 1][1])
-        q = mul(closed[i + 1][0], closed[i][1])
-        total = add(sub(p, q), total)
-    area = Approx(abs(total.value) / 2, total.error / 2)
-    found = digitHazard(area, "the area", signed=False)
-    return [found] if found else []
-
-
-def line(p, q):
-    a = sub(q[1], p[1])
-    b = sub(p[0], q[0])
-    c = neg(add(mul(a, p[0]), mul(b, p[1])))
-    return a, b, c
-
-
-def classify(v, low, high):
-    """"in", "out" or "edge": where v lies for the closed interval."""
-    m = SAFETY * v.error
-    if low <= v.value - m and v.value + m <= high:
-        return "in"
-    if v.value + m < low or v.value - m > high:
-        return "out"
-    return "edge"
-
-
-def boxPosition(px, py, p, q):
-    xs = sorted((p[0].value, q[0].value))
-    ys = sorted((p[1].value, q[1].value))
-    places = (classify(px, *xs), classify(py, *ys))
-    if "out" in places:
-        return "out"
-    return "edge" if "edge" in places else "in"
-
-
-def lowerBound(n, d):
-    """The least magnitude that a floating n / d may have."""
-    top = magnitude(n.value) - SAFETY * n.error
-    return max(top, 0.0) / (magnitude(d.value) + SAFETY * d.error)
-
-
-def segcrossHazards(values):
-    points = [(leaf(x), leaf(y)) for x, y in model.pairs(values)]
-    p1, p2, p3, p4 = points
-    lines = (line(p1, p2), line(p3, p4))
-    (a1, b1, c1), (a2, b2, c2) = lines
-    d = sub(mul(a1, b2), mul(a2, b1))
-    nx = sub(mul(b1, c2), mul(b2, c1))
-    ny = neg(sub(mul(a1, c2), mul(a2, c1)))
-    if d.value == 0 and d.error == 0:
-        return parallelHazards(points, lines)
-    if near(d, 0):
-        # Either branch may be taken: harmless where both say that the
-        # segments do not meet, the lines meeting far beyond every end.
-        found, uncertain = parallelPoints(points, lines)
-        reach = max(magnitude(v.value) for p in points for v in p)
-        if found or uncertain or all(lowerBound(n, d) <= reach for n in (nx, ny)):
-            return [Reason(DETERMINANT, "the determinant %s may round to zero or away from it" %
-                           decimalText(d.value))]
-        return []
-    px = div(nx, d)
-    py = div(ny, d)
-    boxes = (boxPosition(px, py, p1, p2), boxPosition(px, py, p3, p4))
-    if "out" in boxes:
-        return []
-    if "edge" in boxes:
-        return [Reason(BOX_EDGE, "the crossing (%s, %s) lies on the edge of segment %d's box" % (
-            decimalText(px.value), decimalText(py.value), 1 + boxes.index("edge")))]
-    found = [digitHazard(px, "x", signed=True), digitHazard(py, "y", signed=True)]
-    return [f for f in found if f]
-
-
-def parallelPoints(points, lines):
-    """The parallel case's candidates: (the end points on the other segment
-    for sure, the reasons where rounding decides)."""
-    found = []
-    uncertain = []
-    for k, (x, y) in enumerate(points):
-        other = points[2:] if k < 2 else points[:2]
-        if any(x.value == e[0].value and y.value == e[1].value for e in other):
-            found.append((x.value, y.value))
-            continue
-        if boxPosition(x, y, *other) == "out":
-            continue
-        a, b, c = lines[1 - k // 2]
-        offset = add(add(mul(a, x), mul(b, y)), c)
-        if near(offset, 0):
-            uncertain.append(Reason(ON_LINE, "P%d lies on the other segment's line or next to "
-                                             "it, where rounding decides" % (k + 1)))
-        elif offset.value == 0:
-            found.append((x.value, y.value))
-    return found, uncertain
-
-
-def parallelHazards(points, lines):
-    """The parallel case: the point found is an end point, printed as read."""
-    found, uncertain = parallelPoints(points, lines)
-    if uncertain or not found:
-        return uncertain
-    x, y = min(found)
-    hazards = [digitHazard(Approx(x), "x", signed=True), digitHazard(Approx(y), "y", signed=True)]
-    return [h for h in hazards if h]
-
-
-def crossareaHazards(values):
-    x1, y1, x2, y2, x3, y3 = values
-    s = x1 * y2 - x2 * y1 + x2 * y3 - x3 * y2
-    if INTEGER_RANGE[0] <= s <= INTEGER_RANGE[1]:
-        return []
-    return [Reason(WRAP, "the sum of the cross products, %d, wraps around in 32 bits" % s)]
-
-
-PROGRAM_HAZARDS = {"polyarea": polyareaHazards, "segcross": segcrossHazards,
-                   "crossarea": crossareaHazards}
 
 
 def readerHazards(values, tokens):
@@ -338,7 +216,7 @@ def assess(program, data):
     code, output = model.run(program, data)
     if stop or code or any(isinstance(v, tuple) and exactValue(v) is None for v in values):
         return Assessment(output if code == 0 else None, stop or code, [])
-    reasons = readerHazards(values, tokens) + PROGRAM_HAZARDS[program](values)
+    reasons = readerHazards(values, tokens) + programs.knowledgeOf(program).hazards(values)
     return Assessment(output, 0, reasons)
 
 

@@ -41,6 +41,7 @@ import time
 from .. import generate, hazards, inputs, runs, staging
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
 from ..manifest import ManifestError, readManifest
+from ..programs import UnknownProgram
 from . import html_report, text_report
 from .comparison import Comparison, ToolError
 from .groups import compareAll
@@ -85,7 +86,7 @@ def parseArguments(argv, version):
         epilog="\n\n".join(paragraphs[2:]),
         usage="geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]] "
               "[options] -- STUDENT_COMMAND...")
-    parser.add_argument("program", help="polyarea, segcross or crossarea")
+    parser.add_argument("program", help="one of the programs of the build or the installation")
     source = parser.add_mutually_exclusive_group(required=True)
     source.add_argument("--inputs", metavar="FOLDER", help="the inputs: the files of FOLDER (below)")
     source.add_argument("--generate", metavar="N", type=positive, help="N generated inputs")
@@ -118,7 +119,8 @@ def main(argv, manifestPath, version):
     stages = []
     try:
         return run(args, manifestPath, stages)
-    except (ToolError, ManifestError, runs.RunError, staging.DestinationError, inputs.InputError) as error:
+    except (ToolError, ManifestError, UnknownProgram, runs.RunError, staging.DestinationError,
+            inputs.InputError) as error:
         note(str(error))
         return USAGE_ERROR
     except KeyboardInterrupt:

@@ -4,7 +4,7 @@ still differs the same way."""
 
 import program_model as model
 
-from .. import inputs, progress, runs
+from .. import inputs, layouts, progress, runs
 from . import shrink
 
 # At most this long to shrink one group's input.
@@ -12,18 +12,13 @@ SHRINK_SECONDS = 60.0
 
 
 def plainForm(program, data):
-    """The numbers that `program` reads from `data`, one record a line: each
-    token as written, and a 0 for each number missing at the end."""
+    """The numbers that `program` reads from `data`, one record of its
+    layout a line: each token as written, and a 0 for each number missing
+    at the end."""
     tokens = []
     values, _ = model.readValues(program, data, tokens)
     tokens += [b"0"] * (len(values) - len(tokens))
-    if program == "polyarea" and tokens:
-        records = [tokens[:1]] + [tokens[i:i + 2] for i in range(1, len(tokens), 2)]
-    elif program == "segcross":
-        records = [tokens[i:i + 2] for i in range(0, len(tokens), 2)]
-    else:
-        records = [tokens]
-    return shrink.layout(records)
+    return shrink.layout(layouts.records(layouts.layoutOf(program), tokens))
 
 
 class Shrunk:

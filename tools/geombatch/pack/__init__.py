@@ -1,11 +1,10 @@
 """geombatch-pack: problem packages for judging systems, every answer given
 by the reference program itself (on the house of the package above: the
-manifest, the inputs and generated cases, the runs, the staging, the
-progress line and the hazards).
+manifest, what is known of each program, the layouts, the inputs and
+generated cases, the runs, the staging, the progress line and the hazards).
 
     cli           the command line and the course of a run
     text_rules    what a text file of a package may hold; --normalize
-    layouts       the strict input layout of each program
     validator     the check of a strict layout, also the package's validator
     triage        where each input goes
     contents      what goes into a package, whatever its format

@@ -10,9 +10,10 @@ import argparse
 import os
 import signal
 
-from .. import hazards, inputs, manifest as manifests, progress, runs, staging
+from .. import hazards, inputs, layouts, manifest as manifests, progress, runs, staging
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
-from . import checker, cms, kattis, layouts, manpage, report, triage
+from ..programs import UnknownProgram
+from . import checker, cms, kattis, manpage, report, triage
 from .contents import Contents, judgedCases
 from .package_files import isOurPackage
 
@@ -242,11 +243,11 @@ def main(argv, manifestPath, version):
     args = parse.parse_args(argv)
     checkArguments(parse, args, list(manifest.programs))
     program = manifest.programs[args.program]
-    layout = layouts.layoutOf(program.name)
     try:
-        if layout is None:
-            raise Failure("no input layout is known for %s" % program.name)
-        build(args, manifest, program, layout, version)
+        build(args, manifest, program, layouts.layoutOf(program.name), version)
+    except UnknownProgram as error:
+        report.note("error: %s" % error)
+        return FAILURE
     except Failure as error:
         report.note("error: %s" % error)
         return error.status

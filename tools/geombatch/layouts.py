@@ -1,4 +1,4 @@
-"""The strict input layout of each program: the one fact that the input
+"""The strict input layouts of the programs: the one fact that the input
 validator, the statement's input section and the case generator share.
 
 A layout is a list of records; a record is one line of numbers (`fields`),
@@ -13,8 +13,11 @@ double (for segcross the smallest size also keeps the determinant of two
 nearly parallel lines far enough from zero).
 
 Layouts are plain literals, so that the validator written into a package
-can carry its program's layout as it is.
+can carry its program's layout as it is. Each program's layout is the
+LAYOUT of its module in programs/, written with the fields below.
 """
+
+from . import programs
 
 COORDINATE_BOUND = "1e9"
 COORDINATE_SMALLEST = "1e-9"
@@ -31,23 +34,24 @@ def realField(name, smallest=None):
     return field
 
 
-LAYOUTS = {
-    "polyarea": [
-        {"what": "the vertex count", "count": 1, "fields": [integerField("n", 0, 99)]},
-        {"what": "vertex {}", "count": "n", "fields": [realField("x"), realField("y")]},
-    ],
-    "segcross": [
-        {"what": "point P{}", "count": 4,
-         "fields": [realField("x", COORDINATE_SMALLEST), realField("y", COORDINATE_SMALLEST)]},
-    ],
-    "crossarea": [
-        {"what": "the three points", "count": 1,
-         "fields": [integerField(name, -2147483648, 2147483647)
-                    for name in ("x1", "y1", "x2", "y2", "x3", "y3")]},
-    ],
-}
-
-
 def layoutOf(program):
-    """The layout of `program`, or None where none is known."""
-    return LAYOUTS.get(program)
+    """The layout of `program` (its module in programs/)."""
+    return programs.knowledgeOf(program).LAYOUT
+
+
+def records(layout, tokens):
+    """`tokens` cut into the records of `layout`, as many as there are
+    tokens: each record as many tokens as it has fields (the last one
+    perhaps fewer); a record repeated by a count read before it repeats to
+    the end."""
+    cut = []
+    at = 0
+    for record in layout:
+        width = len(record["fields"])
+        left = record["count"] if isinstance(record["count"], int) else None
+        while at < len(tokens) and left != 0:
+            cut.append(tokens[at:at + width])
+            at += width
+            if left is not None:
+                left -= 1
+    return cut

@@ -1,0 +1,33 @@
+"""What the tools know of each program, one module a program (NAME.py, for
+the program NAME of a manifest):
+
+    LAYOUT          its strict input layout (pack/layouts.py)
+    MAKERS          the makers of its generated cases, by category (generate.py)
+    hazards(values) the rounding hazards of the values it read (hazards.py)
+
+The rest the tools take from the manifest (its input file, its program
+files, its manual page) or from the exact model (its reading and result).
+"""
+
+import importlib
+import pkgutil
+
+
+class UnknownProgram(Exception):
+    """The tools know nothing of a program."""
+
+
+def knowledgeOf(program):
+    """The module of what the tools know of `program`."""
+    try:
+        return importlib.import_module("%s.%s" % (__name__, program))
+    except ModuleNotFoundError as error:
+        if error.name != "%s.%s" % (__name__, program):
+            raise
+        raise UnknownProgram("the tools know nothing of the program %s: tools/geombatch/programs/%s.py "
+                             "is missing" % (program, program)) from None
+
+
+def knownPrograms():
+    """The names of the programs that the tools know, in the order of their names."""
+    return sorted(module.name for module in pkgutil.iter_modules(__path__))
