@@ -72,8 +72,10 @@ run_example() {
   printf '$ %s\n' "$program"
   # shellcheck disable=SC2086 # the emulator is words
   (cd "$work/$example" && $emulator "$path" 2>&1) || status=$?
-  if [ -f "$work/$example/$result" ]; then
+  if [ -s "$work/$example/$result" ]; then
     printf '%s: %s\n' "$result" "$(cat "$work/$example/$result")"
+  elif [ -f "$work/$example/$result" ]; then
+    printf '%s: (empty)\n' "$result"
   else
     printf '%s: (not written)\n' "$result"
   fi
@@ -96,6 +98,10 @@ run_example() {
 while read -r kind program input path; do
   [ "$kind" = program ] || continue
   stdio_path=$(awk -v p="$program" '$1 == "stdio" && $2 == p { print $3 }' "$manifest")
+  if [ ! -d "$examples/$program" ]; then
+    echo "$me: the program $program has no example: $examples/$program is missing" >&2
+    exit 1
+  fi
   for dir in "$examples/$program" "$examples/$program"-*; do
     if [ -d "$dir" ]; then
       run_example "$(basename "$dir")" "$program" "$input" "$(resolve "$path")" \

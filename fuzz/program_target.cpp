@@ -4,13 +4,15 @@
 // run is held to these rules:
 //   - it ends through the platform's exit, either with 0, no report and a
 //     well-formed result, or with a non-zero code, one well-formed report
-//     and "output.sol" untouched (the old content) or empty;
+//     and the result file untouched (the old content) or empty;
 //   - an injected failure that happened never ends in 0;
 //   - the input file is unchanged.
 // Built once per program, with that program's main procedure renamed
-// `fuzzedProgramMain` and its input file name in FUZZED_INPUT_FILE.
+// `fuzzedProgramMain`, its name in FUZZED_PROGRAM, the names of its files
+// in GEOMBATCH_INPUT_FILE and GEOMBATCH_RESULT_FILE, and the rule of its
+// well-formed results from fuzz/NAME_result.cpp.
 #include "fuzz/in_process_run.h"
-#include "fuzz/rendered_text.h"
+#include "fuzz/program_result.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,34 +24,13 @@ int fuzzedProgramMain();
 
 namespace {
 
-constexpr char inputName[] = FUZZED_INPUT_FILE;
-constexpr char resultName[] = "output.sol";
+constexpr char programName[] = FUZZED_PROGRAM;
+constexpr char inputName[] = GEOMBATCH_INPUT_FILE;
+constexpr char resultName[] = GEOMBATCH_RESULT_FILE;
 constexpr char oldResult[] = "an older result, longer than any new one";
-
-constexpr std::string_view meetText = "Tochka peretynu x=";
-constexpr std::string_view meetSeparator = " y=";
-constexpr std::string_view apartText = "Vidrizki ne peretynayutsia";
 
 void runMain() {
     fuzzedProgramMain();
-}
-
-// A result of segcross: the message, or the point with two decimals each.
-bool isSegcrossResult(std::string_view text) {
-    if (text == apartText)
-        return true;
-    if (text.substr(0, meetText.size()) != meetText)
-        return false;
-    text.remove_prefix(meetText.size());
-    size_t separator = text.find(meetSeparator);
-    return separator != std::string_view::npos && isRenderedReal(text.substr(0, separator), 2) &&
-           isRenderedReal(text.substr(separator + meetSeparator.size()), 2);
-}
-
-bool isWellFormedResult(std::string_view text) {
-    if (std::string_view(inputName) == "Input.dat")
-        return isSegcrossResult(text);
-    return isRenderedReal(text, 2) && usesRenderingCharacters(text);
 }
 
 // The failure chosen by the first byte: its kind in the low three bits,
@@ -68,7 +49,7 @@ void chooseFailure(uint8_t selector, MemoryPlatform& memory) {
         memory.writeFailure = code;
         break;
     case 7:
-        memory.failCloseAt = 2; // the close of "output.sol"
+        memory.failCloseAt = 2; // the close of the result file
         memory.closeFailure = code;
         break;
     default:
@@ -84,8 +65,8 @@ bool failureHappened(const MemoryPlatform& memory) {
 }
 
 [[noreturn]] void broken(const char* rule, const InProcessRun& run, const std::string& result) {
-    std::fprintf(stderr, "rule broken: %s; exit %d, %d reports, last \"%s\", result \"%s\"\n", rule,
-                 run.exitCode, run.reports, run.report.c_str(), result.c_str());
+    std::fprintf(stderr, "rule broken: %s: %s; exit %d, %d reports, last \"%s\", result \"%s\"\n",
+                 programName, rule, run.exitCode, run.reports, run.report.c_str(), result.c_str());
     std::abort();
 }
 

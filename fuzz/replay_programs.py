@@ -1,17 +1,17 @@
-#!/usr/bin/env python3
-"""Replays the programs' fuzz corpus through the real programs of two builds.
+"""Replays the programs' fuzz corpus and examples through the real programs of two builds.
 
 Each input of fuzz/corpus/PROGRAM (and of any further corpus directories
 given, laid out the same way) is run, without its first byte (the fuzz
 targets' choice of an injected failure), through both forms of the built
 program of each build: as the input file of the file form, in a fresh
-directory that holds an old "output.sol", and on standard input of the
-standard-streams form, in such a directory too. The two builds' runs must
-agree byte for byte: exit code, report line (but for the address, a spot in
-each build's own image), "output.sol" and standard output. Meant for the
-hardware build against the software model of the extended format, and for a
-build against the programs built from its one-file sources (the directory
-of their manifest):
+directory that holds an old result file, and on standard input of the
+standard-streams form, in such a directory too; so is each input of the
+program's examples (examples/PROGRAM and PROGRAM-*). The two builds' runs
+must agree byte for byte: exit code, report line (but for the address, a
+spot in each build's own image), the result file and standard output.
+Meant for the hardware build against the software model of the extended
+format, and for a build against the programs built from its one-file
+sources (the directory of their manifest):
 
     python3 fuzz/replay_programs.py build/default build/soft [build/fuzz/fuzz-corpus]
     python3 fuzz/replay_programs.py build/default build/default/single/clang
@@ -28,29 +28,24 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 sys.dont_write_bytecode = True
-from program_runs import readManifest, runDirectory  # noqa: E402
+from program_runs import FORMS, buildManifest, examplesOf, formPath, runDirectory  # noqa: E402
 
 
-def readForms(directory):
-    """{(program, form): (input name, path)} for the forms "file" and "stdio"."""
-    forms = {}
-    for form in ("file", "stdio"):
-        programs, emulator = readManifest(directory, form)
-        if emulator:
-            raise SystemExit("%s: a cross build; replay native builds only" % directory)
-        for program, entry in programs.items():
-            forms[(program, form)] = entry
-    return forms
+def nativeManifest(directory):
+    manifest = buildManifest(directory)
+    if manifest.emulator:
+        raise SystemExit("%s: a cross build; replay native builds only" % directory)
+    return manifest
 
 
-def run(path, form, inputName, data):
-    work = runDirectory("geombatch-replay-", inputName if form == "file" else None, data)
+def run(manifest, path, form, inputName, data):
+    work = runDirectory("geombatch-replay-", manifest, inputName if form == "file" else None, data)
     try:
         given = {"stdin": subprocess.DEVNULL} if form == "file" else {"input": data}
         done = subprocess.run([path], cwd=work, capture_output=True, timeout=30, **given)
         result = None
-        if os.path.isfile(os.path.join(work, "output.sol")):
-            with open(os.path.join(work, "output.sol"), "rb") as f:
+        if os.path.isfile(os.path.join(work, manifest.result)):
+            with open(os.path.join(work, manifest.result), "rb") as f:
                 result = f.read()
         # The address in the report is the spot in each build's own image.
         report = re.sub(rb"at [0-9A-F]{8}\n$", b"at ADDRESS\n", done.stderr)
@@ -59,28 +54,41 @@ def run(path, form, inputName, data):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def inputsOf(manifest, program, roots):
+    """The inputs replayed for `program`: its corpus' entries without their
+    first byte, and its examples' inputs."""
+    found = []
+    for root in roots:
+        directory = os.path.join(root, program.name)
+        if not os.path.isdir(directory):
+            continue
+        for name in sorted(os.listdir(directory)):
+            with open(os.path.join(directory, name), "rb") as f:
+                found.append(f.read()[1:])
+    return found + [data for _, data in examplesOf(manifest, program) if data is not None]
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    first, second = readForms(sys.argv[1]), readForms(sys.argv[2])
+    first, second = nativeManifest(sys.argv[1]), nativeManifest(sys.argv[2])
     roots = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")] + sys.argv[3:]
     cases = []
-    for (program, form), (inputName, pathA) in sorted(first.items()):
-        if (program, form) not in second:
-            raise SystemExit("%s: no %s form of %s" % (sys.argv[2], form, program))
-        pathB = second[(program, form)][1]
-        for root in roots:
-            directory = os.path.join(root, program)
-            if not os.path.isdir(directory):
+    for name, program in sorted(first.programs.items()):
+        other = second.programs.get(name)
+        for form in FORMS:
+            pathA = formPath(program, form)
+            if pathA is None:
                 continue
-            for name in sorted(os.listdir(directory)):
-                with open(os.path.join(directory, name), "rb") as f:
-                    cases.append((program, form, inputName, pathA, pathB, f.read()[1:]))
+            if other is None or formPath(other, form) is None:
+                raise SystemExit("%s: no %s form of %s" % (sys.argv[2], form, name))
+            for data in inputsOf(first, program, roots):
+                cases.append((name, form, program.inputName, pathA, formPath(other, form), data))
 
     def compare(case):
         program, form, inputName, pathA, pathB, data = case
-        return case, run(pathA, form, inputName, data), run(pathB, form, inputName, data)
+        return case, run(first, pathA, form, inputName, data), run(second, pathB, form, inputName, data)
 
     inputs = mismatches = 0
     workers = len(os.sched_getaffinity(0))

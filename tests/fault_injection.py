@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Fault injection over the built programs: every system call of their own, failed once.
 
-For each program and each of its inputs below, a first run under strace
+For each program and each of its examples (examples/NAME and NAME-*: a
+normal run, and runs that stop before and after the result file was
+created or without an input file), a first run under strace
 lists the system calls that the program's own code makes: those from the
 first check of the standard descriptors (the platform layer's start-up) to
 the exit; the C library's start-up before the main procedure is left out.
@@ -13,8 +15,8 @@ that the write-out is cut short for real, and right after every such call
 the tracer sends SIGINT, SIGTERM and SIGHUP in turn, one per run.
 
 Every run must end as follows:
-  - the input file is unchanged (checksum);
-  - an EINTR is retried: exit code, report and "output.sol" as without it;
+  - the input file is unchanged;
+  - an EINTR is retried: exit code, report and the result file as without it;
   - otherwise either the failure is one the programs ignore by design (the
     signal set-up and the hold of the stop signals, which are tried again,
     the check of a standard descriptor, the close of the
@@ -22,12 +24,12 @@ Every run must end as follows:
     and the run is as without it, or the run stops with the number the
     platform layer reports for that error (105 for a file type that cannot
     be told), with one well-formed report line;
-  - after a non-zero exit "output.sol" holds its old content or nothing.
+  - after a non-zero exit the result file holds its old content or nothing.
 A write that makes no progress stops with 112, a file-size limit with 223,
-both leaving "output.sol" empty. A signal either ends the run as without it
+both leaving the result file empty. A signal either ends the run as without it
 (it came once the stop signals were held: before the write-out of the
 result, or at a stop) or came before: SIGINT then stops the run with 217 and
-its report, SIGTERM and SIGHUP end the process, and "output.sol" holds its
+its report, SIGTERM and SIGHUP end the process, and the result file holds its
 old content or nothing.
 
     python3 tests/fault_injection.py build/default
@@ -39,7 +41,6 @@ rules; each broken rule is printed with its injection.
 
 import argparse
 import concurrent.futures
-import hashlib
 import os
 import re
 import resource
@@ -50,18 +51,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
 from error_numbers import NUMBERS  # noqa: E402
-from program_runs import OLD_OUTPUT, readManifest, runDirectory  # noqa: E402
-
-# (program, input bytes): a normal run, and one that stops after "output.sol"
-# was created (or, for crossarea, which has no fault of its own, before).
-INPUTS = [
-    ("polyarea", b"4\n0 0\n4 0\n4 3\n0 3\n"),
-    ("polyarea", b"3\n0 0\n1e200 0\n0 1e200\n"),
-    ("segcross", b"0 0\n1 2\n0 1\n1 0\n"),
-    ("segcross", b"1e300 0\n0 1e300\n0 0\n1 1\n"),
-    ("crossarea", b"1 1 4 1 1 5\n"),
-    ("crossarea", b"1 1 4,1 1 5\n"),
-]
+from program_runs import OLD_OUTPUT, buildManifest, examplesOf, runDirectory  # noqa: E402
 
 # The errors injected and the numbers the platform layer reports them as.
 ERRORS = {"EIO": NUMBERS["systemGeneralFailure"], "ENOSPC": NUMBERS["systemDiskFull"],
@@ -85,7 +75,7 @@ RUN_TIMEOUT = 30
 
 
 class Run:
-    """One run of a program in a fresh directory with an old "output.sol"."""
+    """One run of a program in a fresh directory with an old result file."""
 
     def __init__(self, code, output, report, inputIntact, trace):
         self.code = code
@@ -98,8 +88,9 @@ class Run:
         return (self.code, self.output, self.report)
 
 
-def runOnce(path, inputName, data, strace=None, fileSizeLimit=None):
-    work = runDirectory("geombatch-fault-", inputName, data)
+def runOnce(manifest, path, inputName, data, strace=None, fileSizeLimit=None):
+    """The Run of the program `path` on the input `data` (None: no input file)."""
+    work = runDirectory("geombatch-fault-", manifest, inputName, data)
     try:
         tracePath = os.path.join(work, ".trace")
         command = [path]
@@ -120,10 +111,9 @@ def runOnce(path, inputName, data, strace=None, fileSizeLimit=None):
             preexec_fn=limit,
             timeout=RUN_TIMEOUT,
         )
-        with open(os.path.join(work, inputName), "rb") as f:
-            intact = hashlib.sha256(f.read()).digest() == hashlib.sha256(data).digest()
+        intact = readInput(os.path.join(work, inputName)) == data
         output = None
-        resultPath = os.path.join(work, "output.sol")
+        resultPath = os.path.join(work, manifest.result)
         if os.path.isfile(resultPath):
             with open(resultPath, "rb") as f:
                 output = f.read()
@@ -134,6 +124,15 @@ def runOnce(path, inputName, data, strace=None, fileSizeLimit=None):
         return Run(done.returncode, output, done.stderr, intact, trace)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def readInput(path):
+    """The bytes of the input file at `path`, None where there is none."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
 
 
 def parseTrace(trace):
@@ -200,13 +199,13 @@ def keepsResultRule(run):
     return run.code == 0 or run.output in (None, b"", OLD_OUTPUT)
 
 
-def checkInjected(run, baseline, error, what):
+def checkInjected(manifest, run, baseline, error, what):
     """The broken rules of one run with one failed call, as texts."""
     problems = []
     if not run.inputIntact:
         problems.append("input file changed")
     if not keepsResultRule(run):
-        problems.append("output.sol holds %r after exit %d" % (run.output, run.code))
+        problems.append("%s holds %r after exit %d" % (manifest.result, run.output, run.code))
     injected = injectedCall(run.trace)
     if injected is None:
         return problems + ["nothing was injected"]
@@ -233,7 +232,7 @@ def checkInjected(run, baseline, error, what):
     return problems
 
 
-def checkSignalled(run, baseline, signal):
+def checkSignalled(manifest, run, baseline, signal):
     """The broken rules of one run with a signal after one call."""
     problems = []
     if not run.inputIntact:
@@ -243,73 +242,83 @@ def checkSignalled(run, baseline, signal):
     if run.code not in SIGNALS[signal]:
         problems.append("exit %d, %r; expected the run as without %s or one of %s" % (run.code, run.output, signal, SIGNALS[signal]))
     if run.output not in (None, b"", OLD_OUTPUT):
-        problems.append("output.sol holds %r after %s" % (run.output, signal))
+        problems.append("%s holds %r after %s" % (manifest.result, run.output, signal))
     if (run.code > 0 and reportCode(run.report) != run.code) or (run.code < 0 and run.report != b""):
         problems.append("report %r after %s" % (run.report, signal))
     return problems
 
 
-def checkStopped(run, code, what):
+def checkStopped(manifest, run, code, what):
     problems = []
     if not run.inputIntact:
         problems.append("input file changed")
     if run.code != code or reportCode(run.report) != code:
         problems.append("exit %d, report %r, expected %d" % (run.code, run.report, code))
     if run.output != b"":
-        problems.append("output.sol holds %r" % run.output)
+        problems.append("%s holds %r" % (manifest.result, run.output))
     return problems
 
 
-def jobsFor(programs):
-    """(description, program, input, function returning its broken rules)."""
+def jobsFor(manifest):
+    """(description, program, function returning its broken rules)."""
     jobs = []
-    for program, data in INPUTS:
-        if program not in programs:
-            continue
-        inputName, path = programs[program]
-        baseline = runOnce(path, inputName, data, strace=[])
-        if not baseline.inputIntact or not keepsResultRule(baseline):
-            raise SystemExit("%s: the uninjected run on %r breaks the rules" % (program, data))
-        # A traced run must end as an untraced one does.
-        plain = runOnce(path, inputName, data)
-        if plain.outcome() != baseline.outcome():
-            raise SystemExit("%s: a traced run differs from an untraced one" % program)
-        calls = ownCalls(baseline.trace)
-        if not calls:
-            raise SystemExit("%s: no start-up check of the standard descriptors in the trace" % program)
-        for name, n, arguments in calls:
-            for error in ERRORS:
-                injection = ["-e", "trace=%s" % name, "-e", "inject=%s:error=%s:when=%d" % (name, error, n)]
-                what = "%s %r: %s #%d (%s) fails with %s" % (program, data, name, n, arguments, error)
+    for program in manifest.programs.values():
+        for example, data in examplesOf(manifest, program):
+            jobs += exampleJobs(manifest, program, example, data)
+    return jobs
 
-                def check(path=path, inputName=inputName, data=data, injection=injection, error=error, what=what, baseline=baseline):
-                    return checkInjected(runOnce(path, inputName, data, strace=injection), baseline, error, what)
 
-                jobs.append((what, program, check))
-            for signal in SIGNALS:
-                injection = ["-e", "trace=%s" % name, "-e", "inject=%s:signal=%s:when=%d" % (name, signal, n)]
-                what = "%s %r: %s after %s #%d (%s)" % (program, data, signal, name, n, arguments)
+def exampleJobs(manifest, program, example, data):
+    """The jobs of one example of `program`: every call of its run failed in
+    each way, followed by each signal, and the file-size limits."""
+    path, inputName = program.path, program.inputName
 
-                def signalled(path=path, inputName=inputName, data=data, injection=injection, signal=signal, baseline=baseline):
-                    return checkSignalled(runOnce(path, inputName, data, strace=injection), baseline, signal)
+    def runWith(**options):
+        return runOnce(manifest, path, inputName, data, **options)
 
-                jobs.append((what, program, signalled))
-            if name == "write" and not arguments.startswith("2,"):
-                injection = ["-e", "trace=write", "-e", "inject=write:retval=0:when=%d" % n]
-                what = "%s %r: write #%d makes no progress" % (program, data, n)
+    baseline = runWith(strace=[])
+    if not baseline.inputIntact or not keepsResultRule(baseline):
+        raise SystemExit("%s: the uninjected run breaks the rules" % example)
+    # A traced run must end as an untraced one does.
+    if runWith().outcome() != baseline.outcome():
+        raise SystemExit("%s: a traced run differs from an untraced one" % example)
+    calls = ownCalls(baseline.trace)
+    if not calls:
+        raise SystemExit("%s: no start-up check of the standard descriptors in the trace" % example)
+    jobs = []
+    for name, n, arguments in calls:
+        for error in ERRORS:
+            injection = ["-e", "trace=%s" % name, "-e", "inject=%s:error=%s:when=%d" % (name, error, n)]
+            what = "%s: %s #%d (%s) fails with %s" % (example, name, n, arguments, error)
 
-                def stall(path=path, inputName=inputName, data=data, injection=injection):
-                    return checkStopped(runOnce(path, inputName, data, strace=injection), NO_PROGRESS_CODE, "")
+            def check(injection=injection, error=error, what=what):
+                return checkInjected(manifest, runWith(strace=injection), baseline, error, what)
 
-                jobs.append((what, program, stall))
-        if baseline.code == 0:
-            for size in range(len(baseline.output)):
-                what = "%s %r: file-size limit %d" % (program, data, size)
+            jobs.append((what, program.name, check))
+        for signal in SIGNALS:
+            injection = ["-e", "trace=%s" % name, "-e", "inject=%s:signal=%s:when=%d" % (name, signal, n)]
+            what = "%s: %s after %s #%d (%s)" % (example, signal, name, n, arguments)
 
-                def short(path=path, inputName=inputName, data=data, size=size):
-                    return checkStopped(runOnce(path, inputName, data, fileSizeLimit=size), FILE_TOO_LARGE_CODE, "")
+            def signalled(injection=injection, signal=signal):
+                return checkSignalled(manifest, runWith(strace=injection), baseline, signal)
 
-                jobs.append((what, program, short))
+            jobs.append((what, program.name, signalled))
+        if name == "write" and not arguments.startswith("2,"):
+            injection = ["-e", "trace=write", "-e", "inject=write:retval=0:when=%d" % n]
+            what = "%s: write #%d makes no progress" % (example, n)
+
+            def stall(injection=injection):
+                return checkStopped(manifest, runWith(strace=injection), NO_PROGRESS_CODE, "")
+
+            jobs.append((what, program.name, stall))
+    if baseline.code == 0:
+        for size in range(len(baseline.output)):
+            what = "%s: file-size limit %d" % (example, size)
+
+            def short(size=size):
+                return checkStopped(manifest, runWith(fileSizeLimit=size), FILE_TOO_LARGE_CODE, "")
+
+            jobs.append((what, program.name, short))
     return jobs
 
 
@@ -318,15 +327,15 @@ def main():
     parser.add_argument("build", help="build directory with its manifest programs.txt")
     parser.add_argument("--jobs", type=int, default=min(len(os.sched_getaffinity(0)), 8))
     args = parser.parse_args()
-    programs, emulator = readManifest(args.build)
-    if emulator:
+    manifest = buildManifest(args.build)
+    if manifest.emulator:
         print("fault injection: skipped for a build run under an emulator")
         return 0
     probe = subprocess.run(["strace", "-qq", "-o", os.devnull, "true"], capture_output=True)
     if probe.returncode != 0:
         print("fault injection: strace cannot trace here: %s" % probe.stderr.decode(errors="replace").strip())
         return 1
-    jobs = jobsFor(programs)
+    jobs = jobsFor(manifest)
     runs = {}
     failures = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:

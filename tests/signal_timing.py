@@ -1,26 +1,26 @@
 #!/usr/bin/env python3
 """Requests to stop at random moments: SIGINT, SIGTERM and SIGHUP sent to the running programs.
 
-Each program of a build, in both its forms, runs COUNT times on an input
-that gives a normal result, each time in a fresh directory that holds an
-older "output.sol" (the standard-streams form reads the input from standard
-input, and its result is what it writes to standard output), and is sent
-one of the three signals (in turn) after a random delay from its start. The
-delays are drawn evenly from zero to twice the last moment at which a
-signal still ended the program in a pilot series (its delays drawn up to
-the whole time a run takes, the end of the process included; at least a
-quarter of that time), so that the runs meet every moment of the program's
-work, its last steps included, and not mostly the process's end; a signal
-that comes after the end finds nothing to stop.
+Each program of a build, in both its forms, runs COUNT times on its own
+example (examples/NAME), which gives a normal result, each time in a fresh
+directory that holds an older result file (the standard-streams form reads
+the input from standard input, and its result is what it writes to
+standard output), and is sent one of the three signals (in turn) after a
+random delay from its start. The delays are drawn evenly from zero to twice
+the last moment at which a signal still ended the program in a pilot series
+(its delays drawn up to the whole time a run takes, the end of the process
+included; at least a quarter of that time), so that the runs meet every
+moment of the program's work, its last steps included, and not mostly the
+process's end; a signal that comes after the end finds nothing to stop.
 Every run must keep the rule:
-  - after exit code 0, the result ("output.sol", or standard output) is the
+  - after exit code 0, the result (the result file, or standard output) is the
     whole result and nothing was reported;
   - otherwise the run was stopped by the signal: by SIGINT with run-time
     error 217 and its one report line (or, before the start-up installed
     the handler, by the signal itself), by SIGTERM or SIGHUP by the signal
-    itself; and "output.sol" holds its old content or nothing (the
-    standard-streams form wrote nothing to standard output, and left
-    "output.sol" as it was).
+    itself; and the result file holds its old content or nothing (the
+    standard-streams form wrote nothing to standard output, and left the
+    result file as it was).
 The counts of the ways the runs ended are printed; the exit code is 0 when
 no run broke the rule.
 
@@ -47,14 +47,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
 from error_numbers import NUMBERS  # noqa: E402
-from program_runs import OLD_OUTPUT, readManifest, runDirectory  # noqa: E402
-
-# An input of each program that gives a normal result.
-INPUTS = {
-    "polyarea": b"4\n0 0\n4 0\n4 3\n0 3\n",
-    "segcross": b"0 0\n1 2\n0 1\n1 0\n",
-    "crossarea": b"1 1 4 1 1 5\n",
-}
+from program_runs import FORMS, OLD_OUTPUT, buildManifest, formPath, mainExample, runDirectory  # noqa: E402
 
 SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
 INTERRUPT_CODE = NUMBERS["errorControlC"]
@@ -65,14 +58,14 @@ PILOT_RUNS = 200
 REACH = 2.0
 
 
-def runOnce(command, form, inputName, data, signalNumber=None, delay=0.0):
+def runOnce(manifest, command, form, inputName, data, signalNumber=None, delay=0.0):
     """(exit code, the result, standard error, seconds from the start to the
-    end). The result is the bytes of "output.sol" (None: no such file) in
+    end). The result is the bytes of the result file (None: no such file) in
     the file form, those of standard output in the standard-streams form
-    (None when "output.sol" did not stay as it was). A negative exit code is
-    a death by that signal; the delay of the signal counts from the start."""
+    (None when the result file did not stay as it was). A negative exit code
+    is a death by that signal; the delay of the signal counts from the start."""
     streams = form == "stdio"
-    work = runDirectory("geombatch-signal-", None if streams else inputName, data)
+    work = runDirectory("geombatch-signal-", manifest, None if streams else inputName, data)
     try:
         with tempfile.TemporaryFile() as standardInput, tempfile.TemporaryFile() as standardOutput, \
                 tempfile.TemporaryFile() as standardError:
@@ -95,7 +88,7 @@ def runOnce(command, form, inputName, data, signalNumber=None, delay=0.0):
             standardOutput.seek(0)
             written = standardOutput.read()
         output = None
-        path = os.path.join(work, "output.sol")
+        path = os.path.join(work, manifest.result)
         if os.path.isfile(path):
             with open(path, "rb") as f:
                 output = f.read()
@@ -135,8 +128,8 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--jobs", type=int, default=min(len(os.sched_getaffinity(0)), 6))
     args = parser.parse_args()
-    forms = {form: readManifest(args.build, form) for form in ("file", "stdio")}
-    emulator = forms["file"][1]
+    manifest = buildManifest(args.build)
+    emulator = manifest.emulator
     if any(os.path.basename(word).startswith("wine") for word in emulator):
         print("signal timing: skipped for a Windows build (the signal would reach Wine's launcher)")
         return 0
@@ -144,15 +137,14 @@ def main():
     draw = random.Random(seed)
     print("signal timing: %s, %d runs per program and form, seed %d" % (args.build, args.count, seed))
     broken = total = 0
-    chosen = [(program, form) for form in forms for program in sorted(forms[form][0])]
+    chosen = [(manifest.programs[name], form) for form in FORMS for name in sorted(manifest.programs)
+              if formPath(manifest.programs[name], form) is not None]
     for program, form in chosen:
-        if program not in INPUTS:
-            raise SystemExit("no input for the program %s" % program)
-        inputName, path = forms[form][0][program]
-        name = program if form == "file" else program + "-stdio"
-        command = emulator + [path]
-        data = INPUTS[program]
-        baselines = [runOnce(command, form, inputName, data) for _ in range(TIMING_RUNS)]
+        inputName = program.inputName
+        name = program.name if form == "file" else program.name + "-stdio"
+        command = emulator + [formPath(program, form)]
+        data = mainExample(manifest, program)
+        baselines = [runOnce(manifest, command, form, inputName, data) for _ in range(TIMING_RUNS)]
         if any(b[:3] != (0, baselines[0][1], b"") for b in baselines):
             raise SystemExit("%s: the runs without a signal differ or fail" % name)
         whole = baselines[0][1]
@@ -166,7 +158,8 @@ def main():
             ended = []
             total += len(runs)
             with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-                futures = {pool.submit(runOnce, command, form, inputName, data, sent, delay): (sent, delay)
+                futures = {pool.submit(runOnce, manifest, command, form, inputName, data, sent, delay):
+                           (sent, delay)
                            for sent, delay in runs}
                 for future in concurrent.futures.as_completed(futures):
                     sent, delay = futures[future]

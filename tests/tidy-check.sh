@@ -14,6 +14,9 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${GEOMBATCH_TIDY_JOBS:-$(nproc)}
 programs=$(awk '$1 == "program" { print $2 }' "$1/programs.txt" | paste -sd '|')
 pattern="^$source_dir/(common|tools|$programs)/[^/]*\\.cpp\$"
+# The headers checked with the sources: the library's and the programs' own
+# (the folders of the manifest's programs; .clang-tidy names the library's).
+header_filter="/(common|$programs)/[^/]*\\.h\$"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
@@ -27,7 +30,8 @@ for entry in json.load(open(sys.argv[1])):
 ' "$build/compile_commands.json" "$pattern" | sort -u)
   [ -n "$files" ] || continue
   echo "clang-tidy on $(echo "$files" | wc -l) sources of $build"
-  echo "$files" | xargs -P "$jobs" -n 1 clang-tidy-14 --quiet -p "$build" >"$log" 2>&1 || status=1
+  echo "$files" | xargs -P "$jobs" -n 1 clang-tidy-14 --quiet --header-filter="$header_filter" \
+    -p "$build" >"$log" 2>&1 || status=1
   # Without the counts of warnings in system headers, which are not shown.
   grep -v '^[0-9]* warnings\? \(and [0-9]* errors\? \)\?generated\.$' "$log" || true
 done

@@ -63,7 +63,6 @@ constexpr int killedBy(int signal) {
 
 struct ProgramCase {
     const char* name;
-    const char* program;
     std::string input;
     int exitCode;
     // The bytes "output.sol" must hold afterwards; nullptr: exactly as before
@@ -73,11 +72,18 @@ struct ProgramCase {
     Setup setup = Setup::plain;
     bool oldOutput = true; // an older, longer "output.sol" is there first
     Forms forms = Forms::both;
+    // The program, which its table gives each of its cases.
+    const char* program = nullptr;
+};
+
+// One program's table, in tests/programs/NAME_cases.cpp as NAMECases()
+// (the build registers the table of each program of its list): the cases,
+// and the names of those that are also run with the input through a pipe
+// and from a terminal, which the standard-streams form reads alike.
+struct ProgramTable {
+    std::vector<ProgramCase> cases;
+    std::vector<std::string> readAlike;
 };
 
 // What stands in "output.sol" before a run with `oldOutput`.
 extern const char* const oldResult;
-
-const std::vector<ProgramCase>& polyareaCases();
-const std::vector<ProgramCase>& crossareaCases();
-const std::vector<ProgramCase>& segcrossCases();

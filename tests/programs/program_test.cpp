@@ -5,6 +5,8 @@
 #include "tests/programs/program_cases.h"
 #include "tests/programs/run_program.h"
 
+#include "program_tables.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -301,21 +303,21 @@ void expectReportOf(const ProgramCase& c, const ProgramRun& run) {
         expectReport(run.standardError, c.exitCode);
 }
 
-// A case in one of the forms.
+// A case of a program's table, in one of the forms.
 struct FormCase {
-    const ProgramCase* programCase;
+    ProgramCase programCase;
     Form form;
 };
 
 // Cases print as their names in test listings.
 void PrintTo(const FormCase& c, std::ostream* os) {
-    *os << c.programCase->name;
+    *os << c.programCase.name;
 }
 
 class ProgramCaseTest : public testing::TestWithParam<FormCase> {};
 
 TEST_P(ProgramCaseTest, LeavesExactResult) {
-    const ProgramCase& c = *GetParam().programCase;
+    const ProgramCase& c = GetParam().programCase;
     Form form = GetParam().form;
     if (form == Form::streams && noStreamsCounterpart(c.setup) != nullptr)
         GTEST_SKIP() << noStreamsCounterpart(c.setup);
@@ -353,61 +355,58 @@ TEST_P(ProgramCaseTest, LeavesExactResult) {
 }
 
 std::string caseName(const testing::TestParamInfo<FormCase>& info) {
-    return info.param.programCase->name;
+    return info.param.programCase.name;
 }
 
-std::vector<FormCase> inForm(const std::vector<ProgramCase>& cases, Form form) {
+// The cases of `program`'s table that hold for `form`.
+std::vector<FormCase> inForm(const char* program, const ProgramTable& table, Form form) {
     std::vector<FormCase> chosen;
-    for (const ProgramCase& c : cases) {
+    for (ProgramCase c : table.cases) {
+        c.program = program;
         if (holdsFor(c, form))
-            chosen.push_back({&c, form});
+            chosen.push_back({c, form});
     }
     return chosen;
 }
 
-INSTANTIATE_TEST_SUITE_P(polyarea, ProgramCaseTest,
-                         testing::ValuesIn(inForm(polyareaCases(), Form::file)), caseName);
-INSTANTIATE_TEST_SUITE_P(crossarea, ProgramCaseTest,
-                         testing::ValuesIn(inForm(crossareaCases(), Form::file)), caseName);
-INSTANTIATE_TEST_SUITE_P(segcross, ProgramCaseTest,
-                         testing::ValuesIn(inForm(segcrossCases(), Form::file)), caseName);
-INSTANTIATE_TEST_SUITE_P(polyarea_stdio, ProgramCaseTest,
-                         testing::ValuesIn(inForm(polyareaCases(), Form::streams)), caseName);
-INSTANTIATE_TEST_SUITE_P(crossarea_stdio, ProgramCaseTest,
-                         testing::ValuesIn(inForm(crossareaCases(), Form::streams)), caseName);
-INSTANTIATE_TEST_SUITE_P(segcross_stdio, ProgramCaseTest,
-                         testing::ValuesIn(inForm(segcrossCases(), Form::streams)), caseName);
+// The table of each program, in both forms: the suites NAME and NAME_stdio.
+#define GEOMBATCH_INSTANTIATE_TABLE(name)                                                          \
+    INSTANTIATE_TEST_SUITE_P(name, ProgramCaseTest,                                                \
+                             testing::ValuesIn(inForm(#name, name##Cases(), Form::file)),          \
+                             caseName);                                                            \
+    INSTANTIATE_TEST_SUITE_P(name##_stdio, ProgramCaseTest,                                        \
+                             testing::ValuesIn(inForm(#name, name##Cases(), Form::streams)),       \
+                             caseName);
+GEOMBATCH_EACH_PROGRAM(GEOMBATCH_INSTANTIATE_TABLE)
 
 // The standard-streams form reads a pipe and a terminal as it reads a file,
 // whatever sizes of pieces they hand over (a terminal a line at a time), and
-// writes to a terminal as to a file. Each case of the table named here is
+// writes to a terminal as to a file. Each case that its table names so is
 // run so, with its expectation from the table.
 struct KindCase {
-    const char* program;
-    const char* name;
+    ProgramCase programCase;
     StandardInput input;
 };
 
 void PrintTo(const KindCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.programCase.name;
 }
 
-const ProgramCase& tableCase(const std::string& program, const std::string& name) {
-    const std::vector<ProgramCase>& cases = program == "polyarea"   ? polyareaCases()
-                                            : program == "segcross" ? segcrossCases()
-                                                                    : crossareaCases();
-    for (const ProgramCase& c : cases) {
+// The case `name` of `program`'s table.
+ProgramCase tableCase(const char* program, const ProgramTable& table, const std::string& name) {
+    for (ProgramCase c : table.cases) {
+        c.program = program;
         if (c.name == name)
             return c;
     }
-    std::fprintf(stderr, "no case %s of %s\n", name.c_str(), program.c_str());
+    std::fprintf(stderr, "no case %s of %s\n", name.c_str(), program);
     std::abort();
 }
 
 class StandardStreamKinds : public testing::TestWithParam<KindCase> {};
 
 TEST_P(StandardStreamKinds, ReadAlike) {
-    const ProgramCase& c = tableCase(GetParam().program, GetParam().name);
+    const ProgramCase& c = GetParam().programCase;
     RunOptions options;
     options.command.standardInput = GetParam().input;
     options.command.inputBytes = c.input;
@@ -425,24 +424,20 @@ TEST_P(StandardStreamKinds, ReadAlike) {
 }
 
 std::vector<KindCase> kindCases() {
-    const char* const chosen[][2] = {
-        {"polyarea", "ninety_nine_vertices"}, {"polyarea", "rectangle_without_last_line_end"},
-        {"polyarea", "crlf_line_ends"},       {"polyarea", "ctrl_z_ends_input"},
-        {"polyarea", "empty_input"},          {"polyarea", "decimal_comma"},
-        {"polyarea", "sum_beyond_real"},      {"segcross", "thirds"},
-        {"crossarea", "six_lines"},
-    };
     std::vector<KindCase> cases;
     for (StandardInput input : {StandardInput::pipe, StandardInput::terminal}) {
-        for (const auto& pick : chosen)
-            cases.push_back({pick[0], pick[1], input});
+        for (const ProgramTableOf& of : programTables) {
+            for (const std::string& chosen : of.table().readAlike)
+                cases.push_back({tableCase(of.program, of.table(), chosen), input});
+        }
     }
     return cases;
 }
 
 std::string kindName(const testing::TestParamInfo<KindCase>& info) {
     std::string kind = info.param.input == StandardInput::pipe ? "pipe" : "terminal";
-    return std::string(info.param.program) + "_" + info.param.name + "_" + kind;
+    const ProgramCase& c = info.param.programCase;
+    return std::string(c.program) + "_" + c.name + "_" + kind;
 }
 
 INSTANTIATE_TEST_SUITE_P(stdio, StandardStreamKinds, testing::ValuesIn(kindCases()), kindName);

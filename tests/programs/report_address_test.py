@@ -25,6 +25,7 @@ into).
     report_address_test.py BUILD_DIR x87|soft
 """
 
+import importlib
 import os
 import re
 import shutil
@@ -34,11 +35,10 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(SOURCE, "tools"))
-sys.path.insert(0, os.path.join(SOURCE, "tests"))
+sys.path[:0] = [HERE, os.path.join(SOURCE, "tests"), os.path.join(SOURCE, "tools")]
 sys.dont_write_bytecode = True
 import report_line  # noqa: E402
-from program_runs import readManifest  # noqa: E402
+from program_runs import buildManifest  # noqa: E402
 
 REPORT = re.compile(r"^Error: Runtime error( {0,3}\d{1,3}) at ([0-9A-F]{8})\n$")
 
@@ -48,58 +48,42 @@ def fileSpots(program, data):
     the opening of the input, the creation of the result file and the
     write-out, on an input `data` that reads well."""
     return [
-        (program, "missing input", None, "no input", 2, "checkIo();", "resetFile(file);",
+        ("missing input", None, "no input", 2, "checkIo();", "resetFile(file);", "call checkIo"),
+        ("result is a directory", data, "result directory", 5, "checkIo();", "rewriteFile(file);",
          "call checkIo"),
-        (program, "result is a directory", data, "result directory", 5, "checkIo();",
-         "rewriteFile(file);", "call checkIo"),
-        (program, "result on a full device", data, "full device", 112, "checkIo();",
-         "flushFile(file);", "call checkIo"),
+        ("result on a full device", data, "full device", 112, "checkIo();", "flushFile(file);",
+         "call checkIo"),
     ]
 
 
-# (program, name, input, set-up, code, the statement's text in the program's
-# main.cpp, after which text it stands (None: its first occurrence), kind):
-# kind "call NAME" for a stop at the return address of a call of NAME,
-# "arithmetic OP PREFIX" for an arithmetic stop whose operation is OP (x87:
-# the instruction's mnemonic starts with PREFIX). The set-up: "no input"
-# (none is written), "result directory" (a directory stands under
-# "output.sol"), "full device" ("output.sol" is a link to a device that is
-# always full, whose write-out is the flush of the write statement).
-SPOTS = fileSpots("polyarea", "1\n0 0\n") + [
-    ("polyarea", "malformed count", "4.0\n0 0\n1 0\n1 1\n0 1\n", None, 106, "checkIo();",
-     "vertexCount = readInteger(file);", "call checkIo"),
-    ("polyarea", "malformed coordinate", "1\n1,5 0\n", None, 106, "checkIo();",
-     "vertexY[i] = extToReal(readReal(file));", "call checkIo"),
-    ("polyarea", "count out of range", "100\n", None, 201, "runErrorAtCaller(errorRangeCheck);",
-     None, "call runErrorAtCaller"),
-    ("polyarea", "coordinate beyond Real", "1\n1e400 0\n", None, 205,
-     "vertexX[i] = extToReal(readReal(file));", None, "arithmetic extToReal fst"),
-    ("polyarea", "sum beyond Real", "3\n0 0\n1e200 0\n0 1e200\n", None, 205,
-     "areaSum = extToReal(extAdd(t,", None, "arithmetic extToReal fst"),
-    ("polyarea", "infinity times zero", "2\n1e5120 0\n0 0\n", None, 207, "Extended p = extMul(",
-     None, "arithmetic extMul fmul"),
-] + fileSpots("crossarea", "1 1 4 1 1 5\n") + [
-    ("crossarea", "malformed number", "1 1 4,1 1 5\n", None, 106, "checkIo();",
-     "y3 = readInteger(file);", "call checkIo"),
-] + fileSpots("segcross", "0 0\n2 2\n0 2\n2 0\n") + [
-    ("segcross", "malformed coordinate", "0 0\n1,5 2\n0 2\n2 0\n", None, 106, "checkIo();",
-     "pointY[i] = extToReal(readReal(file));", "call checkIo"),
-    ("segcross", "coordinate beyond Real", "0 0\n1e400 2\n0 2\n2 0\n", None, 205,
-     "pointX[i] = extToReal(readReal(file));", None, "arithmetic extToReal fst"),
-    ("segcross", "coefficient beyond Real", "1e300 0\n0 1e300\n0 0\n1 1\n", None, 205,
-     "lineC[k] = extToReal(", None, "arithmetic extToReal fst"),
-    ("segcross", "infinity times zero", "1e5120 0\n0 0\n0 1\n1 0\n", None, 207,
-     "Extended ax = extMul(", None, "arithmetic extMul fmul"),
-]
+def spotsOf(program):
+    """The spots of `program`: (name, input, set-up, code, the statement's text
+    in the program's main.cpp, after which text it stands (None: its first
+    occurrence), kind). The kind is "call NAME" for a stop at the return
+    address of a call of NAME, "arithmetic OP PREFIX" for an arithmetic stop
+    whose operation is OP (x87: the instruction's mnemonic starts with
+    PREFIX). The set-up: "no input" (none is written), "result directory" (a
+    directory stands under the result file's name), "full device" (the
+    result file is a link to a device that is always full, whose write-out
+    is the flush of the write statement). The program's own spots are in
+    tests/programs/NAME_stops.py."""
+    try:
+        own = importlib.import_module(program + "_stops")
+    except ModuleNotFoundError as error:
+        if error.name != program + "_stops":
+            raise
+        raise SystemExit("no stopping statements of the program %s: tests/programs/%s_stops.py is missing"
+                         % (program, program)) from None
+    return fileSpots(program, own.READS_WELL) + own.STOPS
 
 
-def runOnce(command, inputName, data, setup):
+def runOnce(manifest, command, inputName, data, setup):
     work = tempfile.mkdtemp(prefix="report-address-")
     try:
         if setup != "no input":
             with open(os.path.join(work, inputName), "w") as f:
                 f.write(data)
-        result = os.path.join(work, "output.sol")
+        result = os.path.join(work, manifest.result)
         if setup == "result directory":
             os.mkdir(result)
         elif setup == "full device":
@@ -218,14 +202,15 @@ def checkKind(prefix, path, address, kind, impl):
 
 def main():
     build, impl = sys.argv[1], sys.argv[2]
-    programs, emulator = readManifest(build)
+    manifest = buildManifest(build)
     failures = []
     addresses = {}
-    for program, name, data, setup, code, text, after, kind in SPOTS:
-        inputName, path = programs[program]
+    spots = [(program,) + spot for program in manifest.programs for spot in spotsOf(program)]
+    for program, name, data, setup, code, text, after, kind in spots:
+        inputName, path = manifest.programs[program].inputName, manifest.programs[program].path
         module = report_line.wasmModule(path)
         spot = "%s, %s" % (program, name)
-        runs = [runOnce(emulator + [path], inputName, data, setup) for _ in range(2)]
+        runs = [runOnce(manifest, manifest.emulator + [path], inputName, data, setup) for _ in range(2)]
         (got, report), second = runs[0], runs[1]
         match = REPORT.match(report)
         if got != code or not match or int(match.group(1)) != code:
@@ -257,7 +242,7 @@ def main():
             failures.append("%s: one address %08X for %s" % (program, address, ", ".join(names)))
     for failure in failures:
         print("FAILED: " + failure)
-    print("%d spots, %d failures" % (len(SPOTS), len(failures)))
+    print("%d spots, %d failures" % (len(spots), len(failures)))
     return 1 if failures else 0
 
 

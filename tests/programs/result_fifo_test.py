@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""A FIFO named "output.sol", for a build whose program-level table cannot
+"""A FIFO as the result file, for a build whose program-level table cannot
 make one among the files the program sees (WebAssembly under Node.js): with
-no reader the program stops at once with 21, with a reader it writes its
-result there and ends with 0.
+no reader each program stops at once with 21, with a reader it writes there
+the result that it writes to a regular file, on its own example, and ends
+with 0.
 
     result_fifo_test.py BUILD_DIR
 """
@@ -17,9 +18,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.dont_write_bytecode = True
-from program_runs import readManifest  # noqa: E402
+from program_runs import buildManifest, mainExample  # noqa: E402
 
-RECTANGLE = b"4\n0 0\n4 0\n4 3\n0 3\n"
 REPORT = re.compile(rb"^Error: Runtime error  21 at [0-9A-F]{8}\n$")
 
 
@@ -27,37 +27,48 @@ def run(command, work):
     return subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
 
 
-def main():
-    programs, emulator = readManifest(sys.argv[1])
-    inputName, path = programs["polyarea"]
-    command = emulator + [path]
-    failures = []
+def checkProgram(manifest, program, failures):
+    command = manifest.emulator + [program.path]
     work = tempfile.mkdtemp(prefix="geombatch-fifo-")
     try:
-        with open(os.path.join(work, inputName), "wb") as f:
-            f.write(RECTANGLE)
-        fifo = os.path.join(work, "output.sol")
-        os.mkfifo(fifo)
+        with open(os.path.join(work, program.inputName), "wb") as f:
+            f.write(mainExample(manifest, program))
+        result = os.path.join(work, manifest.result)
+        plain = run(command, work)
+        with open(result, "rb") as f:
+            expected = f.read()
+        os.remove(result)
+        if plain.returncode != 0 or not expected:
+            failures.append("%s: exit %d on its example" % (program.name, plain.returncode))
+        os.mkfifo(result)
         try:
             alone = run(command, work)
             if alone.returncode != 21 or not REPORT.match(alone.stderr):
-                failures.append("no reader: exit %d, report %r" % (alone.returncode, alone.stderr))
+                failures.append("%s, no reader: exit %d, report %r" % (
+                    program.name, alone.returncode, alone.stderr))
         except subprocess.TimeoutExpired:
-            failures.append("no reader: the program waited for one")
-        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+            failures.append("%s, no reader: the program waited for one" % program.name)
+        reader = os.open(result, os.O_RDONLY | os.O_NONBLOCK)
         try:
             read = run(command, work)
             arrived = os.read(reader, 256)
         finally:
             os.close(reader)
-        if read.returncode != 0 or read.stderr or arrived != b"12.00":
-            failures.append("a reader: exit %d, report %r, it received %r" %
-                            (read.returncode, read.stderr, arrived))
+        if read.returncode != 0 or read.stderr or arrived != expected:
+            failures.append("%s, a reader: exit %d, report %r, it received %r, not %r" % (
+                program.name, read.returncode, read.stderr, arrived, expected))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    manifest = buildManifest(sys.argv[1])
+    failures = []
+    for program in manifest.programs.values():
+        checkProgram(manifest, program, failures)
     for failure in failures:
         print("FAILED: " + failure)
-    print("result FIFO: %d failures" % len(failures))
+    print("result FIFO: %d programs, %d failures" % (len(manifest.programs), len(failures)))
     return 1 if failures else 0
 
 
