@@ -190,7 +190,7 @@
         const row = document.createElement("tr");
         const compared = comparison(result);
         row.className = compared.kind;
-        const cells = ["Case", "Program", "Exit code", "\"output.sol\"", "Expected", "Same?"].map((label) => {
+        const cells = ["Case", "Program", "Exit code", `"${resultFileName}"`, "Expected", "Same?"].map((label) => {
             const cell = document.createElement("td");
             cell.dataset.label = label;
             row.append(cell);

@@ -24,14 +24,17 @@ const geombatchReading = (() => {
     const lineFeed = 10;
     const endMarker = 26;
     const integerNames = ["x of P1", "y of P1", "x of P2", "y of P2", "x of P3", "y of P3"];
+    // The name of the k-th number (from 0) that each program reads.
+    const numberNames = {
+        polyarea: (k) => k === 0 ? "the vertex count" : `${k % 2 === 1 ? "x" : "y"} of vertex ${Math.ceil(k / 2)}`,
+        segcross: (k) => `${k % 2 === 0 ? "x" : "y"} of P${Math.floor(k / 2) + 1}`,
+        crossarea: (k) => integerNames[k] || `number ${k + 1}`,
+    };
 
-    // The name of the k-th number a program reads (from 0).
     function numberName(programName, k) {
-        if (programName === "polyarea")
-            return k === 0 ? "the vertex count" : `${k % 2 === 1 ? "x" : "y"} of vertex ${Math.ceil(k / 2)}`;
-        if (programName === "segcross")
-            return `${k % 2 === 0 ? "x" : "y"} of P${Math.floor(k / 2) + 1}`;
-        return integerNames[k] || `number ${k + 1}`;
+        if (!(programName in numberNames))
+            throw new Error(`the page's reading has no names for the numbers of ${programName} (web/reading.js)`);
+        return numberNames[programName](k);
     }
 
     function isUtf8(bytes) {

@@ -106,6 +106,8 @@ return (function () {
         const input = request.input || new Uint8Array(0);
         if (request.input !== null)
             module.FS.writeFile(request.inputFile, input);
+        if (!(request.program in readers))
+            throw new Error(`the page has no reading of ${request.program} (web/figure.cpp, web/runner.js)`);
         let stopped = false;
         try {
             module.ccall(readers[request.program], null, ["string"], [request.inputFile]);

@@ -8,14 +8,19 @@
 # on the same display, where a box would come up now: it must show none and
 # end with 106 by itself, its report on standard error.
 #
-#   message_box_test.sh PROGRAM.exe PROGRAM-stdio.exe SCREENSHOT.png
+#   message_box_test.sh PROGRAM.exe PROGRAM-stdio.exe INPUT RESULT_NAME SCREENSHOT.png
+#
+# INPUT is the program's input file (its name is the one the program
+# reads) holding a malformed number; RESULT_NAME the result file's name.
 #
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick's import is missing.
 # Every wait is bounded.
 set -u
 program=$1
 stdio_program=$2
-screenshot=$3
+input=$3
+result=$4
+screenshot=$5
 for tool in Xvfb xdotool import wine; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -89,7 +94,7 @@ window=
 for attempt in 1 2 3 4 5; do
   rm -rf "$work/run"
   mkdir "$work/run"
-  printf '1\n1,5 0\n' >"$work/run/input.dat"
+  cp "$input" "$work/run/"
   (cd "$work/run" && WINEDEBUG=-all exec wine "$program" </dev/null >/dev/null 2>"$work/stderr") &
   runner=$!
   for _ in $(seq 600); do
@@ -117,10 +122,10 @@ echo "screenshot: $screenshot"
 xdotool key --window "$window" Return
 await_runner true "the program did not end after the box was dismissed"
 [ "$code" -eq 106 ] || fail "exit code $code, expected 106"
-[ -e "$work/run/output.sol" ] && fail "output.sol was created"
+[ -e "$work/run/$result" ] && fail "$result was created"
 echo "exit code 106 after the box was dismissed"
 
-printf '1\n1,5 0\n' >"$work/stdin"
+cp "$input" "$work/stdin"
 (cd "$work/run" && WINEDEBUG=-all exec wine "$stdio_program" <"$work/stdin" >"$work/stdout" \
   2>"$work/stderr") &
 runner=$!

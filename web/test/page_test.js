@@ -76,14 +76,17 @@ const cases = [
 function manifest() {
     const programs = {};
     let emulator = [];
+    let result = null;
     for (const line of fs.readFileSync(path.join(buildDir, "programs.txt"), "utf8").split("\n")) {
         const words = line.split(" ").filter((w) => w !== "");
         if (words[0] === "emulator")
             emulator = words.slice(1);
+        if (words[0] === "result")
+            result = words[1];
         if (words[0] === "program")
             programs[words[1]] = { inputFile: words[2], path: words[3] };
     }
-    return { programs, emulator };
+    return { programs, emulator, result };
 }
 
 const built = manifest();
@@ -99,7 +102,7 @@ function commandLineRun(program, input) {
         const words = built.emulator.length > 0 ? built.emulator : [process.execPath];
         const run = childProcess.spawnSync(words[0], words.slice(1).concat([p.path]), {
             cwd: dir, timeout: 30000, encoding: "latin1" });
-        const result = path.join(dir, "output.sol");
+        const result = path.join(dir, built.result);
         const output = fs.existsSync(result) ? fs.readFileSync(result, "latin1") : null;
         const report = /^Error: (.*)\n$/.exec(run.stderr);
         return { exitCode: run.status, output, report: report ? report[1] : null };
@@ -259,10 +262,17 @@ function exampleCases() {
         const run = commandLineRun(program, entries[inputPath] || null);
         expected[dir] = run;
         if (run.output !== null)
-            entries[`examples/${dir}/output.sol`] = Buffer.from(run.output, "latin1");
+            entries[`examples/${dir}/${built.result}`] = Buffer.from(run.output, "latin1");
     }
     entries["examples/run.sh"] = fs.readFileSync(path.join(examplesDir, "run.sh"));
     return { entries, expected };
+}
+
+// What the batch table shows of a run's result file.
+function resultCell(run) {
+    if (run.output === null)
+        return "not created";
+    return run.output === "" ? "empty" : run.output;
 }
 
 async function waitForBatch(page, count) {
@@ -281,7 +291,7 @@ async function batchRows(page) {
 async function checkBatch(page) {
     const { entries, expected } = exampleCases();
     // One expected result changed: polyarea's 12.00 becomes 12.50.
-    entries["examples/polyarea/output.sol"] = Buffer.from("12.50");
+    entries[`examples/polyarea/${built.result}`] = Buffer.from("12.50");
     const zip = path.join(scratch, "examples.zip");
     writeZip(zip, entries);
     await page.selectOption("#program", "polyarea");
@@ -296,7 +306,7 @@ async function checkBatch(page) {
         checkMatch(`${label}: exit code`, row.cells[2], new RegExp("^" + run.exitCode + "(\\D|$)"));
         if (run.report !== null)
             check(`${label}: report`, row.cells[2].includes(run.report), true);
-        check(`${label}: result`, row.cells[3], run.output === null ? "not created" : run.output);
+        check(`${label}: result`, row.cells[3], resultCell(run));
         const changed = dirs[i] === "polyarea";
         check(`${label}: compared`, row.kind, run.output === null ? "none" : changed ? "different" : "same");
         if (changed) {
@@ -305,18 +315,20 @@ async function checkBatch(page) {
         }
     });
     const state = await page.textContent("#batch-state");
-    checkMatch("batch: state", state, /^5 of 5 cases: 2 same, 1 different, 2 without an expected file/);
+    const created = dirs.filter((d) => expected[d].output !== null).length;
+    checkMatch("batch: state", state, new RegExp(`^${dirs.length} of ${dirs.length} cases: ${created - 1} same, ` +
+                                                 `1 different, ${dirs.length - created} without an expected file`));
     await screenshot(page.locator("#batch-panel"), "batch");
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#batch-download")]);
     check("batch: download's name", download.suggestedFilename(), "results.zip");
     const saved = path.join(scratch, "results.zip");
     await download.saveAs(saved);
     const results = readZip(saved);
-    const expectedNames = dirs.filter((d) => expected[d].output !== null).map((d) => `examples/${d}/output.sol`);
+    const expectedNames = dirs.filter((d) => expected[d].output !== null).map((d) => `examples/${d}/${built.result}`);
     check("results zip: names", Object.keys(results).sort(), expectedNames.concat(["geombatch-results.tsv"]).sort());
     for (const d of dirs) {
         if (expected[d].output !== null)
-            check(`results zip: ${d}`, results[`examples/${d}/output.sol`].toString("latin1"), expected[d].output);
+            check(`results zip: ${d}`, results[`examples/${d}/${built.result}`].toString("latin1"), expected[d].output);
     }
     const summary = results["geombatch-results.tsv"].toString("utf8").trim().split("\n");
     check("results zip: summary lines", summary.length, dirs.length + 1);
@@ -353,13 +365,13 @@ async function checkDropAndFolder(page) {
     const results = readZip(saved);
     check("dropped files: results beside them", ["empty.sol", "square.sol", "triangle.sol"].map((n) => results[n].toString()),
           ["0.00", "1.00", "6.00"]);
+    const { expected } = exampleCases();
+    const dirs = Object.keys(expected);
     await page.setInputFiles("#folder-input", examplesDir);
-    await waitForBatch(page, 5);
+    await waitForBatch(page, dirs.length);
     const folderRows = await batchRows(page);
-    check("chosen folder: the cases", folderRows.map((r) => r.cells[0].replace(/^.*\//, "")),
-          ["crossarea", "crossarea-missing-input", "polyarea", "polyarea-malformed-number", "segcross"]);
-    check("chosen folder: the results", folderRows.map((r) => r.cells[3]),
-          ["8.00", "not created", "12.00", "not created", "Tochka peretynu x=0.33 y=0.67"]);
+    check("chosen folder: the cases", folderRows.map((r) => r.cells[0].replace(/^.*\//, "")), dirs);
+    check("chosen folder: the results", folderRows.map((r) => r.cells[3]), dirs.map((d) => resultCell(expected[d])));
     console.log("dropped files and a chosen folder: each file a case, the examples' folders cases");
 }
 
@@ -560,8 +572,8 @@ async function checkFilesAndLinks(page, context) {
     await setInput(page, "segcross", "0 0\n1 2\n0 1\n1 0\n");
     await runAndWait(page);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-output")]);
-    check("download: its name", download.suggestedFilename(), "output.sol");
-    const saved = path.join(scratch, "output.sol");
+    check("download: its name", download.suggestedFilename(), built.result);
+    const saved = path.join(scratch, built.result);
     await download.saveAs(saved);
     check("download: its bytes", fs.readFileSync(saved, "latin1"), "Tochka peretynu x=0.33 y=0.67");
     await page.click("#copy-output");
@@ -599,11 +611,11 @@ async function checkPhone(context, url) {
     await runAndWait(page);
     await noSidewaysScroll(page, "phone, a long result");
     await screenshot(page, "phone", { fullPage: true });
-    const { entries } = exampleCases();
+    const { entries, expected } = exampleCases();
     const zip = path.join(scratch, "phone.zip");
     writeZip(zip, entries);
     await page.setInputFiles("#files-input", zip);
-    await waitForBatch(page, 5);
+    await waitForBatch(page, Object.keys(expected).length);
     await noSidewaysScroll(page, "phone, the batch table");
     await screenshot(page.locator("#batch-panel"), "phone-batch");
     await checkAxe(page, "phone, with the batch table");
@@ -743,6 +755,10 @@ async function main() {
         console.log(`first result ${await page.getAttribute("body", "data-first-result-ms")} ms after opening; ` +
                     `the page's files ${pageSize()} bytes`);
         await checkAxe(page, "the first result");
+        for (const program of Object.keys(built.programs)) {
+            if (!cases.some((c) => c.program === program && c.choice === "the example"))
+                failures.push(`${program}: no case of its example among the cases of web/test/page_test.js`);
+        }
         for (const c of cases) {
             await runCase(page, c);
             if (c.choice === "the example")
