@@ -28,6 +28,7 @@
 
 set(GEOMBATCH_RESULT_FILE output.sol)
 set_property(GLOBAL PROPERTY geombatch_program_names)
+include(${CMAKE_CURRENT_LIST_DIR}/ManualPages.cmake)
 
 # The files of a program NAME that reads INPUT, besides its line in the
 # list: each is the program's own, and everything else is made from the
@@ -79,6 +80,8 @@ function(geombatch_add_program name input)
   # A console program on Windows: a judge runs it unattended.
   geombatch_link_program(${name}-stdio CONSOLE)
   geombatch_stdio_program_files(${name}-stdio ${input})
+  # The manual pages' shared exit-status text, for this program.
+  geombatch_exit_status_texts(${input})
   geombatch_install_program(${name})
   geombatch_install_stdio_program(${name} ${input})
   geombatch_add_single_sources(${name} ${input})

@@ -15,6 +15,8 @@
 # The WebAssembly build's page is then driven in headless Chromium
 # (web/test/run.sh).
 # Each Windows build's zip archive is checked (tests/package-check.sh).
+# The documents' transcripts and addresses are then checked against the
+# builds they name (tests/documentation_test.py).
 # On the default build it then checks the installation and the Debian package
 # and follows the README as a newcomer would (tests/readme_test.py),
 # and runs clang-tidy (on the soft build too, for the software model).
@@ -116,6 +118,12 @@ for preset in $presets; do
     ;;
   esac
 done
+# The documents' transcripts, addresses and source lines, each against the
+# build it names (those not built in this run are counted as not checked).
+echo "=== documentation against the builds"
+doc_builds=()
+for preset in $presets; do doc_builds+=("build/$preset"); done
+python3 tests/documentation_test.py "${doc_builds[@]}"
 case " $presets " in
 *" default "*)
   echo "=== default: installation and Debian package"
