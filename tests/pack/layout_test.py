@@ -107,10 +107,14 @@ class StrictLayout(unittest.TestCase):
 class Documented(unittest.TestCase):
     def testManualPage(self):
         """geombatch-pack's manual page states each layout's counts and bounds."""
-        page = open(os.path.join(SOURCE, "tools", "geombatch-pack.1.in"), encoding="utf-8").read()
+        with open(os.path.join(SOURCE, "tools", "geombatch-pack.1.in"), encoding="utf-8") as f:
+            page = f.read()
         section = page.split(".SH INPUTS LEFT OUT")[1].split(".SH ")[0]
         for program in programs.knownPrograms():
             layout = layouts.layoutOf(program)
+            if ".B %s\n" % program not in section:
+                self.fail("tools/geombatch-pack.1.in states no layout of %s: its section INPUTS LEFT OUT"
+                          " has no paragraph '.B %s'" % (program, program))
             stated = section.split(".B %s\n" % program)[1].split(".TP")[0].split(".PP")[0]
             for record in layout:
                 for field in record["fields"]:
