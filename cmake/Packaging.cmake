@@ -11,7 +11,7 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Three batch programs, each started without arguments in a directory that\n"
   "holds its input file: polyarea (the area of a polygon), segcross (where\n"
   "two segments meet) and crossarea (the area from three integer points).\n"
-  "Each writes one line to output.sol and exits with 0, or stops with a\n"
+  "Each writes one line to ${GEOMBATCH_RESULT_FILE} and exits with 0, or stops with a\n"
   "numbered run-time error that is also its exit code. The results are the\n"
   "same bytes on every platform.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})

@@ -238,7 +238,7 @@ check_page geombatch-check judgemessage.txt NAME SYNOPSIS DESCRIPTION DIAGNOSES 
   "CALLING CONVENTIONS" "EXIT STATUS" EXAMPLES
 check_page geombatch-report-line geombatch-dbgsym NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" \
   EXAMPLES FILES
-check_page geombatch-examples output.sol NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES FILES
+check_page geombatch-examples "$result" NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES FILES
 
 echo "--- Debian package"
 rm -rf "$build/package"

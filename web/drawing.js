@@ -789,7 +789,7 @@ const geombatchDrawing = (() => {
     function draw(programName, values, result) {
         const drawer = drawers[programName];
         if (drawer === undefined)
-            throw new Error("no drawing for the program " + programName);
+            throw new Error("no drawing for the program " + programName + " (web/drawing.js)");
         return drawer(Array.from(values), result);
     }
 
