@@ -12,11 +12,11 @@ namespace {
 class OutputTest : public MemoryFileTest {
   protected:
     void openOutput() {
-        assignFile(file, "output.sol");
+        assignFile(file, resultName);
         rewriteFile(file);
         ASSERT_EQ(IoResult, 0);
     }
-    const std::string& result() { return memory.files["output.sol"]; }
+    const std::string& result() { return memory.files[resultName]; }
 };
 
 TEST_F(OutputTest, WritesTextWithoutLineEnd) {
@@ -89,7 +89,7 @@ TEST_F(OutputTest, CharacterDeviceFlushesEveryStatement) {
 
 TEST_F(OutputTest, UnknownFileTypeIsRefused) {
     memory.outputType = fileTypeUnknown;
-    assignFile(file, "output.sol");
+    assignFile(file, resultName);
     rewriteFile(file);
     EXPECT_EQ(IoResult, 105);
     EXPECT_EQ(file.mode, modeClosed);

@@ -130,7 +130,7 @@ std::string readName(const testing::TestParamInfo<ReadCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Reading, ReadStatementTest, testing::ValuesIn(readCases), readName);
 
 TEST_F(TextFileTest, ReadingOutputOrClosedFileGives104) {
-    assignFile(file, "output.sol");
+    assignFile(file, resultName);
     rewriteFile(file);
     EXPECT_EQ(readInteger(file), 0);
     EXPECT_EQ(IoResult, 104);
@@ -161,11 +161,11 @@ TEST_F(TextFileTest, NeverAssignedVariable) {
 }
 
 TEST_F(TextFileTest, RewriteEmptiesAtOnce) {
-    memory.files["output.sol"] = "old content";
-    assignFile(file, "output.sol");
+    memory.files[resultName] = "old content";
+    assignFile(file, resultName);
     rewriteFile(file);
     EXPECT_EQ(IoResult, 0);
-    EXPECT_EQ(memory.files["output.sol"], "");
+    EXPECT_EQ(memory.files[resultName], "");
     EXPECT_EQ(file.mode, modeOutput);
 }
 
