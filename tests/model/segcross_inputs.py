@@ -3,6 +3,7 @@ examples, (input bytes, exit code, bytes of the result file or None for
 untouched), and the kinds of random input, each a maker of input bytes
 (None: no input file; an OtherName: an input under another name)."""
 
+from geombatch.programs.segcross import shuffled
 from random_inputs import OtherName, layout, mixed, padded, pick, randomBytes, spoil
 
 M_NONE = b"Vidrizki ne peretynayutsia"
@@ -57,15 +58,6 @@ def segFile(rng, pts, messy=False, comments=False):
     return layout(rng, [[num(x), num(y)] for x, y in pts], messy, comments)
 
 
-def shuffleSegments(rng, p1, p2, p3, p4):
-    """The same two segments with their ends and their order chosen at random."""
-    s = [[p1, p2], [p3, p4]]
-    for seg in s:
-        rng.shuffle(seg)
-    rng.shuffle(s)
-    return s[0] + s[1]
-
-
 def smallPoint(rng, r=6):
     return (rng.randint(-r, r), rng.randint(-r, r))
 
@@ -80,12 +72,12 @@ def segCrossing(rng):
 def segTouching(rng):
     a, b, c = smallPoint(rng), smallPoint(rng), smallPoint(rng)
     if rng.random() < 0.5:
-        pts = shuffleSegments(rng, a, b, b, c)  # a shared end
+        pts = shuffled(rng, a, b, b, c)  # a shared end
     else:
         # a T: an end of the second segment inside the first, at a quarter
         t = rng.randint(1, 3) / 4
         m = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
-        pts = shuffleSegments(rng, a, b, m, c)
+        pts = shuffled(rng, a, b, m, c)
     return segFile(rng, pts)
 
 
@@ -95,7 +87,7 @@ def segParallel(rng):
     b = smallPoint(rng)
     k = rng.choice((1, 2, -1, -3, 0.5))
     pts = [a, (a[0] + d[0], a[1] + d[1]), b, (b[0] + d[0] * k, b[1] + d[1] * k)]
-    return segFile(rng, shuffleSegments(rng, *pts))
+    return segFile(rng, shuffled(rng, *pts))
 
 
 def segCollinear(rng):
@@ -121,7 +113,7 @@ def segDegenerate(rng):
         p = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
     else:
         p = smallPoint(rng)
-    pts = shuffleSegments(rng, a, b, p, p)
+    pts = shuffled(rng, a, b, p, p)
     if rng.random() < 0.2:
         pts = [p, p, p if rng.random() < 0.5 else a, p if rng.random() < 0.5 else a]
     return segFile(rng, pts)
@@ -147,7 +139,7 @@ def segNearParallel(rng):
     if rng.random() < 0.3:
         b = (a[0] + d[0] // 2, a[1] + d[1] // 2)
     pts = [a, (a[0] + d[0], a[1] + d[1]), b, (b[0] + e[0], b[1] + e[1])]
-    return segFile(rng, shuffleSegments(rng, *pts))
+    return segFile(rng, shuffled(rng, *pts))
 
 
 def segLarge(rng):
@@ -156,7 +148,7 @@ def segLarge(rng):
     r = pick(rng, (10**8, 2**31, 10**12, 2**53, 10**16, 10**18))
     a, b, c, d = [(rng.randint(-r, r), rng.randint(-r, r)) for _ in range(4)]
     if rng.random() < 0.5:
-        pts = shuffleSegments(rng, a, b, b, d)  # shared end
+        pts = shuffled(rng, a, b, b, d)  # shared end
     else:
         pts = [a, b, c, d]
     return segFile(rng, pts)
