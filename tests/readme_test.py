@@ -11,14 +11,13 @@
   scratch prefix and its bin/ first on PATH: each command must print what
   the README shows under it.
 - Every path under build/default/ that the README names exists in the
-  build, and every relative link of the README and of docs/*.md leads to a
+  build, and every relative link of the tree's Markdown files leads to a
   file (and, with a #fragment, to one of its headings).
 
 The exit code is 0 when everything agrees; each difference is printed with
 the file and line it concerns.
 """
 
-import glob
 import os
 import re
 import shutil
@@ -26,75 +25,58 @@ import subprocess
 import sys
 import tempfile
 
-SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-README = os.path.join(SOURCE, "README.md")
-INDENT = "    "
-PROMPT = "$ "
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True
+from documentation_test import SOURCE, Document, documents, transcript  # noqa: E402
+
 TEST_COMMAND = "bash tests/run-all.sh"
 LINK = re.compile(r"\]\(([^)\s]+)\)")
 BUILD_PATH = re.compile(r"`(build/default/[^`\s]+)`")
 
 
-def readLines(path):
-    with open(path, encoding="utf-8") as f:
-        return f.read().split("\n")
-
-
-def section(lines, heading):
-    """(first, last + 1) of the lines under the heading `heading`."""
+def sectionBlocks(readme, heading):
+    """(the heading's line number, the code blocks of the README under it)."""
     try:
-        start = lines.index(heading) + 1
+        start = readme.lines.index(heading)
     except ValueError:
         raise SystemExit("README.md: no section %r" % heading)
-    end = start
-    while end < len(lines) and not lines[end].startswith("## "):
-        end += 1
-    return start, end
+    end = next((i for i in range(start + 1, len(readme.lines)) if readme.lines[i].startswith("## ")),
+               len(readme.lines))
+    return start + 1, [b for b in readme.blocks if start < b[0][0] < end]
 
 
-def indentedBlocks(lines, start, end):
-    """[(first line number, [lines without the indent])] of the indented
-    blocks between `start` and `end`."""
-    found = []
-    i = start
-    while i < end:
-        if not lines[i].startswith(INDENT):
-            i += 1
-            continue
-        first = i
-        while i < end and (lines[i].startswith(INDENT) or
-                           (not lines[i].strip() and i + 1 < end and lines[i + 1].startswith(INDENT))):
-            i += 1
-        found.append((first + 1, [l[len(INDENT):] for l in lines[first:i]]))
-    return found
+def texts(block):
+    return [text for _, text in block]
 
 
-def setupCommands(lines, problems):
-    start, end = section(lines, "## Set-up")
-    commands = [(number, block[0]) for number, block in indentedBlocks(lines, start, end)]
-    if len(commands) != 2 or any(len(b) != 1 for _, b in indentedBlocks(lines, start, end)):
-        problems.append("README.md:%d: Set-up should hold exactly two one-line commands, not %d" %
-                        (start, len(commands)))
+def setupCommand(readme, problems):
+    """The README's first set-up command, after the check that Set-up holds
+    exactly two one-line commands, the second CI's test command."""
+    number, blocks = sectionBlocks(readme, "## Set-up")
+    if len(blocks) != 2 or any(len(b) != 1 for b in blocks):
+        problems.append("README.md:%d: Set-up should hold exactly two one-line commands, not %d blocks" %
+                        (number, len(blocks)))
         return None
-    (_, first), (number, second) = commands
+    first, second = (texts(b)[0] for b in blocks)
     if second != TEST_COMMAND:
-        problems.append("README.md:%d: the test command is %r, not %r" % (number, second, TEST_COMMAND))
+        problems.append("%s: the test command is %r, not %r" % (readme.where(blocks[1][0][0]), second,
+                                                                 TEST_COMMAND))
     with open(os.path.join(SOURCE, ".ci", "run"), encoding="utf-8") as f:
         if TEST_COMMAND not in f.read():
             problems.append(".ci/run: does not run the README's test command %r" % TEST_COMMAND)
     return first
 
 
-def examplesBlock(lines):
-    start, end = section(lines, "## Examples")
-    for number, block in indentedBlocks(lines, start, end):
-        if block[0].startswith("== "):
-            return number, block
-    raise SystemExit("README.md:%d: no examples block in the section Examples" % start)
+def examplesBlock(readme):
+    number, blocks = sectionBlocks(readme, "## Examples")
+    for block in blocks:
+        if block[0][1].startswith("== "):
+            return block
+    raise SystemExit("README.md:%d: no examples block in the section Examples" % number)
 
 
-def checkSetup(lines, problems):
-    command = setupCommands(lines, problems)
+def checkSetup(readme, problems):
+    command = setupCommand(readme, problems)
     if command is None:
         return
     done = subprocess.run(["bash", "-c", command], cwd=SOURCE, stdin=subprocess.DEVNULL,
@@ -103,24 +85,13 @@ def checkSetup(lines, problems):
         problems.append("README.md: the set-up command %r ended with %d:\n%s" %
                         (command, done.returncode, done.stdout[-2000:]))
         return
-    number, block = examplesBlock(lines)
-    shown = "\n".join(block).rstrip("\n")
+    block = examplesBlock(readme)
+    shown = "\n".join(texts(block)).rstrip("\n")
     if not done.stdout.rstrip("\n").endswith("\n" + shown):
-        problems.append("README.md:%d: the set-up command does not end with the examples block; it prints:\n%s" %
-                        (number, done.stdout[-3000:]))
+        problems.append("%s: the set-up command does not end with the examples block; it prints:\n%s" %
+                        (readme.where(block[0][0]), done.stdout[-3000:]))
     else:
         print("set-up command: exit 0, the examples block as shown")
-
-
-def transcript(block):
-    """[(command, [the lines it prints])] of a block of "$ " lines."""
-    steps = []
-    for line in block:
-        if line.startswith(PROMPT):
-            steps.append((line[len(PROMPT):], []))
-        elif steps:
-            steps[-1][1].append(line)
-    return steps
 
 
 def runTranscript(steps, prefix, scratch):
@@ -142,14 +113,13 @@ def runTranscript(steps, prefix, scratch):
     return printed
 
 
-def checkOwnInput(lines, build, problems):
-    start, end = section(lines, "## Running a program on your own input")
-    blocks = [(n, b) for n, b in indentedBlocks(lines, start, end) if b[0].startswith(PROMPT)]
-    if len(blocks) != 1:
-        problems.append("README.md:%d: the section should hold one transcript, not %d" % (start, len(blocks)))
+def checkOwnInput(readme, build, problems):
+    number, blocks = sectionBlocks(readme, "## Running a program on your own input")
+    steps = [t for t in map(transcript, blocks) if t]
+    if len(steps) != 1:
+        problems.append("README.md:%d: the section should hold one transcript, not %d" % (number, len(steps)))
         return
-    number, block = blocks[0]
-    steps = transcript(block)
+    steps = [(command, texts(output)) for _, command, output in steps[0]]
     scratch = tempfile.mkdtemp(prefix="geombatch-readme-")
     try:
         prefix = os.path.join(scratch, "prefix")
@@ -167,43 +137,35 @@ def checkOwnInput(lines, build, problems):
                             (number, command, "\n".join(actual), "\n".join(shown)))
     if len(problems) == before:
         print("own input: %d commands with the installed programs, each printing what the README shows" %
-          len(steps))
+              len(steps))
 
 
-def headingAnchors(path):
-    """The fragments that the headings of the Markdown file `path` give."""
-    anchors = set()
-    for line in readLines(path):
-        if line.startswith("#"):
-            text = line.lstrip("#").strip().lower()
-            anchors.add(re.sub(r"[^a-z0-9 _-]", "", text).replace(" ", "-"))
-    return anchors
+def headingAnchors(document):
+    """The fragments that the headings of a Markdown document give."""
+    return {re.sub(r"[^a-z0-9 _-]", "", line.lstrip("#").strip().lower()).replace(" ", "-")
+            for line in document.lines if line.startswith("#")}
 
 
-def checkLinks(lines, build, problems):
-    documents = [README] + sorted(glob.glob(os.path.join(SOURCE, "docs", "*.md"))) + \
-        [os.path.join(SOURCE, "bench", "README.md")]
+def checkLinks(readme, build, problems):
+    markdown = {path: Document(path) for path in documents() if path.endswith(".md")}
     count = 0
-    for path in documents:
-        name = os.path.relpath(path, SOURCE)
-        for number, line in enumerate(readLines(path), 1):
+    for path, document in markdown.items():
+        for index, line in enumerate(document.lines):
             for target in LINK.findall(line):
                 if re.match(r"^[a-z]+:", target):
                     continue
                 count += 1
                 file, _, fragment = target.partition("#")
-                full = os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
-                if not os.path.isfile(full):
-                    problems.append("%s:%d: the link %s leads to no file" % (name, number, target))
-                elif fragment and fragment not in headingAnchors(full):
-                    problems.append("%s:%d: the link %s leads to no heading" % (name, number, target))
-    for number, line in enumerate(lines, 1):
+                linked = os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
+                if not os.path.isfile(os.path.join(SOURCE, linked)):
+                    problems.append("%s: the link %s leads to no file" % (document.where(index), target))
+                elif fragment and fragment not in headingAnchors(markdown.get(linked) or Document(linked)):
+                    problems.append("%s: the link %s leads to no heading" % (document.where(index), target))
+    for index, line in enumerate(readme.lines):
         for path in BUILD_PATH.findall(line):
-            if "NAME" in path:
-                continue
-            if not os.path.exists(os.path.join(build, os.path.relpath(path, "build/default"))):
-                problems.append("README.md:%d: %s is not in the build" % (number, path))
-    print("links: %d relative links of %d documents lead somewhere" % (count, len(documents)))
+            if "NAME" not in path and not os.path.exists(os.path.join(build, os.path.relpath(path, "build/default"))):
+                problems.append("%s: %s is not in the build" % (readme.where(index), path))
+    print("links: %d relative links of %d documents lead somewhere" % (count, len(markdown)))
 
 
 def main():
@@ -211,11 +173,11 @@ def main():
         print(__doc__)
         return 2
     build = os.path.abspath(sys.argv[1])
-    lines = readLines(README)
+    readme = Document("README.md")
     problems = []
-    checkSetup(lines, problems)
-    checkOwnInput(lines, build, problems)
-    checkLinks(lines, build, problems)
+    checkSetup(readme, problems)
+    checkOwnInput(readme, build, problems)
+    checkLinks(readme, build, problems)
     for problem in problems:
         print("DIFFERS " + problem)
     return 1 if problems else 0
