@@ -1,8 +1,8 @@
 // geombatch-check: compares a contestant's result of polyarea, segcross or
 // crossarea with the reference's and names the cause of a difference in one
-// line. One source file with no dependency beyond the standard library, so
-// that a judge can compile it as it is: g++ -std=c++20 -O2 -o check
-// geombatch_check.cpp. Compiled with -DGEOMBATCH_CHECK_HUNDREDTHS=N, it
+// line. One C++17 source file with no dependency beyond the standard
+// library, so that a judge can compile it as it is: g++ -std=c++17 -O2 -o
+// check geombatch_check.cpp. Compiled with -DGEOMBATCH_CHECK_HUNDREDTHS=N, it
 // compares in `hundredths N` mode unless told otherwise (for judges that pass
 // no flags to a checker).
 //
@@ -17,7 +17,8 @@
 // writing nothing.
 //
 // Calling conventions (see usageText below): Kattis and DOMjudge (the third
-// argument is a directory), CMS and testlib (by flag or by program name).
+// argument is a directory), CMS and testlib (by flag or by program name),
+// testlib with its result file, plain or in its XML form (-appes).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -162,6 +163,7 @@ struct Number {
     std::string integerDigits;
     std::string decimalDigits;
     bool hasPoint;
+    long long exponent; // the power of ten of the exponent form, 0 in the fixed form
 };
 
 bool isDigit(char c) {
@@ -202,8 +204,26 @@ size_t numberLength(std::string_view text, size_t at) {
     return i - at;
 }
 
+// Exponents beyond this are all read as this: no answer comes near it, and
+// the scale of a megabyte of digits stays far from the range of long long.
+constexpr long long exponentLimit = 1000000000000LL;
+
+// The exponent of an exponent form after its "E": an optional sign, digits.
+long long readExponent(std::string_view text) {
+    bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        text.remove_prefix(1);
+    long long value = 0;
+    for (char c : text) {
+        if (!isDigit(c))
+            break;
+        value = std::min(exponentLimit, value * 10 + (c - '0'));
+    }
+    return negative ? -value : value;
+}
+
 Number readNumber(std::string_view text) {
-    Number n{std::string(text), NumberForm::fixed, false, false, "", "", false};
+    Number n{std::string(text), NumberForm::fixed, false, false, "", "", false, 0};
     size_t i = 0;
     if (i < text.size() && text[i] == ' ')
         ++i;
@@ -221,9 +241,34 @@ Number readNumber(std::string_view text) {
         n.decimalDigits = std::string(text.substr(i + 1, end - i - 1));
         i = end;
     }
-    if (i < text.size())
+    if (i < text.size()) {
         n.form = NumberForm::exponent;
+        n.exponent = readExponent(text.substr(i + 1));
+    }
     return n;
+}
+
+// The magnitude of a number as significant digits (no leading or trailing
+// zeros, none for zero) times ten to `scale`: two numbers have the same
+// magnitude, however written, when these agree.
+struct Magnitude {
+    std::string digits;
+    long long scale;
+};
+
+bool sameMagnitude(const Magnitude& a, const Magnitude& b) {
+    return a.digits == b.digits && a.scale == b.scale;
+}
+
+Magnitude magnitudeOf(const Number& n) {
+    std::string digits = n.integerDigits + n.decimalDigits;
+    size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return {"", 0};
+    size_t last = digits.find_last_not_of('0');
+    long long trailingZeros = static_cast<long long>(digits.size() - 1 - last);
+    long long scale = n.exponent - static_cast<long long>(n.decimalDigits.size()) + trailingZeros;
+    return {digits.substr(first, last + 1 - first), scale};
 }
 
 // The value in whole hundredths, when the number is in the fixed form with
@@ -261,10 +306,11 @@ constexpr std::string_view pointYText = " y=";
 constexpr std::string_view noCrossingText = "Vidrizki ne peretynayutsia";
 constexpr std::string_view stopText = "Runtime error";
 
-// A result split into its fixed text and its numbers: the skeleton holds
-// the text with '#' where each number stood.
+// A result split into its fixed text and its numbers, kept apart so that no
+// byte of the text can pass for a number: texts[k] stands before numbers[k],
+// and the last text after the last number (one text more than numbers).
 struct Shape {
-    std::string skeleton;
+    std::vector<std::string> texts{std::string()};
     std::vector<Number> numbers;
 };
 
@@ -279,15 +325,26 @@ Shape shapeOf(std::string_view text) {
                 length = after + 1;
         }
         if (length == 0) {
-            shape.skeleton += text[i];
+            shape.texts.back() += text[i];
             ++i;
             continue;
         }
         shape.numbers.push_back(readNumber(text.substr(i, length)));
-        shape.skeleton += '#';
+        shape.texts.emplace_back();
         i += length;
     }
     return shape;
+}
+
+// The same text around the same count of numbers.
+bool sameTexts(const Shape& a, const Shape& b) {
+    return a.texts == b.texts && a.numbers.size() == b.numbers.size();
+}
+
+// A number and nothing else.
+bool isOneNumber(const Shape& shape) {
+    return shape.numbers.size() == 1 && shape.texts.size() == 2 && shape.texts[0].empty() &&
+           shape.texts[1].empty();
 }
 
 struct Answer {
@@ -300,7 +357,7 @@ bool isRenderedNumber(std::string_view text) {
     if (text == "+Inf" || text == "-Inf" || text == "Nan")
         return true;
     Shape shape = shapeOf(text);
-    return shape.skeleton == "#" && renderedForm(shape.numbers[0]);
+    return isOneNumber(shape) && renderedForm(shape.numbers[0]);
 }
 
 bool isPointResult(std::string_view text) {
@@ -469,18 +526,69 @@ std::string decimalsCount(size_t count) {
     return std::to_string(count) + (count == 1 ? " decimal" : " decimals");
 }
 
+std::string_view withoutLeadingBlank(std::string_view text) {
+    if (!text.empty() && text[0] == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+// Two numbers that are not both in the fixed form with two decimals (one at
+// least in the exponent form), told apart by their values: another value,
+// another sign, or the same value written otherwise (the blank in the
+// place of the exponent form's plus sign is a blank).
+Judgement diagnoseByValue(const Number& o, const Number& a, const std::string& where, bool area) {
+    if (!sameMagnitude(magnitudeOf(o), magnitudeOf(a)))
+        return wrong("other value", where);
+    if (o.negative != a.negative) {
+        if (area && o.negative)
+            return wrong("the sign kept",
+                         "a negative area, the absolute value not taken: " + where);
+        return wrong("other sign", where);
+    }
+    if (o.text == a.text)
+        return {Verdict::accepted, ""};
+    if (withoutLeadingBlank(o.text) == withoutLeadingBlank(a.text)) {
+        const char* blank = o.text[0] == ' ' ? "a blank before the number"
+                                             : "no blank in the place of the plus sign";
+        return badFormat("blanks", std::string(blank) + ": " + where);
+    }
+    return badFormat("number form", "another form of the number: " + where);
+}
+
+std::string zeros(size_t count) {
+    return std::string(count, '0');
+}
+
+// Whether a fixed-form number with other than two decimals may be the
+// reference's two-decimal value at its own precision: within half a unit
+// of its last decimal and half a hundredth of each other.
+bool sameAtOtherDecimals(const Number& o, const Number& a) {
+    size_t decimals = o.decimalDigits.size();
+    size_t scale = std::max<size_t>(3, decimals + 1); // in units of 10^-scale
+    std::string om =
+        withoutLeadingZeros(o.integerDigits + o.decimalDigits + zeros(scale - decimals));
+    std::string am = withoutLeadingZeros(a.integerDigits + a.decimalDigits +
+                                         zeros(scale - a.decimalDigits.size()));
+    std::string distance = o.negative == a.negative || om == "0" || am == "0"
+                               ? magnitudeDistance(om, am)
+                               : addMagnitudes(om, am);
+    std::string bound = addMagnitudes("5" + zeros(scale - 3), "5" + zeros(scale - decimals - 1));
+    return compareMagnitudes(distance, bound) <= 0;
+}
+
 // Two numbers in the same place of the same text, the contestant's `o`
 // and the reference's `a`; `area` for the one number of polyarea and
 // crossarea. Accepted when they agree.
 Judgement diagnoseNumber(const Number& o, const Number& a, const std::string& name, bool area) {
     std::string where = name + whereReference(o.text, a.text);
-    if (o.form != a.form)
-        return badFormat("number form", "another form of the number: " + where);
-    if (o.form == NumberForm::exponent)
-        return o.text == a.text ? Judgement{Verdict::accepted, ""} : wrong("other value", where);
-    if (!o.hasPoint || o.decimalDigits.size() != 2)
+    if (o.form != a.form || o.form == NumberForm::exponent || a.decimalDigits.size() != 2)
+        return diagnoseByValue(o, a, where, area);
+    if (!o.hasPoint || o.decimalDigits.size() != 2) {
+        if (!sameAtOtherDecimals(o, a))
+            return wrong("other value", where);
         return badFormat("number of decimals", decimalsCount(o.decimalDigits.size()) +
                                                    " where the reference writes 2: " + where);
+    }
     std::string om;
     std::string am;
     hundredths(o, om);
@@ -525,6 +633,8 @@ bool withinTolerance(const Number& o, const Number& a, long tolerance) {
 // Compares numbers in the same text; the first difference is the diagnosis.
 Judgement diagnoseNumbers(const Shape& o, const Shape& a, bool area, long tolerance) {
     size_t count = a.numbers.size();
+    if (o.numbers.size() != count)
+        return badFormat("other text", "another count of numbers than the reference's");
     if (tolerance != exactMode) {
         bool close = true;
         for (size_t i = 0; i < count; ++i)
@@ -583,13 +693,13 @@ Judgement judge(const Answer& answer, std::string_view output, long tolerance) {
         return other;
     Shape o = shapeOf(output);
     Shape a = shapeOf(answer.text);
-    if (a.numbers.empty() && answer.kind == ResultKind::number && o.skeleton == "#")
+    if (a.numbers.empty() && answer.kind == ResultKind::number && isOneNumber(o))
         return wrong("other value", whereReference(output, answer.text));
-    if (o.skeleton != a.skeleton) {
+    if (!sameTexts(o, a)) {
         Judgement text = diagnoseText(answer.text, output);
         if (!text.message.empty())
             return text;
-        if (answer.kind == ResultKind::number && o.skeleton.find('#') != std::string::npos)
+        if (answer.kind == ResultKind::number && !o.numbers.empty())
             return badFormat("other text", "other text around the number: " +
                                                whereReference(output, answer.text));
         return badFormat("other text",
@@ -660,15 +770,16 @@ constexpr const char* usageText =
     "      CMS: the score (1.0 or 0.0) on standard output, the message on\n"
     "      standard error. Chosen too when the program is named checker or\n"
     "      correttore.\n"
-    "  geombatch-check --testlib [--hundredths N] INPUT OUTPUT ANSWER\n"
+    "  geombatch-check --testlib [--hundredths N] INPUT OUTPUT ANSWER [RESULT [-appes]]\n"
     "      testlib: exit 0 ok, 1 wrong answer, 2 wrong output format, 3 failure;\n"
-    "      the message on standard error. Chosen too when the program is named\n"
-    "      check.\n"
+    "      the message on standard error, and in the file RESULT when given\n"
+    "      (with -appes as testlib's XML result). Chosen too when the program is\n"
+    "      named check.\n"
     "Compares exactly (a final LF or CR LF ignored) or, with hundredths N, every\n"
     "number as a whole count of hundredths within N. An answer that is empty or\n"
     "reads \"Runtime error N\" means that the reference stopped and wrote nothing.\n"
-    "A judge's misuse (a missing file, an unreadable answer, a bad flag) is that\n"
-    "convention's judge error, never a verdict.\n";
+    "A judge's misuse (a missing file, an unreadable answer, a bad flag, a wrong\n"
+    "number of files) is that convention's judge error, never a verdict.\n";
 
 // The convention that the program's own name asks for.
 Convention conventionOfName(const char* argv0) {
@@ -698,8 +809,11 @@ struct Call {
     Convention convention = Convention::none;
     long tolerance = compiledTolerance;
     bool teamMessage = false;
-    std::vector<const char*> files; // the three paths in the convention's order
-    std::string misuse;             // why the call cannot be served
+    std::vector<const char*> files;   // the three paths in the convention's order
+    const char* resultPath = nullptr; // testlib's result file
+    bool appes = false;               // ... in testlib's XML form
+    std::string misuse;               // why the call cannot be served
+    bool wrongCount = false;          // the misuse is the number of files
 };
 
 // Kattis flags: words after the feedback directory.
@@ -713,6 +827,26 @@ void readKattisFlags(int argc, char** argv, int first, Call& call) {
         else if (flag != "case_sensitive" && flag != "space_change_sensitive")
             call.misuse = "unknown flag " + quoted(flag) + " (flags: hundredths N, teammessage)";
     }
+}
+
+// testlib's files: three, a result file, and its flag -appes.
+void readTestlibFiles(int count, char** files, Call& call) {
+    bool appes = count == 5 &&
+                 (std::strcmp(files[4], "-appes") == 0 || std::strcmp(files[4], "-APPES") == 0);
+    if (count == 5 && !appes) {
+        call.wrongCount = true;
+        call.misuse = "expected -appes after the result file, got " + quoted(files[4]);
+        return;
+    }
+    if (count < 3 || count > 5) {
+        call.wrongCount = true;
+        call.misuse = "expected INPUT OUTPUT ANSWER [RESULT [-appes]], got " +
+                      std::to_string(count) + (count == 1 ? " argument" : " arguments");
+        return;
+    }
+    call.appes = appes;
+    if (count >= 4)
+        call.resultPath = files[3];
 }
 
 Call readCall(int argc, char** argv) {
@@ -731,13 +865,19 @@ Call readCall(int argc, char** argv) {
         else
             call.misuse = "unknown option " + quoted(option);
     }
+    int count = argc - i;
     for (int j = i; j < argc && j < i + 3; ++j)
         call.files.push_back(argv[j]);
-    if (call.files.size() == 3 && isDirectory(call.files[2])) {
+    if (count >= 3 && isDirectory(call.files[2])) {
         call.convention = Convention::kattis;
         readKattisFlags(argc, argv, i + 3, call);
-    } else if (argc - i != 3) {
-        call.misuse = "expected three files, got " + std::to_string(argc - i);
+    } else if (call.convention == Convention::testlib) {
+        readTestlibFiles(count, argv + i, call);
+    } else if (count != 3) {
+        call.wrongCount = true;
+        call.misuse = std::string("expected three files") +
+                      (call.convention == Convention::cms ? " (INPUT CORRECT CONTESTANT)" : "") +
+                      ", got " + std::to_string(count);
     }
     return call;
 }
@@ -804,25 +944,70 @@ int runCms(Call& call) {
     return std::fflush(stdout) == 0 ? 0 : cmsJudgeError;
 }
 
+// By testlib's exit codes.
+static_assert(testlibAccepted == 0 && testlibWrong == 1 && testlibFormat == 2 && testlibFail == 3,
+              "the tables below are indexed by the exit code");
+constexpr std::string_view testlibNames[] = {"ok ", "wrong answer ", "wrong output format ",
+                                             "FAIL "};
+constexpr std::string_view appesOutcomes[] = {"accepted", "wrong-answer", "presentation-error",
+                                              "fail"};
+
+// The message as XML character data, as testlib writes it: &, <, > and "
+// as references (the apostrophe as it is), control bytes as ".".
+std::string xmlText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (static_cast<unsigned char>(c) < 32)
+            out += '.';
+        else
+            out += c;
+    }
+    return out;
+}
+
+// testlib's result file: the message alone, or with -appes the XML result.
+std::string testlibResult(int exitCode, const std::string& message, bool appes) {
+    if (!appes)
+        return message;
+    return "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"" +
+           std::string(appesOutcomes[exitCode]) + "\">" + xmlText(message) + "</result>\n";
+}
+
+// Ends a testlib call with its exit code and message: on standard error,
+// and in the result file when there is one.
+int testlibEnd(const Call& call, int exitCode, const std::string& message) {
+    if (call.resultPath != nullptr &&
+        !writeFile(call.resultPath, testlibResult(exitCode, message, call.appes))) {
+        std::fprintf(stderr, "FAIL cannot write the result file %s\n",
+                     quoted(call.resultPath).c_str());
+        return testlibFail;
+    }
+    std::fprintf(stderr, "%s%s\n", std::string(testlibNames[exitCode]).c_str(), message.c_str());
+    return exitCode;
+}
+
 int runTestlib(Call& call) {
     Judgement judgement;
     if (!call.misuse.empty() ||
-        !compareFiles(call, call.files[2], nullptr, call.files[1], judgement)) {
-        std::fprintf(stderr, "FAIL %s\n", call.misuse.c_str());
-        return testlibFail;
-    }
+        !compareFiles(call, call.files[2], nullptr, call.files[1], judgement))
+        return testlibEnd(call, testlibFail, call.misuse);
     switch (judgement.verdict) {
     case Verdict::accepted:
-        std::fprintf(stderr, "ok %s\n", judgement.message.c_str());
-        return testlibAccepted;
+        return testlibEnd(call, testlibAccepted, judgement.message);
     case Verdict::wrongAnswer:
-        std::fprintf(stderr, "wrong answer %s\n", judgement.message.c_str());
-        return testlibWrong;
+        return testlibEnd(call, testlibWrong, judgement.message);
     case Verdict::wrongFormat:
         break;
     }
-    std::fprintf(stderr, "wrong output format %s\n", judgement.message.c_str());
-    return testlibFormat;
+    return testlibEnd(call, testlibFormat, judgement.message);
 }
 
 } // namespace
@@ -833,19 +1018,31 @@ int main(int argc, char** argv) {
         return 0;
     }
     Call call = readCall(argc, argv);
-    switch (call.convention) {
-    case Convention::kattis:
-        return runKattis(call);
-    case Convention::cms:
-        if (call.files.size() == 3)
+    if (call.wrongCount) {
+        // The convention's judge error, with the usage: a wrong number of
+        // files is the judge's mistake, never the contestant's.
+        switch (call.convention) {
+        case Convention::cms:
+            std::fprintf(stderr, "geombatch-check: %s\n%s", call.misuse.c_str(), usageText);
+            return cmsJudgeError;
+        case Convention::testlib:
+            std::fprintf(stderr, "FAIL %s\n%s", call.misuse.c_str(), usageText);
+            return testlibFail;
+        case Convention::kattis:
+        case Convention::none:
+            break;
+        }
+    } else {
+        switch (call.convention) {
+        case Convention::kattis:
+            return runKattis(call);
+        case Convention::cms:
             return runCms(call);
-        break;
-    case Convention::testlib:
-        if (call.files.size() == 3)
+        case Convention::testlib:
             return runTestlib(call);
-        break;
-    case Convention::none:
-        break;
+        case Convention::none:
+            break;
+        }
     }
     std::fprintf(stderr, "geombatch-check: %s\n%s",
                  call.misuse.empty() ? "which judge calls? The third argument is no feedback "

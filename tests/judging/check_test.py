@@ -13,6 +13,7 @@ default mode). Exit code 0 when every case holds.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -62,6 +63,19 @@ TABLE = [
     (b"12.00", b"-12.00", EXACT, WRONG, "the sign kept"),
     (b"0.00", b"-0.00", EXACT, WRONG, "the sign kept"),
     (b"12.00", b"13.50", EXACT, WRONG, "other value"),
+    # a number's value whatever its form: another value is another value
+    (b" 4.3E+0037", b"0.00", EXACT, WRONG, "other value"),
+    (b"12.00", b"9.9E+0001", EXACT, WRONG, "other value"),
+    (b"12.00", b"12.5", EXACT, WRONG, "other value"),
+    (b"12.00", b"13", ["hundredths", "100"], WRONG, "other value"),
+    (b"0.33", b"0.3", EXACT, FORMAT, "number of decimals"),
+    (b"12.00", b"12.005", EXACT, FORMAT, "number of decimals"),
+    (b"12.00", b"12.006", EXACT, WRONG, "other value"),
+    (b" 4.3E+0037", b"-4.3E+0037", EXACT, WRONG, "the sign kept"),
+    (b" 4.3E+0037", b"4.3E+37", EXACT, FORMAT, "number form"),
+    (b" 4.3E+0037", b"+4.3E+0037", EXACT, FORMAT, "number form"),
+    (b" 4.3E+0037", b"43000000000000000000000000000000000000.00", EXACT, FORMAT, "number form"),
+    (b" 4.3E+0037", b"4.3E+99999999999999999999", EXACT, WRONG, "other value"),
     # the form of the number
     (b"12.00", b"12.0", EXACT, FORMAT, "number of decimals"),
     (b"12.00", b"12", EXACT, FORMAT, "number of decimals"),
@@ -79,6 +93,9 @@ TABLE = [
     # blanks, line ends, other text
     (b"12.00", b" 12.00", EXACT, FORMAT, "blanks"),
     (b"12.00", b"12.00 ", EXACT, FORMAT, "blanks"),
+    (b" 4.3E+0037", b"4.3E+0037", EXACT, FORMAT, "blanks"),
+    (b" 4.3E+0037", b"4.3E+0037", ["hundredths", "1"], FORMAT, "blanks"),
+    (b" 4.3E+0037", b"  4.3E+0037", EXACT, FORMAT, "blanks"),
     (b"12.00", b"12.00\n\n", EXACT, FORMAT, "line end"),
     (b"12.00", b"12\n.00", EXACT, FORMAT, "line end"),
     (b"12.00", b"Area: 12.00", EXACT, FORMAT, "other text"),
@@ -97,6 +114,17 @@ TABLE = [
     (point(b"0.00", b"0.00"), point(b"-0.00", b"0.00"), EXACT, WRONG, "other sign"),
     (point(b"0.00", b"0.00"), point(b"-0.00", b"0.00"), ["hundredths", "0"], ACCEPTED, None),
     (point(b"0.33", b"0.67"), point(b"0.333", b"0.667"), EXACT, FORMAT, "number of decimals"),
+    (point(b" 1.3E+0036", b"-0.50"), point(b"1.3E+0036", b"-0.50"), EXACT, FORMAT, "blanks"),
+    (point(b"-1.3E+0036", b"0.00"), point(b" 1.3E+0036", b"0.00"), EXACT, WRONG, "other sign"),
+    (point(b" 1.3E+0036", b"0.00"), point(b"0.00", b" 1.3E+0036"), EXACT, WRONG, "x and y swapped"),
+    # a '#' of the text is never taken for a number
+    (b"12.00", b"#", EXACT, FORMAT, "other text"),
+    (b"12.00", b"#12.00", ["hundredths", "1"], FORMAT, "other text"),
+    (point(b"0.33", b"0.67"), b"x=# y=0.67", EXACT, FORMAT, "other text"),
+    (point(b"0.33", b"0.67"), point(b"#", b"0.67"), ["hundredths", "1"], FORMAT, "other text"),
+    (point(b"0.33", b"0.67"), point(b"#0.33", b"0.67"), EXACT, FORMAT, "other text"),
+    (NONE, NONE + b"#", EXACT, FORMAT, "other text"),
+    (b"Runtime error 106", b"#", EXACT, WRONG, "result where the reference stops"),
     (point(b"0.33", b"0.67"), b"tochka peretynu x=0.33 y=0.67", EXACT, FORMAT, "letter case"),
     (point(b"0.33", b"0.67"), b"TOCHKA PERETYNU X=0.33 Y=0.67", EXACT, FORMAT, "letter case"),
     (point(b"0.33", b"0.67"), b"Tochka peretynu x = 0.33 y = 0.67", EXACT, FORMAT, "blanks around ="),
@@ -203,90 +231,148 @@ def checkTable(checker, failures):
             failures.append("%s against %s (%s): %s" % (shortly(output), shortly(answer), flags, p))
 
 
+# The calls of the conventions, as each judge makes them. A word of the
+# call names a file: IN the input, ANS the answer (0.50), GOOD and BAD
+# outputs (0.50, 1.00), SPACED (" 0.50"), GARBAGE no result, MISSING no file,
+# FB a fresh feedback directory, RESULT testlib's result file (none before
+# the call), NODIR/result one in a missing directory. PROGRAM: the name the
+# checker is installed under (None: the build's own name). What is expected:
+# the exit code, standard output exactly, standard error and the files as
+# regular expressions (bytes: exactly; None: the file is absent).
+WRONG_ANSWER = 'twice the area: the sum not halved: "1.00" where the reference writes "0.50"'
+SAME_BYTES = "accepted: the same bytes as the reference's result"
+SPACED_FORMAT = 'blanks: other blanks: " 0.50" where the reference writes "0.50"'
+XML = '<?xml version="1.0" encoding="windows-1251"?><result outcome = "%s">%s</result>\n'
+USAGE = "\nusage:\n"
+TESTLIB_COUNT = r"FAIL expected INPUT OUTPUT ANSWER \[RESULT \[-appes\]\], got %d arguments" + USAGE
+CMS_COUNT = r"geombatch-check: expected three files \(INPUT CORRECT CONTESTANT\), got %d" + USAGE
+KATTIS_ERROR = {"FB/judgeerror.txt": ".+\n", "FB/judgemessage.txt": None}
+
+# (what, program, call, standard input, exit code, standard output,
+#  standard error, files)
+CONVENTIONS = [
+    # Kattis and DOMjudge: check INPUT ANSWER FEEDBACK_DIR [flags] < OUTPUT
+    ("Kattis accepted", None, ["IN", "ANS", "FB"], b"0.50", 42, b"", "",
+     {"FB/judgemessage.txt": (SAME_BYTES + "\n").encode(), "FB/teammessage.txt": None}),
+    ("Kattis wrong, teammessage", None, ["IN", "ANS", "FB", "teammessage"], b"1.00", 43, b"", "",
+     {"FB/judgemessage.txt": (WRONG_ANSWER + "\n").encode(),
+      "FB/teammessage.txt": (WRONG_ANSWER + "\n").encode()}),
+    ("Kattis flags", None, ["IN", "ANS", "FB", "hundredths", "1", "case_sensitive",
+                            "space_change_sensitive"], b"0.51", 42, b"", "",
+     {"FB/judgemessage.txt": "accepted: within 1 hundredth .*"}),
+    ("Kattis missing answer", None, ["IN", "MISSING", "FB"], b"0.50", 1, b"",
+     "geombatch-check: cannot read the answer file", KATTIS_ERROR),
+    ("Kattis missing input", None, ["MISSING", "ANS", "FB"], b"0.50", 1, b"",
+     "geombatch-check: cannot read the input file", KATTIS_ERROR),
+    ("Kattis answer that is no result", None, ["IN", "GARBAGE", "FB"], b"0.50", 1, b"",
+     "geombatch-check: the answer file .* holds no result", KATTIS_ERROR),
+    ("Kattis unknown flag", None, ["IN", "ANS", "FB", "bogus"], b"0.50", 1, b"",
+     "geombatch-check: unknown flag", KATTIS_ERROR),
+    ("Kattis bad hundredths", None, ["IN", "ANS", "FB", "hundredths", "x"], b"0.50", 1, b"",
+     "geombatch-check: unknown flag", KATTIS_ERROR),
+    # CMS: checker INPUT CORRECT CONTESTANT, one line each (a CR before the
+    # LF on Windows, where the streams are text)
+    ("CMS good output", "checker", ["IN", "ANS", "GOOD"], b"", 0, b"1.0\n",
+     "translate:success\n$", {}),
+    ("CMS bad output", "checker", ["IN", "ANS", "BAD"], b"", 0, b"0.0\n", WRONG_ANSWER + "\n$", {}),
+    ("CMS named correttore", "correttore", ["IN", "ANS", "BAD"], b"", 0, b"0.0\n", "twice", {}),
+    ("--cms under another name", None, ["--cms", "IN", "ANS", "BAD"], b"", 0, b"0.0\n", "twice",
+     {}),
+    ("CMS --hundredths 1: twice the area", "checker", ["--hundredths", "1", "IN", "ANS", "BAD"],
+     b"", 0, b"0.0\n", "twice", {}),
+    ("CMS missing contestant file", "checker", ["IN", "ANS", "MISSING"], b"", 1, b"",
+     "geombatch-check: cannot read the contestant's output", {}),
+    ("CMS missing answer", "checker", ["IN", "MISSING", "GOOD"], b"", 1, b"",
+     "geombatch-check: cannot read the answer file", {}),
+    ("CMS answer that is no result", "checker", ["IN", "GARBAGE", "GOOD"], b"", 1, b"",
+     "geombatch-check: the answer file", {}),
+    ("CMS four files", "checker", ["IN", "ANS", "GOOD", "BAD"], b"", 1, b"", CMS_COUNT % 4, {}),
+    ("CMS two files", "checker", ["IN", "ANS"], b"", 1, b"", CMS_COUNT % 2, {}),
+    ("--cms, two files", None, ["--cms", "IN", "ANS"], b"", 1, b"", CMS_COUNT % 2, {}),
+    # testlib: check INPUT OUTPUT ANSWER [RESULT [-appes]], as Polygon and
+    # Codeforces call it
+    ("testlib good output", "check", ["IN", "GOOD", "ANS"], b"", 0, b"", "ok " + SAME_BYTES + "\n$",
+     {}),
+    ("testlib bad output", "check", ["IN", "BAD", "ANS"], b"", 1, b"",
+     "wrong answer " + WRONG_ANSWER + "\n$", {}),
+    ("testlib leading blank", "check", ["IN", "SPACED", "ANS"], b"", 2, b"",
+     "wrong output format blanks", {}),
+    ("testlib missing output", "check", ["IN", "MISSING", "ANS"], b"", 3, b"",
+     "FAIL cannot read the contestant's output", {}),
+    ("testlib missing answer", "check", ["IN", "GOOD", "MISSING"], b"", 3, b"",
+     "FAIL cannot read the answer file", {}),
+    ("testlib answer that is no result", "check", ["IN", "GOOD", "GARBAGE"], b"", 3, b"",
+     "FAIL the answer file", {}),
+    ("testlib result file", "check", ["IN", "BAD", "ANS", "RESULT"], b"", 1, b"",
+     "wrong answer " + WRONG_ANSWER + "\n$", {"RESULT": WRONG_ANSWER.encode()}),
+    ("testlib -appes accepted", "check", ["IN", "GOOD", "ANS", "RESULT", "-appes"], b"", 0, b"",
+     "ok ", {"RESULT": (XML % ("accepted", SAME_BYTES)).encode()}),
+    ("testlib -appes wrong answer", "check", ["IN", "BAD", "ANS", "RESULT", "-appes"], b"", 1, b"",
+     "wrong answer ",
+     {"RESULT": (XML % ("wrong-answer", WRONG_ANSWER.replace('"', "&quot;"))).encode()}),
+    ("testlib -APPES wrong format", "check", ["IN", "SPACED", "ANS", "RESULT", "-APPES"], b"", 2,
+     b"", "wrong output format ",
+     {"RESULT": (XML % ("presentation-error", SPACED_FORMAT.replace('"', "&quot;"))).encode()}),
+    ("testlib -appes failure", "check", ["IN", "GOOD", "MISSING", "RESULT", "-appes"], b"", 3, b"",
+     "FAIL ", {"RESULT": re.escape(XML.split("%s</")[0] % "fail")
+               + "cannot read the answer file &quot;.*missing&quot;</result>\n$"}),
+    ("--testlib with a result file", None, ["--testlib", "IN", "BAD", "ANS", "RESULT"], b"", 1,
+     b"", "wrong answer ", {"RESULT": WRONG_ANSWER.encode()}),
+    ("testlib unwritable result file", "check", ["IN", "GOOD", "ANS", "NODIR/result"], b"", 3, b"",
+     "FAIL cannot write the result file", {}),
+    ("testlib five, not -appes", "check", ["IN", "GOOD", "ANS", "RESULT", "-xml"], b"", 3, b"",
+     'FAIL expected -appes after the result file, got "-xml"' + USAGE, {"RESULT": None}),
+    ("testlib six", "check", ["IN", "GOOD", "ANS", "RESULT", "-appes", "IN"], b"", 3, b"",
+     TESTLIB_COUNT % 6, {"RESULT": None}),
+    ("testlib two files", "check", ["IN", "GOOD"], b"", 3, b"", TESTLIB_COUNT % 2, {}),
+    ("--testlib, two files", None, ["--testlib", "IN", "GOOD"], b"", 3, b"", TESTLIB_COUNT % 2, {}),
+    # no convention
+    ("three files, no convention", None, ["IN", "GOOD", "ANS"], b"", 2, b"",
+     "geombatch-check: which judge calls\\?.*" + USAGE, {}),
+    ("two files, no convention", None, ["IN", "GOOD"], b"", 2, b"",
+     "geombatch-check: expected three files, got 2" + USAGE, {}),
+    ("--help", None, ["--help"], b"", 0, re.compile(b"usage:\n"), "$", {}),
+]
+
+
 def checkConventions(checker, failures):
-    def expect(what, condition):
-        print("  %-70s %s" % (what, "ok" if condition else "FAILED"))
-        if not condition:
-            failures.append(what)
-
     f = checker.files(input=b"3\n0 0\n1 0\n0 1\n", answer=b"0.50\n", good=b"0.50", bad=b"1.00",
-                      garbage=b"no result\n")
-    missing = os.path.join(checker.work, "missing")
-
-    print("Kattis and DOMjudge: check INPUT ANSWER FEEDBACK_DIR [flags] < OUTPUT")
-    fb = checker.feedback()
-    code, out, _ = checker.run([f["input"], f["answer"], fb], stdin=b"0.50")
-    expect("accepted: exit 42, judgemessage.txt, no teammessage.txt",
-           code == 42 and read(fb + "judgemessage.txt").startswith(b"accepted")
-           and not os.path.exists(fb + "teammessage.txt") and out == b"")
-    fb = checker.feedback()
-    code, _, _ = checker.run([f["input"], f["answer"], fb, "teammessage"], stdin=b"1.00")
-    message = read(fb + "judgemessage.txt")
-    expect("wrong: exit 43, the diagnosis in judgemessage.txt and teammessage.txt",
-           code == 43 and message.startswith(b"twice the area: ")
-           and message.endswith(b"\n") and message.count(b"\n") == 1
-           and read(fb + "teammessage.txt") == message)
-    fb = checker.feedback()
-    code, _, _ = checker.run([f["input"], f["answer"], fb, "hundredths", "1", "case_sensitive",
-                              "space_change_sensitive"], stdin=b"0.51")
-    expect("flags hundredths 1, case_sensitive, space_change_sensitive: exit 42", code == 42)
-    for what, args in (("missing answer", [f["input"], missing]),
-                       ("missing input", [missing, f["answer"]]),
-                       ("answer that is no result", [f["input"], f["garbage"]]),
-                       ("unknown flag", [f["input"], f["answer"], "bogus"]),
-                       ("bad hundredths", [f["input"], f["answer"], "hundredths", "x"])):
-        fb = checker.feedback()
-        code, _, err = checker.run(args[:2] + [fb] + args[2:], stdin=b"0.50")
-        expect("judge error on a %s: exit 1, judgeerror.txt, no verdict file" % what,
-               code == 1 and err.startswith("geombatch-check: ")
-               and os.path.exists(fb + "judgeerror.txt")
-               and not os.path.exists(fb + "judgemessage.txt"))
-
-    print("CMS: checker INPUT CORRECT CONTESTANT")
-    cms = checker.named("checker")
-    # One line each (a CR before the LF on Windows, where the streams are text).
-    for name, output, score in (("good", f["good"], b"1.0"), ("bad", f["bad"], b"0.0")):
-        code, out, err = checker.run([f["input"], f["answer"], output], program=cms)
-        expect("%s output: exit 0, %r on standard output, the message on standard error" % (
-            name, score), code == 0 and out.rstrip(b"\r\n") == score and err.count("\n") == 1
-            and (err.rstrip() == "translate:success" if name == "good"
-                 else err.startswith("twice the area")))
-    code, out, err = checker.run(["--cms", f["input"], f["answer"], f["bad"]])
-    expect("--cms under another name: the same", code == 0 and out.rstrip() == b"0.0")
-    code, out, err = checker.run(["--hundredths", "1", f["input"], f["answer"], f["bad"]], program=cms)
-    expect("--hundredths 1: twice the area still 0.0", code == 0 and out.rstrip() == b"0.0")
-    for what, args in (("missing contestant file", [f["input"], f["answer"], missing]),
-                       ("missing answer", [f["input"], missing, f["good"]]),
-                       ("answer that is no result", [f["input"], f["garbage"], f["good"]])):
-        code, out, err = checker.run(args, program=cms)
-        expect("judge error on a %s: exit 1, nothing on standard output" % what,
-               code == 1 and out == b"" and err.startswith("geombatch-check: "))
-
-    print("testlib: check INPUT OUTPUT ANSWER")
-    check = checker.named("check")
-    for name, output, expected in (("good", f["good"], (0, "ok ")),
-                                   ("bad", f["bad"], (1, "wrong answer twice the area"))):
-        code, out, err = checker.run([f["input"], output, f["answer"]], program=check)
-        expect("%s output: exit %d, %r on standard error" % (name, expected[0], expected[1]),
-               code == expected[0] and err.startswith(expected[1]) and out == b"")
-    g = checker.files(spaced=b" 0.50")
-    code, _, err = checker.run([f["input"], g["spaced"], f["answer"]], program=check)
-    expect("a leading blank: exit 2, wrong output format", code == 2 and
-           err.startswith("wrong output format blanks"))
-    for what, args in (("missing output file", [f["input"], missing, f["answer"]]),
-                       ("missing answer", [f["input"], f["good"], missing]),
-                       ("answer that is no result", [f["input"], f["good"], f["garbage"]]),
-                       ("wrong number of files", [f["input"], f["good"]])):
-        code, out, err = checker.run(args, program=check)
-        expected = 2 if what == "wrong number of files" else 3
-        expect("%s: exit %d%s" % (what, expected, ", FAIL on standard error" if expected == 3 else ""),
-               code == expected and (expected != 3 or err.startswith("FAIL ")))
-
-    print("no convention")
-    code, _, err = checker.run([f["input"], f["good"], f["answer"]])
-    expect("three files and no convention: exit 2 with the usage", code == 2 and "usage:" in err)
-    code, out, _ = checker.run(["--help"])
-    expect("--help: exit 0, the usage on standard output", code == 0 and b"usage:" in out)
+                      spaced=b" 0.50", garbage=b"no result\n")
+    words = {"IN": f["input"], "ANS": f["answer"], "GOOD": f["good"], "BAD": f["bad"],
+             "SPACED": f["spaced"], "GARBAGE": f["garbage"],
+             "MISSING": os.path.join(checker.work, "missing"),
+             "RESULT": os.path.join(checker.work, "result"),
+             "NODIR/result": os.path.join(checker.work, "missing", "result")}
+    print("%-40s %-4s %s" % ("call", "exit", "standard error"))
+    for what, program, call, stdin, code, stdout, stderr, files in CONVENTIONS:
+        words["FB"] = checker.feedback()
+        if os.path.exists(words["RESULT"]):
+            os.remove(words["RESULT"])
+        args = [words.get(word, word) for word in call]
+        got, out, err = checker.run(args, stdin=stdin,
+                                    program=checker.named(program) if program else None)
+        out = out.replace(b"\r\n", b"\n")
+        err = err.replace("\r\n", "\n")
+        print("%-40s %-4d %s" % (what, got, err.split("\n", 1)[0]))
+        problems = []
+        if got != code:
+            problems.append("exit %d, expected %d" % (got, code))
+        if not (stdout.match(out) if isinstance(stdout, re.Pattern) else out == stdout):
+            problems.append("standard output %r" % out)
+        if not re.match(stderr, err, re.DOTALL):
+            problems.append("standard error %r, expected %r" % (err, stderr))
+        for name, expected in files.items():
+            path = os.path.join(words["FB"], name[3:]) if name.startswith("FB/") else words[name]
+            content = read(path) if os.path.exists(path) else None
+            if expected is None or isinstance(expected, bytes):
+                held = content == expected
+            else:
+                held = content is not None and re.match(expected, content.decode("latin-1"),
+                                                        re.DOTALL)
+            if not held:
+                problems.append("%s holds %r, expected %r" % (name, content, expected))
+        for p in problems:
+            failures.append("%s: %s" % (what, p))
 
 
 def compileAlone(checker, compiler, failures):
@@ -295,11 +381,11 @@ def compileAlone(checker, compiler, failures):
     source = os.path.join(SOURCE, "tools", "geombatch_check.cpp")
     for name, definitions in (("alone", []), ("hundredths", ["-DGEOMBATCH_CHECK_HUNDREDTHS=1"])):
         path = os.path.join(checker.work, "geombatch-check-" + name)
-        done = subprocess.run([compiler, "-std=c++20", "-O2"] + definitions + ["-o", path, source],
+        done = subprocess.run([compiler, "-std=c++17", "-O2"] + definitions + ["-o", path, source],
                               capture_output=True, text=True)
         if done.returncode != 0:
             raise SystemExit("%s cannot compile %s alone:\n%s" % (compiler, source, done.stderr))
-        print("compiled alone: %s -std=c++20 -O2 %s" % (compiler, " ".join(definitions)))
+        print("compiled alone: %s -std=c++17 -O2 %s" % (compiler, " ".join(definitions)))
         if not definitions:
             checker.path = path
             continue
