@@ -773,8 +773,8 @@ constexpr const char* usageText =
     "  geombatch-check --testlib [--hundredths N] INPUT OUTPUT ANSWER [RESULT [-appes]]\n"
     "      testlib: exit 0 ok, 1 wrong answer, 2 wrong output format, 3 failure;\n"
     "      the message on standard error, and in the file RESULT when given\n"
-    "      (with -appes as testlib's XML result). Chosen too when the program is\n"
-    "      named check.\n"
+    "      (with -appes as testlib's XML result); --testset NAME and --group NAME\n"
+    "      are ignored. Chosen too when the program is named check.\n"
     "Compares exactly (a final LF or CR LF ignored) or, with hundredths N, every\n"
     "number as a whole count of hundredths within N. An answer that is empty or\n"
     "reads \"Runtime error N\" means that the reference stopped and wrote nothing.\n"
@@ -849,9 +849,27 @@ void readTestlibFiles(int count, char** files, Call& call) {
         call.resultPath = files[3];
 }
 
+// The call without testlib's --testset NAME and --group NAME, which Polygon
+// may put anywhere in a checker's call: they name the test's group, which
+// the comparison does not need (testlib takes them out alike).
+std::vector<char*> withoutTestGroup(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        bool named =
+            i > 0 && i + 1 < argc &&
+            (std::strcmp(argv[i], "--testset") == 0 || std::strcmp(argv[i], "--group") == 0);
+        if (named)
+            ++i;
+        else
+            args.push_back(argv[i]);
+    }
+    return args;
+}
+
 Call readCall(int argc, char** argv) {
     Call call;
-    call.convention = conventionOfName(argv[0]);
+    // A program may be started with no name at all (argc 0).
+    call.convention = conventionOfName(argc > 0 ? argv[0] : "");
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
         std::string_view option = argv[i];
@@ -865,7 +883,7 @@ Call readCall(int argc, char** argv) {
         else
             call.misuse = "unknown option " + quoted(option);
     }
-    int count = argc - i;
+    int count = std::max(0, argc - i);
     for (int j = i; j < argc && j < i + 3; ++j)
         call.files.push_back(argv[j]);
     if (count >= 3 && isDirectory(call.files[2])) {
@@ -1017,7 +1035,8 @@ int main(int argc, char** argv) {
         std::fputs(usageText, stdout);
         return 0;
     }
-    Call call = readCall(argc, argv);
+    std::vector<char*> args = withoutTestGroup(argc, argv);
+    Call call = readCall(static_cast<int>(args.size()), args.data());
     if (call.wrongCount) {
         // The convention's judge error, with the usage: a wrong number of
         // files is the judge's mistake, never the contestant's.
