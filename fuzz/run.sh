@@ -5,8 +5,8 @@
 #
 #   fuzz/run.sh BUILD SECONDS_PER_TARGET [PARALLEL_TARGETS]
 #
-# The targets are the library's (number_reader, format_real) and one for
-# each program of the build's manifest. A target's seeds are fuzz/corpus/
+# The targets are the library's (number_reader, format_real), the checker's
+# (checker) and one for each program of the build's manifest. A target's seeds are fuzz/corpus/
 # TARGET, where there is one, and for a program its examples' inputs
 # (examples/NAME and NAME-*), each after a first byte 0, which injects no
 # failure (BUILD/fuzz-seeds/NAME). The corpus grown by the run is kept in
@@ -21,7 +21,7 @@ manifest=$build/programs.txt
 programs=$(awk '$1 == "program" { print $2 }' "$manifest")
 examples=$(awk '$1 == "examples" { print $2 }' "$manifest")
 # shellcheck disable=SC2206 # the program names are words
-targets=(number_reader format_real $programs)
+targets=(number_reader format_real checker $programs)
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 
