@@ -561,8 +561,9 @@ std::string zeros(size_t count) {
 
 // Whether a fixed-form number with other than two decimals may be the
 // reference's two-decimal value at its own precision: within half a unit
-// of its last decimal and half a hundredth of each other.
-bool sameAtOtherDecimals(const Number& o, const Number& a) {
+// of its last decimal and half a hundredth of each other, and the
+// tolerance's hundredths in the hundredths mode.
+bool sameAtOtherDecimals(const Number& o, const Number& a, long tolerance) {
     size_t decimals = o.decimalDigits.size();
     size_t scale = std::max<size_t>(3, decimals + 1); // in units of 10^-scale
     std::string om =
@@ -573,18 +574,22 @@ bool sameAtOtherDecimals(const Number& o, const Number& a) {
                                ? magnitudeDistance(om, am)
                                : addMagnitudes(om, am);
     std::string bound = addMagnitudes("5" + zeros(scale - 3), "5" + zeros(scale - decimals - 1));
+    if (tolerance != exactMode)
+        bound = addMagnitudes(bound, std::to_string(tolerance) + zeros(scale - 2));
     return compareMagnitudes(distance, bound) <= 0;
 }
 
 // Two numbers in the same place of the same text, the contestant's `o`
 // and the reference's `a`; `area` for the one number of polyarea and
-// crossarea. Accepted when they agree.
-Judgement diagnoseNumber(const Number& o, const Number& a, const std::string& name, bool area) {
+// crossarea; the tolerance of the hundredths mode, or exactMode. Accepted
+// when they agree.
+Judgement diagnoseNumber(const Number& o, const Number& a, const std::string& name, bool area,
+                         long tolerance) {
     std::string where = name + whereReference(o.text, a.text);
     if (o.form != a.form || o.form == NumberForm::exponent || a.decimalDigits.size() != 2)
         return diagnoseByValue(o, a, where, area);
     if (!o.hasPoint || o.decimalDigits.size() != 2) {
-        if (!sameAtOtherDecimals(o, a))
+        if (!sameAtOtherDecimals(o, a, tolerance))
             return wrong("other value", where);
         return badFormat("number of decimals", decimalsCount(o.decimalDigits.size()) +
                                                    " where the reference writes 2: " + where);
@@ -650,7 +655,8 @@ Judgement diagnoseNumbers(const Shape& o, const Shape& a, bool area, long tolera
                                             " where the reference writes x=" + a.numbers[0].text +
                                             " y=" + a.numbers[1].text);
     for (size_t i = 0; i < count; ++i) {
-        Judgement j = diagnoseNumber(o.numbers[i], a.numbers[i], numberName(i, count), area);
+        Judgement j =
+            diagnoseNumber(o.numbers[i], a.numbers[i], numberName(i, count), area, tolerance);
         if (j.verdict != Verdict::accepted)
             return j;
     }
