@@ -137,9 +137,11 @@ def checkHtml(path, groups, problems):
 
 
 # Student programs that hang, crash, write nothing or exit with a code of
-# their own: findings of their own kind, not errors of the tool.
+# their own, or write a '#' (which the checker once took for a number's
+# place): findings of their own kind, not errors of the tool.
 FINDINGS = [
     (["--time-limit", "0.3"], ["/bin/sh", "-c", "sleep 10"], "time limit"),
+    (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf '#'"], "other text"),
     ([], ["/bin/sh", "-c", "kill -SEGV $$"], "crash"),
     ([], ["/bin/sh", "-c", "exit 0"], "no result"),
     (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf 8.00; exit 3"], "exit code"),
