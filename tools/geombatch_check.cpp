@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -738,6 +739,12 @@ bool readFile(const char* path, std::string& text) {
     return ok;
 }
 
+// Whether no file of that name exists at all.
+bool isMissing(const char* path) {
+    struct stat info {};
+    return stat(path, &info) != 0 && errno == ENOENT;
+}
+
 bool isDirectory(const char* path) {
     struct stat info {};
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
@@ -923,6 +930,13 @@ bool compareFiles(Call& call, const char* answerPath, FILE* outputStream, const 
     }
     bool outputRead =
         outputStream != nullptr ? readStream(outputStream, output) : readFile(outputPath, output);
+    if (!outputRead && call.convention == Convention::testlib && isMissing(outputPath)) {
+        // A testlib judge hands over the path of a file that the contestant
+        // did not create: no result, a verdict on the contestant (as with
+        // testlib's own checkers), not a failure of the judge.
+        output.clear();
+        outputRead = true;
+    }
     if (!outputRead) {
         call.misuse = "cannot read the contestant's output " +
                       quoted(outputPath != nullptr ? outputPath : "(standard input)");

@@ -236,7 +236,8 @@ def checkTable(checker, failures):
 
 # The calls of the conventions, as each judge makes them. A word of the
 # call names a file: IN the input, ANS the answer (0.50), GOOD and BAD
-# outputs (0.50, 1.00), SPACED (" 0.50"), GARBAGE no result, MISSING no file,
+# outputs (0.50, 1.00), SPACED (" 0.50"), GARBAGE no result, STOP the answer
+# of a reference that stopped, MISSING no file,
 # FB a fresh feedback directory, RESULT testlib's result file (none before
 # the call), NODIR/result one in a missing directory. PROGRAM: the name the
 # checker is installed under (None: the build's own name). What is expected:
@@ -300,7 +301,11 @@ CONVENTIONS = [
      "wrong answer " + WRONG_ANSWER + "\n$", {}),
     ("testlib leading blank", "check", ["IN", "SPACED", "ANS"], b"", 2, b"",
      "wrong output format blanks", {}),
-    ("testlib missing output", "check", ["IN", "MISSING", "ANS"], b"", 3, b"",
+    ("testlib missing output: no result", "check", ["IN", "MISSING", "ANS"], b"", 1, b"",
+     'wrong answer no result: nothing written where the reference writes "0.50"\n$', {}),
+    ("testlib missing output where the reference stops", "check", ["IN", "MISSING", "STOP"], b"",
+     0, b"", "ok accepted: no result", {}),
+    ("testlib unreadable output", "check", ["IN", "FB", "ANS"], b"", 3, b"",
      "FAIL cannot read the contestant's output", {}),
     ("testlib missing answer", "check", ["IN", "GOOD", "MISSING"], b"", 3, b"",
      "FAIL cannot read the answer file", {}),
@@ -343,9 +348,9 @@ CONVENTIONS = [
 
 def checkConventions(checker, failures):
     f = checker.files(input=b"3\n0 0\n1 0\n0 1\n", answer=b"0.50\n", good=b"0.50", bad=b"1.00",
-                      spaced=b" 0.50", garbage=b"no result\n")
+                      spaced=b" 0.50", garbage=b"no result\n", stop=b"Runtime error 106\n")
     words = {"IN": f["input"], "ANS": f["answer"], "GOOD": f["good"], "BAD": f["bad"],
-             "SPACED": f["spaced"], "GARBAGE": f["garbage"],
+             "SPACED": f["spaced"], "GARBAGE": f["garbage"], "STOP": f["stop"],
              "MISSING": os.path.join(checker.work, "missing"),
              "RESULT": os.path.join(checker.work, "result"),
              "NODIR/result": os.path.join(checker.work, "missing", "result")}
