@@ -9,7 +9,8 @@
 //   - the answer's text around numbers of the same values and signs, however
 //     written, is no wrong answer;
 //   - the same bytes as the answer (a final line end aside) are accepted, and
-//     in the exact mode nothing else is;
+//     in the exact mode nothing else is; an accepted output has the answer's
+//     text around its numbers, and a wider tolerance accepts it too;
 //   - the message as testlib's XML character data holds no markup.
 #define main checkerMain
 #include "tools/geombatch_check.cpp"
@@ -143,6 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (tolerance == exactMode && !same && judgement.verdict == Verdict::accepted)
         broken("in the exact mode only the answer's own result is accepted", answerText, output,
                message);
+    if (judgement.verdict == Verdict::accepted && answer.kind != ResultKind::stop &&
+        !sameTexts(shapeOf(withoutFinalLineEnd(output)), shapeOf(answer.text)))
+        broken("an accepted output has the answer's text around its numbers", answerText, output,
+               message);
+    if (judgement.verdict == Verdict::accepted && tolerance != exactMode &&
+        judge(answer, output, tolerance + 1).verdict != Verdict::accepted)
+        broken("what one tolerance accepts, a wider one accepts", answerText, output, message);
     if (judgement.verdict == Verdict::wrongAnswer && answer.kind != ResultKind::stop &&
         sameValues(answer, output))
         broken("the same values in the same text are no wrong answer", answerText, output, message);
