@@ -256,7 +256,8 @@ KATTIS_ERROR = {"FB/judgeerror.txt": ".+\n", "FB/judgemessage.txt": None}
 #  standard error, files)
 CONVENTIONS = [
     # Kattis and DOMjudge: check INPUT ANSWER FEEDBACK_DIR [flags] < OUTPUT
-    ("Kattis accepted", None, ["IN", "ANS", "FB"], b"0.50", 42, b"", "",
+    # (DOMjudge names a validator it builds run)
+    ("DOMjudge accepted", "run", ["IN", "ANS", "FB"], b"0.50", 42, b"", "",
      {"FB/judgemessage.txt": (SAME_BYTES + "\n").encode(), "FB/teammessage.txt": None}),
     ("Kattis wrong, teammessage", None, ["IN", "ANS", "FB", "teammessage"], b"1.00", 43, b"", "",
      {"FB/judgemessage.txt": (WRONG_ANSWER + "\n").encode(),
