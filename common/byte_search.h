@@ -16,6 +16,12 @@ constexpr uint8_t endMarker = 26;
 constexpr uint8_t lineFeed = 10;
 constexpr uint8_t lastSeparator = 32;
 
+// A byte of a token: above 32, counting bytes 128 to 255. Every other byte,
+// the end marker too, separates tokens.
+inline bool isTokenByte(uint8_t byte) {
+    return byte > lastSeparator;
+}
+
 // The searches below look at eight bytes at a time: each turns a word of
 // eight buffer bytes into a mask with the top bit of every byte it stops
 // at, and the first such byte in memory order is the answer.
@@ -34,7 +40,7 @@ inline uint64_t bytesEqualTo(uint64_t word, uint8_t byte) {
 // Where a search for the next token stops: at a byte above 32, or at an
 // end marker when it ends the input.
 inline bool startsToken(uint8_t byte, bool markerEnds) {
-    return byte > lastSeparator || (byte == endMarker && markerEnds);
+    return isTokenByte(byte) || (byte == endMarker && markerEnds);
 }
 
 inline uint64_t tokenStartsIn(uint64_t word, bool markerEnds) {
@@ -117,7 +123,7 @@ inline uint64_t lineEndsIn(uint64_t word, bool markerEnds) {
         if (mask != 0)
             return from + firstMarkedLane(mask);
     }
-    while (from<to&& * from> lastSeparator)
+    while (from < to && isTokenByte(*from))
         ++from;
     return from;
 }

@@ -1,9 +1,10 @@
 // Plain reals: an optional sign, then digits with at most one point, at
 // least one of them a digit, and no more than nineteen digits, which
 // always fit a 64-bit integer (10^19 - 1 < 2^64). Nearly every real token
-// is one. The number syntax scans one per token, where the reader found it
-// (mostly in place in the buffer), so the common shape, short enough to lie
-// within sixteen bytes, is taken apart here inline, eight bytes at a time.
+// is one. The reader scans one at the front of each real token where it
+// lies in the buffer, and the number syntax one at the front of a ready
+// token, so the common shape, short enough to lie within sixteen bytes, is
+// taken apart here inline, eight bytes at a time.
 #pragma once
 
 #include "common/byte_lanes.h"

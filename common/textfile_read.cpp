@@ -2,15 +2,17 @@
 // The readers search the unread bytes between `bufferPos` and `bufferEnd`
 // directly (common/byte_search.h) and refill the buffer only when it is
 // used up, at the same points at which reading byte by byte would: the
-// system sees the same read calls either way. A number reader finds its
-// token's bytes, in place in the buffer or collected across a refill, and
-// hands them once to the number syntax.
+// system sees the same read calls either way. A real is mostly read in one
+// pass where it lies: the scan of its plain digits stops at the separator
+// that ends the token. Any other token's bytes are found, in place in the
+// buffer or gathered across a refill, and handed once to the number syntax.
 #include "common/textfile_read.h"
 
 #include "common/byte_search.h"
 #include "common/error_numbers.h"
 #include "common/extended.h"
 #include "common/number_syntax.h"
+#include "common/plain_real.h"
 #include "common/platform.h"
 #include "common/textfile.h"
 #include "common/textfile_internal.h"
@@ -94,93 +96,164 @@ bool nextChar(TextFile& file, uint8_t& byte) {
 
 namespace {
 
-// A token's bytes where they lie, and the memory that holds them (the
-// buffer, or the spare array that gathered them across a refill), which may
-// be read too. Empty at the end of the input.
-struct TokenBytes {
-    std::string_view text;
-    const char* storage;
-    const char* storageEnd;
-};
-
-// The next token through the general steps: the separators skipped and the
-// token's bytes taken up to a separator (left unread, so that a following
-// `skipLine` sees the line end that ended the number), the end of the input
-// or the cap, across refills where they reach the end of the buffer. A token
-// that lies within the buffer is returned where it lies; one that goes on
-// past a refill is gathered in `spare`, which has room for `cap` bytes.
-[[gnu::noinline]] TokenBytes gatherToken(TextFile& file, char* spare, uint32_t cap) {
-    if (file.mode == modeInput) {
-        bool markerEnds = ctrlZEnds(file);
-        bool begun = false;
-        uint32_t length = 0;
-        while (length < cap) {
-            if (file.bufferPos >= file.bufferEnd && !refill(file))
-                break;
-            const uint8_t* from = file.bufferPtr + file.bufferPos;
-            const uint8_t* end = file.bufferPtr + file.bufferEnd;
-            if (!begun) {
-                from = findTokenStart(from, end, markerEnds);
-                file.bufferPos = static_cast<uint32_t>(from - file.bufferPtr);
-                if (from == end)
-                    continue;
-                // An end marker: the end of the input.
-                if (*from <= lastSeparator)
-                    return {};
-                begun = true;
-            }
-            const uint8_t* stop = findTokenEnd(from, tokenLimit(from, end, cap - length));
-            auto taken = static_cast<uint32_t>(stop - from);
-            file.bufferPos += taken;
-            bool complete = stop < end || length + taken == cap;
-            if (complete && length == 0) {
-                const auto* buffer = reinterpret_cast<const char*>(file.bufferPtr);
-                return {std::string_view(reinterpret_cast<const char*>(from), taken), buffer,
-                        buffer + file.bufferEnd};
-            }
-            std::memcpy(spare + length, from, taken);
-            length += taken;
-            if (complete)
-                break;
-        }
-        return {std::string_view(spare, length), spare, spare + length};
-    }
-    setIoResult(errorNotOpenForInput);
-    return {};
+// Whether `p`, before `end`, holds a byte of a token.
+inline bool tokenByteAt(const uint8_t* p, const uint8_t* end) {
+    return p < end && isTokenByte(*p);
 }
 
-// The next token, of at most `cap` bytes (`spare` has room for them).
-// Mostly it starts within the first few unread bytes and ends within the
-// buffer, and is found here without a call; any other goes through the
-// general steps.
-[[gnu::always_inline]] inline TokenBytes takeToken(TextFile& file, char* spare, uint32_t cap) {
-    if (file.mode == modeInput) {
+// The first byte of the next token, the separators before it taken across
+// refills; null at the end of the input.
+[[gnu::noinline]] const uint8_t* skipToToken(TextFile& file) {
+    if (!openForReading(file))
+        return nullptr;
+    bool markerEnds = ctrlZEnds(file);
+    for (;;) {
+        if (file.bufferPos >= file.bufferEnd && !refill(file))
+            return nullptr;
         const uint8_t* end = file.bufferPtr + file.bufferEnd;
-        const uint8_t* from =
-            findNearbyTokenStart(file.bufferPtr + file.bufferPos, end, ctrlZEnds(file));
-        if (from<end&& * from> lastSeparator) {
-            const uint8_t* stop = findTokenEnd(from, tokenLimit(from, end, cap));
-            auto length = static_cast<uint32_t>(stop - from);
-            if (stop < end || length == cap) {
-                file.bufferPos = static_cast<uint32_t>(stop - file.bufferPtr);
-                const auto* buffer = reinterpret_cast<const char*>(file.bufferPtr);
-                return {std::string_view(reinterpret_cast<const char*>(from), length), buffer,
-                        buffer + file.bufferEnd};
-            }
-        }
+        const uint8_t* from = findTokenStart(file.bufferPtr + file.bufferPos, end, markerEnds);
+        file.bufferPos = static_cast<uint32_t>(from - file.bufferPtr);
+        // Else an end marker: the end of the input.
+        if (from < end)
+            return isTokenByte(*from) ? from : nullptr;
     }
+}
+
+// The first byte of the next token when it lies within the first few
+// unread bytes, as it mostly does; else null.
+[[gnu::always_inline]] inline const uint8_t* findNearbyToken(const TextFile& file) {
+    if (file.mode != modeInput)
+        return nullptr;
+    const uint8_t* end = file.bufferPtr + file.bufferEnd;
+    const uint8_t* from =
+        findNearbyTokenStart(file.bufferPtr + file.bufferPos, end, ctrlZEnds(file));
+    return tokenByteAt(from, end) ? from : nullptr;
+}
+
+// The token whose first byte is at `bufferPos`, taken through the general
+// steps: its bytes up to a separator (left unread, so that a following
+// `skipLine` sees the line end that ended the number), the end of the input
+// or the cap, across refills, gathered in `spare` (room for `cap` bytes)
+// where they go on past the end of the buffer.
+[[gnu::noinline]] std::string_view gatherToken(TextFile& file, char* spare, uint32_t cap) {
+    uint32_t length = 0;
+    while (length < cap) {
+        if (file.bufferPos >= file.bufferEnd && !refill(file))
+            break;
+        const uint8_t* from = file.bufferPtr + file.bufferPos;
+        const uint8_t* end = file.bufferPtr + file.bufferEnd;
+        const uint8_t* stop = findTokenEnd(from, tokenLimit(from, end, cap - length));
+        auto taken = static_cast<uint32_t>(stop - from);
+        file.bufferPos += taken;
+        bool complete = stop < end || length + taken == cap;
+        if (complete && length == 0)
+            return {reinterpret_cast<const char*>(from), taken};
+        std::memcpy(spare + length, from, taken);
+        length += taken;
+        if (complete)
+            break;
+    }
+    return {spare, length};
+}
+
+// The token that begins at `from`, in the buffer, of at most `cap` bytes:
+// where it lies when it ends within the buffer, else gathered.
+[[gnu::always_inline]] inline std::string_view takeTokenAt(TextFile& file, const uint8_t* from,
+                                                           char* spare, uint32_t cap) {
+    const uint8_t* end = file.bufferPtr + file.bufferEnd;
+    const uint8_t* stop = findTokenEnd(from, tokenLimit(from, end, cap));
+    auto length = static_cast<uint32_t>(stop - from);
+    if (stop < end || length == cap) {
+        file.bufferPos = static_cast<uint32_t>(stop - file.bufferPtr);
+        return {reinterpret_cast<const char*>(from), length};
+    }
+    file.bufferPos = static_cast<uint32_t>(from - file.bufferPtr);
     return gatherToken(file, spare, cap);
+}
+
+// A real token that a valid one is not (code 106): its value is 0.
+Extended refuseReal() {
+    setIoResult(errorInvalidNumber);
+    return extFromInteger(0);
+}
+
+// Whether `p`, before `end`, holds a separator, which ends a token there.
+inline bool separatorAt(const char* p, const char* end) {
+    return p < end && !isTokenByte(static_cast<uint8_t>(*p));
+}
+
+// The real token at `from`, in the buffer, that is not a short plain real
+// ended by a separator (`stop`: where the short scan stopped, or null, with
+// what it found in `plain`): a longer plain real, scanned on byte by byte;
+// a plain real with an exponent or other bytes after it, whose end is
+// searched from there on; any other token by the whole syntax. A token that
+// goes on past the end of the buffer is gathered and read by the whole
+// syntax.
+[[gnu::noinline]] Extended readRealBeyondShort(TextFile& file, const char* from, const char* stop,
+                                               PlainReal& plain) {
+    const auto* buffer = reinterpret_cast<const char*>(file.bufferPtr);
+    const char* end = buffer + file.bufferEnd;
+    const char* limit = tokenLimit(from, end, realTokenCap);
+    if (stop == nullptr)
+        stop = plainDigitsByByte(takePlainSign(from, limit, plain), limit, plain);
+    bool plainWhole = stop != nullptr && separatorAt(stop, end);
+    const char* tokenEnd = stop;
+    if (!plainWhole)
+        tokenEnd = reinterpret_cast<const char*>(
+            findTokenEnd(reinterpret_cast<const uint8_t*>(stop != nullptr ? stop : from),
+                         reinterpret_cast<const uint8_t*>(limit)));
+    auto length = static_cast<uint32_t>(tokenEnd - from);
+    Extended value = extFromInteger(0);
+    if (tokenEnd == end && length < realTokenCap) {
+        char spare[realTokenCap];
+        file.bufferPos = static_cast<uint32_t>(from - buffer);
+        if (!parseReal(gatherToken(file, spare, realTokenCap), value))
+            return refuseReal();
+        return value;
+    }
+    file.bufferPos = static_cast<uint32_t>(tokenEnd - buffer);
+    if (plainWhole)
+        return plainRealValue(plain);
+    if (!parseRealAfterScan(std::string_view(from, length), stop, plain, value))
+        return refuseReal();
+    return value;
+}
+
+// The real token that begins at `from`, in the buffer. Nearly every one is
+// a short plain real followed by a separator within the buffer: one scan
+// takes it apart, and where it stops the token ends.
+[[gnu::always_inline]] inline Extended readRealAt(TextFile& file, const uint8_t* from) {
+    const auto* buffer = reinterpret_cast<const char*>(file.bufferPtr);
+    const char* end = buffer + file.bufferEnd;
+    const auto* text = reinterpret_cast<const char*>(from);
+    PlainReal plain;
+    const char* stop = scanShortPlainReal(text, end, buffer, plain);
+    if (stop == nullptr || !separatorAt(stop, end))
+        return readRealBeyondShort(file, text, stop, plain);
+    file.bufferPos = static_cast<uint32_t>(stop - buffer);
+    return plainRealValue(plain);
+}
+
+// A real whose token does not start nearby: after the separators, across
+// refills.
+[[gnu::noinline]] Extended readRealAfterSeparators(TextFile& file) {
+    const uint8_t* from = skipToToken(file);
+    if (from == nullptr)
+        return extFromInteger(0);
+    return readRealAt(file, from);
 }
 
 } // namespace
 
 Integer readInteger(TextFile& file) {
-    char spare[integerTokenCap];
-    TokenBytes token = takeToken(file, spare, integerTokenCap);
-    if (token.text.empty())
+    const uint8_t* from = findNearbyToken(file);
+    if (from == nullptr)
+        from = skipToToken(file);
+    if (from == nullptr)
         return 0;
+    char spare[integerTokenCap];
     Integer value = 0;
-    if (!parseInteger(token.text, value)) {
+    if (!parseInteger(takeTokenAt(file, from, spare, integerTokenCap), value)) {
         setIoResult(errorInvalidNumber);
         return 0;
     }
@@ -188,15 +261,10 @@ Integer readInteger(TextFile& file) {
 }
 
 Extended readReal(TextFile& file) {
-    char spare[realTokenCap];
-    TokenBytes token = takeToken(file, spare, realTokenCap);
-    if (token.text.empty())
-        return extFromInteger(0);
-    bool valid = true;
-    Extended value = parseRealInPlace(token.text, token.storage, token.storageEnd, valid);
-    if (!valid)
-        setIoResult(errorInvalidNumber);
-    return value;
+    const uint8_t* from = findNearbyToken(file);
+    if (from == nullptr)
+        return readRealAfterSeparators(file);
+    return readRealAt(file, from);
 }
 
 namespace {

@@ -310,6 +310,22 @@ std::vector<Step> runScenario(const Scenario& s, bool plain) {
     return steps;
 }
 
+// Runs the scenario through both readers, which must agree on every step.
+void expectAgreement(const Scenario& s, const std::string& label) {
+    std::vector<Step> plain = runScenario(s, true);
+    std::vector<Step> scanned = runScenario(s, false);
+    ASSERT_EQ(plain.size(), scanned.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_TRUE(plain[i] == scanned[i])
+            << label << ", operation " << i << " ('" << s.operations[i] << "'): value "
+            << scanned[i].value << " vs " << plain[i].value << ", code " << scanned[i].ioResult
+            << " vs " << plain[i].ioResult << ", position " << scanned[i].bufferPos << " vs "
+            << plain[i].bufferPos << ", end " << scanned[i].bufferEnd << " vs "
+            << plain[i].bufferEnd << ", reads " << scanned[i].readCalls << " vs "
+            << plain[i].readCalls;
+    }
+}
+
 TEST(BufferScan, AgreesWithReadingByteByByte) {
     std::mt19937_64 random(20261222);
     for (int round = 0; round < 10000; ++round) {
@@ -327,17 +343,66 @@ TEST(BufferScan, AgreesWithReadingByteByByte) {
         // Now and then a read from a closed file.
         if (random() % 16 == 0)
             s.operations += "cirl";
-        std::vector<Step> plain = runScenario(s, true);
-        std::vector<Step> scanned = runScenario(s, false);
-        ASSERT_EQ(plain.size(), scanned.size());
-        for (size_t i = 0; i < plain.size(); ++i) {
-            ASSERT_TRUE(plain[i] == scanned[i])
-                << "round " << round << ", operation " << i << " ('" << s.operations[i]
-                << "'): value " << scanned[i].value << " vs " << plain[i].value << ", code "
-                << scanned[i].ioResult << " vs " << plain[i].ioResult << ", position "
-                << scanned[i].bufferPos << " vs " << plain[i].bufferPos << ", end "
-                << scanned[i].bufferEnd << " vs " << plain[i].bufferEnd << ", reads "
-                << scanned[i].readCalls << " vs " << plain[i].readCalls;
+        expectAgreement(s, "round " + std::to_string(round));
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// The shapes of real tokens that the reading tells apart (a short plain
+// real, a longer one, one of more than nineteen digits, digits followed by
+// an exponent or by other bytes, no digits, the cap of 64 bytes and more),
+// each ended by every kind of separator, with the end of the buffer at
+// every byte of the token, of its separator and of what follows: after a
+// nearby token, in pieces from a pipe; after a long run of blanks, at the
+// end of the first block.
+TEST(BufferScan, RealShapesAtBufferEndsAgreeWithReadingByteByByte) {
+    const std::string tokens[] = {
+        "7",
+        "-0.5",
+        "12.345",
+        "+1234567.8",
+        "12345678",
+        "1234567.89",
+        "0.123456789012345",
+        "3.141592653589793",
+        "-123456789.123456789",
+        "1234567890123456789",
+        "12345678901234567890",
+        "0000000000000000000001.5",
+        "1e5",
+        "-2.5E-3",
+        "12345678.5e+2",
+        "1.5x",
+        "1.2.3",
+        "7,5",
+        "+",
+        ".",
+        "-.5",
+        "5.",
+        "e7",
+        "$10",
+        std::string(64, '9'),
+        std::string(63, '0') + "1.",
+        "1" + std::string(69, '0'),
+    };
+    const std::string separators[] = {" ", "\n", "\r\n", "\x1a", std::string(1, '\0') + "\t"};
+    for (const std::string& token : tokens) {
+        for (const std::string& separator : separators) {
+            std::string text = token + separator + "2.5\n8";
+            Scenario nearby{"1 " + text, {}, 0, "rrrlrr"};
+            for (uint32_t piece = 1; piece <= nearby.bytes.size(); ++piece) {
+                nearby.pipeChunks = {piece, 128};
+                expectAgreement(nearby, "\"" + token + "\" in pieces of " + std::to_string(piece));
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
+            for (size_t blanks = 128 - text.size(); blanks <= 128; ++blanks) {
+                Scenario far{spaces(blanks) + text, {}, 0, "rrlrr"};
+                expectAgreement(far, "\"" + token + "\" after " + std::to_string(blanks));
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
         }
     }
 }
