@@ -295,11 +295,11 @@ def compileAlone(checker, compiler, failures):
     source = os.path.join(SOURCE, "tools", "geombatch_check.cpp")
     for name, definitions in (("alone", []), ("hundredths", ["-DGEOMBATCH_CHECK_HUNDREDTHS=1"])):
         path = os.path.join(checker.work, "geombatch-check-" + name)
-        done = subprocess.run([compiler, "-std=c++20", "-O2"] + definitions + ["-o", path, source],
+        done = subprocess.run([compiler, "-std=c++17", "-O2"] + definitions + ["-o", path, source],
                               capture_output=True, text=True)
         if done.returncode != 0:
             raise SystemExit("%s cannot compile %s alone:\n%s" % (compiler, source, done.stderr))
-        print("compiled alone: %s -std=c++20 -O2 %s" % (compiler, " ".join(definitions)))
+        print("compiled alone: %s -std=c++17 -O2 %s" % (compiler, " ".join(definitions)))
         if not definitions:
             checker.path = path
             continue
