@@ -214,7 +214,12 @@ class Declarations:
         if before.kind == "name":
             return before.text not in KEYWORDS or before.text in TYPE_KEYWORDS or before.text in (
                 "const", "volatile", "constexpr", "static", "inline", "extern")
-        return before.text in ("*", "&", "&&", ">", ">>")
+        if before.text in ("*", "&", "&&") and i > 1:
+            # A pointer or a reference after a type, not an operator.
+            ahead = code[i - 2]
+            return (ahead.kind == "name" and (ahead.text not in KEYWORDS or ahead.text in TYPE_KEYWORDS
+                                              or ahead.text == "const")) or ahead.text in (">", "*")
+        return before.text in (">", ">>")
 
     def shortened(self):
         """The names to shorten."""
