@@ -78,14 +78,13 @@ class Refusal(Exception):
 
 
 class Token:
-    __slots__ = ("kind", "text", "spaced", "line")
+    __slots__ = ("kind", "text", "spaced")
 
-    def __init__(self, kind, text, spaced, line):
+    def __init__(self, kind, text, spaced):
         self.kind = kind
         self.text = text
         # Whether blanks or a comment stood before it on its line.
         self.spaced = spaced
-        self.line = line
 
 
 def tokenize(text):
@@ -106,7 +105,7 @@ def tokenize(text):
             lines.append(current)
             current, spaced = [], False
             continue
-        current.append(Token(kind, value, spaced, len(lines)))
+        current.append(Token(kind, value, spaced))
         spaced = False
     lines.append(current)
     return [line for line in lines if line]
@@ -138,6 +137,7 @@ class Declarations:
         self.scan(code)
 
     def scan(self, code):
+        """Each name's declarations and uses, with the kind of brace around it."""
         braces = []  # "record", "enum" or "other" for each open brace
         pending = None  # the kind of the brace that the next "{" opens
         for i, token in enumerate(code):
@@ -168,7 +168,7 @@ class Declarations:
         self.scanAttributes(code)
 
     def scanAttributes(self, code):
-        depth = 0
+        """The names in attributes, [[...]] and __attribute__((...)), stay."""
         for i, token in enumerate(code):
             if token.text == "__attribute__":
                 depth = 0
@@ -192,7 +192,6 @@ class Declarations:
 
     @staticmethod
     def declares(code, i, braces):
-        text = code[i].text
         before = code[i - 1] if i > 0 else None
         after = code[i + 1].text if i + 1 < len(code) else ""
         if before is None:
