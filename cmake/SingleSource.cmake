@@ -93,12 +93,16 @@ list(APPEND GEOMBATCH_SINGLE_NOTES
   "The x87 unit where long double is its format, elsewhere (or with"
   "-DGEOMBATCH_SOFT_EXTENDED) the exact software model. Never -ffast-math.")
 
-# The refusals of each system's one-file source: CONDITION=REASON.
-set(GEOMBATCH_SINGLE_REFUSALS_linux
+# The refusals of each system's one-file source: CONDITION=REASON. A
+# compiler whose default is older than C++17 (clang++ before 16) is told
+# what to add.
+set(GEOMBATCH_SINGLE_REFUSALS_cxx17
+  "__cplusplus < 201703L=this source needs C++17 or later: compile it with -std=c++17")
+set(GEOMBATCH_SINGLE_REFUSALS_linux ${GEOMBATCH_SINGLE_REFUSALS_cxx17}
   "defined(__EMSCRIPTEN__)=the WebAssembly build needs the link options of cmake/wasm-emscripten.cmake"
   "defined(_WIN32)=this one-file source is for Linux: a Windows build of geombatch writes the one for Windows"
   "!defined(__linux__) && !defined(_WIN32) && !defined(__EMSCRIPTEN__)=this one-file source is for Linux, whose fault file its platform layer reads")
-set(GEOMBATCH_SINGLE_REFUSALS_windows
+set(GEOMBATCH_SINGLE_REFUSALS_windows ${GEOMBATCH_SINGLE_REFUSALS_cxx17}
   "!defined(_WIN32)=this one-file source is for Windows: a Linux build of geombatch writes the one for Linux")
 
 # Generates the two one-file sources of the program `name`, which reads
