@@ -20,11 +20,13 @@ what the compiler sees but the spelling of names:
   no name of the system's: not a keyword, not a macro's name in capitals,
   no name that begins with "_" or follows "std::", none in an attribute or
   a conditional directive, and one that follows "." or "->" only where it
-  is a member that the sources declare and has a capital in it (a member of
-  one word may be one of the standard library's types too: size, data). The short names are fresh (no
-  identifier of the file spells them), so a shortened name can take no
-  other's place; a name of the system shortened by mistake would leave an
-  undeclared name, which stops the compiler, never another meaning.
+  is a member that the sources declare and has a capital in it (a member
+  of one word may be one of the standard library's types too: size,
+  data). The short names are a small letter, a capital and at most one
+  more letter or digit, which no identifier of the file spells and the
+  system's headers do not use, so a shortened name takes no other's place;
+  a name of the system shortened by mistake leaves an undeclared name,
+  which stops the compiler.
 
 The result is taken apart once more and must give the same tokens, names
 aside, or the tool fails.
