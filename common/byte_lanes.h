@@ -4,7 +4,6 @@
 // stops at.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,8 +17,9 @@ constexpr uint64_t topBits = eachByte(0x80);
 inline uint64_t loadLanes(const void* p) {
     uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
     return word;
 }
 
@@ -30,5 +30,5 @@ inline uint64_t nonZeroLanes(uint64_t word) {
 
 // The first marked lane of a non-zero mask.
 inline uint32_t firstMarkedLane(uint64_t marks) {
-    return static_cast<uint32_t>(std::countr_zero(marks)) / 8;
+    return static_cast<uint32_t>(__builtin_ctzll(marks)) / 8;
 }

@@ -17,7 +17,7 @@
 
 #if defined(GEOMBATCH_SOFT_EXTENDED)
 
-#include <bit>
+#include <cfenv>
 #include <cstdint>
 
 namespace {
@@ -86,7 +86,7 @@ Extended extFromUnsigned64(uint64_t value) {
     if (value == 0)
         return extendedOf({0, 0});
     // Shifted up to the top of the significand, with the exponent it lost.
-    int shift = std::countl_zero(value);
+    int shift = __builtin_clzll(value);
     return extendedOf({static_cast<uint16_t>(0x3FFF + 63 - shift), value << shift});
 }
 
@@ -152,10 +152,15 @@ bool extSignBit(Extended value) {
     return (value.signExponent & 0x8000) != 0;
 }
 
-// There is no unit to reset; the model always works with the start-up
-// precision and rounding, and stops on the conditions that 0x1332 unmasks.
+// The model always works with the start-up precision and rounding, and
+// stops on the conditions that 0x1332 unmasks. The processor's own
+// floating-point mode is still set to the system's default, as the x87
+// start-up sets it: rounding to nearest, no condition trapping, and tiny
+// values kept (a start-up code or a library that asked for flushing them to
+// zero would make a tiny Real compare equal to 0 in the programs' own code).
 void extInitUnit(uint16_t controlWord) {
     static_cast<void>(controlWord);
+    std::fesetenv(FE_DFL_ENV);
 }
 
 // The program never changed the unit: it is still in the system's mode.

@@ -115,15 +115,19 @@ ExtendedBits propagateNan(ExtendedBits a, ExtendedBits b, uint8_t& flags) {
 // A destination format of the rounding: its precision in bits and the
 // biased (extended bias) exponents of its smallest and largest binade of
 // normal numbers. The exponent field of the format is the extended-biased
-// exponent minus `minExponent - 1`.
-struct Format {
-    int precision;
-    int32_t minExponent;
-    int32_t maxExponent;
+// exponent minus `minExponent - 1`. Each is a type, so that the rounding
+// is made for it at compile time.
+struct ExtendedFormat {
+    static constexpr int precision = 64;
+    static constexpr int32_t minExponent = 1;
+    static constexpr int32_t maxExponent = 0x7FFE;
 };
 
-constexpr Format extendedFormat = {64, 1, 0x7FFE};
-constexpr Format doubleFormat = {53, exponentBias - 1022, exponentBias + 1023};
+struct DoubleFormat {
+    static constexpr int precision = 53;
+    static constexpr int32_t minExponent = exponentBias - 1022;
+    static constexpr int32_t maxExponent = exponentBias + 1023;
+};
 
 // A rounded value in the terms of its format: the exponent field (0 for
 // subnormals and zero, all ones for infinity) and the `precision`-bit
@@ -169,28 +173,28 @@ inline void roundShifted(uint64_t sig, uint64_t extra, uint32_t shift, uint64_t&
 // The one rounding and packing step. The exact value is
 // (sig + extra / 2^64) * 2^(exponent - 16383 - 63) with the integer bit of
 // sig set (or sig and extra both 0 for a zero); `exponent` is unbounded.
-template <Format F>
+template <typename F>
 inline Rounded roundPack(bool sign, int32_t exponent, uint64_t sig, uint64_t extra,
                          uint8_t& flags) {
-    constexpr int32_t fieldOffset = F.minExponent - 1;
-    constexpr uint32_t fieldInfinity = static_cast<uint32_t>(F.maxExponent - fieldOffset + 1);
-    constexpr uint64_t hiddenBit = uint64_t{1} << (F.precision - 1);
+    constexpr int32_t fieldOffset = F::minExponent - 1;
+    constexpr uint32_t fieldInfinity = static_cast<uint32_t>(F::maxExponent - fieldOffset + 1);
+    constexpr uint64_t hiddenBit = uint64_t{1} << (F::precision - 1);
     if ((sig | extra) == 0)
         return {sign, 0, 0};
-    uint32_t shift = 64 - F.precision;
+    uint32_t shift = 64 - F::precision;
     uint64_t q;
     bool carry;
     bool inexact;
-    if (exponent < F.minExponent) {
+    if (exponent < F::minExponent) {
         // Tiny unless rounding to the full precision with an unbounded
         // exponent reaches the smallest normal number.
         bool tiny = true;
-        if (exponent == F.minExponent - 1) {
+        if (exponent == F::minExponent - 1) {
             roundShifted(sig, extra, shift, q, carry, inexact);
-            if (F.precision == 64 ? carry : (q >> (F.precision & 63)) != 0)
+            if (F::precision == 64 ? carry : (q >> (F::precision & 63)) != 0)
                 tiny = false;
         }
-        int32_t denormalShift = F.minExponent - exponent;
+        int32_t denormalShift = F::minExponent - exponent;
         shift += static_cast<uint32_t>(denormalShift > 66 ? 66 : denormalShift);
         roundShifted(sig, extra, shift, q, carry, inexact);
         if (inexact) {
@@ -205,7 +209,7 @@ inline Rounded roundPack(bool sign, int32_t exponent, uint64_t sig, uint64_t ext
     if (inexact)
         flags |= sf80FlagInexact;
     uint32_t field = static_cast<uint32_t>(exponent - fieldOffset);
-    if (F.precision == 64 ? carry : (q >> (F.precision & 63)) != 0) {
+    if (F::precision == 64 ? carry : (q >> (F::precision & 63)) != 0) {
         q = hiddenBit;
         ++field;
     }
@@ -227,7 +231,7 @@ inline uint64_t packDouble(Rounded r) {
 
 inline ExtendedBits roundPackExtended(bool sign, int32_t exponent, uint64_t sig, uint64_t extra,
                                       uint8_t& flags) {
-    return packExtended(roundPack<extendedFormat>(sign, exponent, sig, extra, flags));
+    return packExtended(roundPack<ExtendedFormat>(sign, exponent, sig, extra, flags));
 }
 
 // Raises denormal for denormal operands; the callers have dealt with NaNs
@@ -488,7 +492,7 @@ uint64_t sf80ToDoubleBits(ExtendedBits aBits, uint8_t& flags) {
     case kindNormal:
         break;
     }
-    return packDouble(roundPack<doubleFormat>(a.sign, a.exponent, a.significand, 0, flags));
+    return packDouble(roundPack<DoubleFormat>(a.sign, a.exponent, a.significand, 0, flags));
 }
 
 int64_t sf80RoundToInt64(ExtendedBits aBits, uint8_t& flags) {

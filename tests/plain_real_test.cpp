@@ -24,7 +24,10 @@ struct Scan {
     uint64_t mantissa;
     int32_t fractionDigits;
     bool negative;
-    bool operator==(const Scan&) const = default;
+    bool operator==(const Scan& other) const {
+        return length == other.length && mantissa == other.mantissa &&
+               fractionDigits == other.fractionDigits && negative == other.negative;
+    }
 };
 
 // The syntax byte by byte: an optional sign, then digits and at most one

@@ -4,7 +4,9 @@
 #include "common/textfile.h"
 #include "common/textfile_internal.h"
 
+#include <cfenv>
 #include <csetjmp>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -67,6 +69,57 @@ TEST(Stop, CheckIoReportsLowEightBits) {
     EXPECT_EQ(errorAddress, 0u);
     // The stop holds the requests to stop from outside.
     EXPECT_EQ(stopHolds, 1);
+}
+
+// Asks the processor to flush tiny values to zero (and, on x86, to take
+// tiny operands as zero), as the start-up code of -ffast-math does; false
+// where the test knows no such mode.
+bool flushTinyValuesToZero() {
+#if defined(__SSE__)
+    uint32_t mxcsr = 0;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr |= 0x8040u;
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+    return true;
+#elif defined(__aarch64__)
+    uint64_t fpcr = 0;
+    asm volatile("mrs %0, fpcr" : "=r"(fpcr));
+    fpcr |= uint64_t{1} << 24;
+    asm volatile("msr fpcr, %0" : : "r"(fpcr));
+    return true;
+#elif defined(__arm__) && defined(__ARM_FP)
+    uint32_t fpscr = 0;
+    asm volatile("vmrs %0, fpscr" : "=r"(fpscr));
+    fpscr |= uint32_t{1} << 24;
+    asm volatile("vmsr fpscr, %0" : : "r"(fpscr));
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Whatever mode a start-up code or a library left, the start-up of the
+// arithmetic (either form) sets the one the programs' own code needs: tiny
+// values kept, rounding to nearest. With tiny values flushed, the programs'
+// own test against zero takes a tiny Real for 0.
+TEST(StartUp, SetsTheFloatingPointModeItNeeds) {
+    std::fenv_t saved;
+    std::fegetenv(&saved);
+    bool flushed = flushTinyValuesToZero();
+    std::fesetround(FE_UPWARD);
+    initFloatingPoint();
+    volatile double tiny = 5e-324;
+    volatile double one = 1.0;
+    volatile double bit = 1e-20;
+    double doubled = tiny * 2;
+    double sum = one + bit;
+    bool kept = tiny != 0.0;
+    std::fesetenv(&saved);
+    if (!flushed)
+        GTEST_SKIP() << "no flush-to-zero mode known on this processor";
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(doubled, 1e-323);
+    EXPECT_EQ(sum, 1.0);
 }
 
 } // namespace

@@ -269,7 +269,11 @@ struct Step {
     uint32_t bufferPos;
     uint32_t bufferEnd;
     int readCalls;
-    bool operator==(const Step&) const = default;
+    bool operator==(const Step& other) const {
+        return value == other.value && signExponent == other.signExponent &&
+               ioResult == other.ioResult && bufferPos == other.bufferPos &&
+               bufferEnd == other.bufferEnd && readCalls == other.readCalls;
+    }
 };
 
 struct Scenario {

@@ -1,23 +1,27 @@
 #!/usr/bin/env python3
 """Writes a program and the shared library as one C++ source file, which a
-compiler builds alone, with no include path and no definitions:
+compiler builds alone, with no include path, no definitions and no -std:
 
-    g++ -std=c++20 -O2 -o polyarea-stdio polyarea-stdio.cpp
+    g++ -O2 -o polyarea-stdio polyarea-stdio.cpp
 
-    tools/single_source.py --root SOURCE_DIR --output FILE [--depfile FILE]
+    tools/single_source.py --root SOURCE_DIR --output FILE [--depfile FILE] [--compact]
         [--define NAME=VALUE]... [--note LINE]... [--unsupported CONDITION=REASON]...
         PROGRAM_SOURCE LIBRARY_SOURCE...
 
 The sources are named from the root. The library's come in dependency order
-(the order of their own headers in the include graph), the program's last.
-Each header of the tree ("common/textfile.h") is put in at its first include,
-in an include guard instead of its #pragma once, and later includes of it are
-left out; where that first include lies in a part that the preprocessor may
-skip (under #if), an include outside that part puts the header in again,
-under the same guard, so that every configuration sees each header once,
-before its first use. System headers stay as they are. The definitions come
-first, as the build would give them on the command line, after the refusals
-of the systems that the one file cannot serve.
+(the order of their own headers in the include graph), the program's last,
+each after a banner that names it. Each header of the tree
+("common/textfile.h") is put in at its first include instead of its
+#pragma once, and later includes of it are left out; where that first
+include lies in a part that the preprocessor may skip (under #if), an
+include outside that part puts the header in again, both times in one
+include guard, so that every configuration sees each header once, before
+its first use. System headers stay as they are. The definitions come first,
+as the build would give them on the command line, after the refusals of the
+systems that the one file cannot serve. With --compact the file is written
+in the compact form of tools/compact_source.py (no comments, no banners, the
+code's lines joined, the sources' own names shortened); the notes stay at
+its top as comments.
 
 It fails, naming the file and the line, on an include that it cannot place
 (a name that is no file of the tree, a computed include, a file of the tree
@@ -27,9 +31,12 @@ reach the sources after it. With --depfile it writes the files it read, for the 
 """
 
 import argparse
+import hashlib
 import os
 import re
 import sys
+
+import compact_source
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(.*?)\s*$')
 QUOTED = re.compile(r'^"([^"]+)"')
@@ -151,6 +158,8 @@ class Writer:
         self.out = []
         # Headers put in where every configuration sees them.
         self.everywhere = set()
+        # Headers put in at all.
+        self.placed = set()
 
     def unit(self, source):
         self.out.append("")
@@ -160,13 +169,20 @@ class Writer:
 
     def header(self, header, depth):
         self.out.append("// ==== %s" % header)
+        again = header in self.placed
+        self.placed.add(header)
+        if depth == 0:
+            # Seen by every configuration, and never put in again.
+            self.everywhere.add(header)
+            if not again:
+                # Put in once: it needs no guard.
+                self.copy(header, depth)
+                return
         guard = guardName(header)
         self.out.append("#ifndef " + guard)
         self.out.append("#define " + guard)
         self.copy(header, depth)
         self.out.append("#endif // " + guard)
-        if depth == 0:
-            self.everywhere.add(header)
 
     def copy(self, name, depth):
         """The lines of `name`, its headers put in; `depth` is the nesting of #if around it."""
@@ -203,6 +219,17 @@ class Writer:
                           "reach the sources after it" % (source, number, macro))
 
 
+def sourcesFingerprint(tree):
+    """The first 12 hexadecimal digits of a SHA-256 over the names and the
+    lines of the files read: the same sources give the same fingerprint,
+    with or without git."""
+    digest = hashlib.sha256()
+    for name in sorted(tree.lines):
+        digest.update(name.encode("utf-8") + b"\0")
+        digest.update("\n".join(tree.lines[name]).encode("utf-8") + b"\0")
+    return digest.hexdigest()[:12]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", required=True)
@@ -210,17 +237,21 @@ def main():
     parser.add_argument("--depfile")
     parser.add_argument("--define", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("--note", action="append", default=[], metavar="LINE",
-                        help="a line of the opening comment")
+                        help="a line of the opening comment; @SOURCES@ in it is the "
+                             "fingerprint of the sources read")
     parser.add_argument("--unsupported", action="append", default=[], metavar="CONDITION=REASON",
                         help="a preprocessor condition under which the file refuses to compile")
+    parser.add_argument("--compact", action="store_true",
+                        help="no comments, blank lines or indentation, and short names "
+                             "(tools/compact_source.py)")
     parser.add_argument("program")
     parser.add_argument("library", nargs="*")
     args = parser.parse_args()
 
     tree = Tree(os.path.abspath(args.root))
+    note = ["// " + line if line else "//" for line in args.note]
     try:
         writer = Writer(tree)
-        writer.out.extend("// " + line if line else "//" for line in args.note)
         for refusal in args.unsupported:
             condition, reason = refusal.split("=", 1)
             writer.out.extend(["#if " + condition, '#error "%s"' % reason, "#endif"])
@@ -229,11 +260,15 @@ def main():
             writer.out.append("#define %s %s" % (name, value))
         for source in libraryOrder(tree, args.library) + [args.program]:
             writer.unit(source)
-    except Failure as failure:
+        text = "\n".join(writer.out) + "\n"
+        if args.compact:
+            text, _ = compact_source.compact(text)
+    except (Failure, compact_source.Refusal) as failure:
         print("single_source.py: " + str(failure), file=sys.stderr)
         return 1
 
-    text = "\n".join(writer.out) + "\n"
+    fingerprint = sourcesFingerprint(tree)
+    text = "".join(line.replace("@SOURCES@", fingerprint) + "\n" for line in note) + text
     os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
     # Rewritten only when it changes, so that what is built from it is not
     # built again for nothing.

@@ -384,7 +384,7 @@ class Packages(unittest.TestCase):
         data = readBytes(source)
         if data not in self.compiled:
             binary = os.path.join(self.work, "checker-%d" % len(self.compiled))
-            done = subprocess.run(["g++", "-std=c++20", "-O2", "-o", binary, source], capture_output=True,
+            done = subprocess.run(["g++", "-std=c++17", "-O2", "-o", binary, source], capture_output=True,
                                   text=True)
             self.assertEqual(done.returncode, 0, done.stderr)
             self.compiled[data] = binary

@@ -35,7 +35,7 @@ def sourceFiles(path):
 
 def declarations(clang, path, flags):
     """{name: the source files that declare it in an unnamed namespace}."""
-    dump = subprocess.run([clang, "-std=c++20", "-fsyntax-only", *flags, "-Xclang", "-ast-dump",
+    dump = subprocess.run([clang, "-std=c++17", "-fsyntax-only", *flags, "-Xclang", "-ast-dump",
                            "-Xclang", "-ast-dump-filter", "-Xclang", "(anonymous namespace)::", path],
                           capture_output=True, text=True)
     if dump.returncode != 0:

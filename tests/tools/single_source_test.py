@@ -97,7 +97,7 @@ class SingleSourceTest(unittest.TestCase):
             source = shutil.copy(self.output, elsewhere)
             for flags in ([], ["-DEXTRA"]):
                 binary = os.path.join(elsewhere, "program")
-                built = subprocess.run(["g++", "-std=c++20", "-Wall", "-Wextra", "-Werror", *flags,
+                built = subprocess.run(["g++", "-std=c++17", "-Wall", "-Wextra", "-Werror", *flags,
                                         "-o", binary, source], capture_output=True, text=True)
                 self.assertEqual(built.returncode, 0, built.stderr)
                 self.assertEqual(subprocess.run([binary]).returncode, 0)

@@ -30,7 +30,7 @@ from .package_files import writeFile
 LEGACY_FOLDER = "output_validators/geombatch_check"
 VERSION_2025_FOLDER = "output_validator"
 CMS_PATH = "check/checker"
-COMPILE_FLAGS = ["-std=c++20", "-O2", "-static"]
+COMPILE_FLAGS = ["-std=c++17", "-O2", "-static"]
 COMPILERS = ("c++", "g++", "clang++")
 
 
