@@ -497,6 +497,108 @@ const geombatchDrawing = (() => {
         return found;
     }
 
+    // The area of the plane wound around by the outline, by winding number:
+    // a Map from each winding number but 0 to the area wound so often.
+    // The plane is cut into vertical slabs at every vertex and crossing,
+    // inside which no two edges cross; between two edges of a slab the
+    // winding number is that of its middle point. The shoelace sum is the
+    // sum of each area times its winding number.
+    function windingAreas(points) {
+        const n = points.length;
+        const edges = points.map((p, i) => [p, points[(i + 1) % n]]).filter(([p, q]) => p[0] !== q[0]);
+        const xs = points.map((p) => p[0]);
+        for (let i = 0; i < edges.length; i++) {
+            for (let j = i + 1; j < edges.length; j++) {
+                const [a, b] = edges[i];
+                const [c, d] = edges[j];
+                const den = (b[0] - a[0]) * (d[1] - c[1]) - (b[1] - a[1]) * (d[0] - c[0]);
+                if (den === 0)
+                    continue;
+                const t = ((c[0] - a[0]) * (d[1] - c[1]) - (c[1] - a[1]) * (d[0] - c[0])) / den;
+                const u = ((c[0] - a[0]) * (b[1] - a[1]) - (c[1] - a[1]) * (b[0] - a[0])) / den;
+                if (t > 0 && t < 1 && u > 0 && u < 1)
+                    xs.push(a[0] + t * (b[0] - a[0]));
+            }
+        }
+        const cuts = [...new Set(xs)].sort((a, b) => a - b);
+        const areas = new Map();
+        const yAt = ([p, q], x) => p[1] + ((x - p[0]) * (q[1] - p[1])) / (q[0] - p[0]);
+        for (let k = 0; k + 1 < cuts.length; k++) {
+            const left = cuts[k];
+            const right = cuts[k + 1];
+            const middle = (left + right) / 2;
+            const crossing = edges.filter(([p, q]) => Math.min(p[0], q[0]) < middle && middle < Math.max(p[0], q[0]))
+                .map((e) => ({ y: yAt(e, middle), left: yAt(e, left), right: yAt(e, right),
+                               turn: e[1][0] > e[0][0] ? 1 : -1 }))
+                .sort((a, b) => a.y - b.y);
+            let winding = 0;
+            for (let i = 0; i + 1 < crossing.length; i++) {
+                winding += crossing[i].turn;
+                if (winding === 0)
+                    continue;
+                const area = ((crossing[i + 1].left - crossing[i].left + crossing[i + 1].right - crossing[i].right) *
+                              (right - left)) / 2;
+                areas.set(winding, (areas.get(winding) || 0) + area);
+            }
+        }
+        return areas;
+    }
+
+    function shortNumber(x) {
+        return String(Number(x.toPrecision(4)));
+    }
+
+    // What the shoelace sum of a self-intersecting outline adds up, from
+    // the winding number of each region: one sentence.
+    function windingSentence(points, resultText) {
+        const areas = [...windingAreas(points)].filter(([, a]) => a > 0).sort((a, b) => a[0] - b[0]);
+        const how = (w) => {
+            const times = Math.abs(w) === 1 ? "once" : Math.abs(w) === 2 ? "twice" : `${Math.abs(w)} times`;
+            return w > 0 ? `wound ${times} and counted ${times}` : `wound ${times} the other way and counted ${times} negative`;
+        };
+        const parts = areas.map(([w, a]) => `an area of ${shortNumber(a)} ${how(w)}`);
+        const sum = areas.map(([w, a]) => (w === 1 ? "" : w === -1 ? "\u2212" : `${w < 0 ? "\u2212" : ""}${Math.abs(w)} \u00d7 `) +
+                                              shortNumber(a)).join(" + ").replace(/\+ \u2212/g, "\u2212 ");
+        const total = areas.reduce((t, [w, a]) => t + w * a, 0);
+        const result = resultText !== null ? resultText : shortNumber(Math.abs(total));
+        return { text: `the shoelace sum counts each region as often as the outline winds around it: ` +
+                       `${parts.join(", ")}; |${sum}| = ${result}, the result, not the area that looks enclosed`,
+                 twice: areas.some(([w]) => Math.abs(w) >= 2), opposite: areas.some(([w]) => w < 0) && areas.some(([w]) => w > 0) };
+    }
+
+    // The vertices that lie exactly on an earlier one: [[earlier, later]].
+    function repeatedVertices(exact) {
+        const seen = new Map();
+        const repeats = [];
+        exact.forEach((p, i) => {
+            const key = `${p[0]},${p[1]}`;
+            if (seen.has(key))
+                repeats.push([seen.get(key), i]);
+            else
+                seen.set(key, i);
+        });
+        return repeats;
+    }
+
+    // Whether two edges meet only in an end they share.
+    function meetOnlyAtSharedEnd(exact, i, j) {
+        const n = exact.length;
+        const ends = [exact[i], exact[(i + 1) % n]];
+        const others = [exact[j], exact[(j + 1) % n]];
+        const same = (a, b) => a[0] === b[0] && a[1] === b[1];
+        const shared = ends.filter((a) => others.some((b) => same(a, b)));
+        if (shared.length !== 1)
+            return false;
+        if (orientation(ends[0], ends[1], others[0]) !== 0 || orientation(ends[0], ends[1], others[1]) !== 0)
+            return true;
+        // Collinear edges that share an end overlap beyond it when their
+        // other ends lie on the same side of it.
+        const s = shared[0];
+        const a = same(ends[0], s) ? ends[1] : ends[0];
+        const b = same(others[0], s) ? others[1] : others[0];
+        return (a[0] - s[0]) * (b[0] - s[0]) + (a[1] - s[1]) * (b[1] - s[1]) <= 0;
+    }
+
     function polygonPriority(count) {
         return (i) => (i === 0 ? 0 : i === count - 1 ? 1 : (i + 1) % 10 === 0 ? 2 : (i + 1) % 5 === 0 ? 3 : 4 + i);
     }
@@ -564,14 +666,20 @@ const geombatchDrawing = (() => {
                 ? (twice < 0n ? "\u2212" : twice > 0n ? "+" : "") + resultText
                 : "\u2248 " + approximate(twice, 2 * exponent - 1).toPrecision(6);
             captions.push({ text: `signed area ${shown} (${direction}); the result is its absolute value` });
-            const crossings = crossingEdges(exact, 1);
+            const repeats = repeatedVertices(exact);
+            for (const [a, b] of repeats.slice(0, 3)) {
+                findings.push(`Vertex ${b + 1} lies exactly on vertex ${a + 1}, at (${vertices[a][0]}, ${vertices[a][1]}): ` +
+                              "the outline passes that point twice; two vertices in one place are no crossing of edges.");
+            }
+            const crossings = crossingEdges(exact, n * n).filter(([i, j]) => !meetOnlyAtSharedEnd(exact, i, j));
             if (crossings.length > 0) {
                 const [i, j] = crossings[0];
+                const winding = windingSentence(vertices, exitCode === 0 ? resultText : null);
                 findings.push(`The polygon intersects itself (edges ${i + 1}\u2192${i + 2 > n ? 1 : i + 2} and ` +
-                              `${j + 1}\u2192${j + 2 > n ? 1 : j + 2} meet): the shoelace sum adds the parts that ` +
-                              "wind the other way with the opposite sign, so the result is not the area that " +
-                              "looks enclosed.");
-                captions.push({ text: "self-intersecting: the parts that wind the other way count negative",
+                              `${j + 1}\u2192${j + 2 > n ? 1 : j + 2} meet): ${winding.text}.`);
+                captions.push({ text: winding.twice ? "self-intersecting: a region wound twice counts twice"
+                                    : winding.opposite ? "self-intersecting: the parts that wind the other way count negative"
+                                    : "self-intersecting: each region counts as often as it is wound",
                                 color: colors.result });
             }
         }
@@ -776,8 +884,16 @@ const geombatchDrawing = (() => {
                           "of it" + written);
             captions.push({ text: "the sum \u22122147483648 has no positive 32-bit counterpart", color: colors.result });
         }
+        // The triangle's own area has the third product, P3 x P1, too.
+        const triangle = products[0] + products[1] + cross(2, 0);
+        const triangleArea = (triangle < 0n ? -triangle : triangle);
+        const halved = `${triangleArea / 2n}.${triangleArea % 2n === 0n ? "00" : "50"}`;
+        findings.push(`The result is half the absolute sum of P1 \u00d7 P2 and P2 \u00d7 P3, the area of the path ` +
+                      `O \u2192 P1 \u2192 P2 \u2192 P3 \u2192 O: it is not the area of the triangle P1 P2 P3, which is ` +
+                      `${halved} (half of |P1 \u00d7 P2 + P2 \u00d7 P3 + P3 \u00d7 P1| = ${triangleArea})` +
+                      (exitCode === 0 && resultText !== null && resultText === halved ? ", the same here by chance" : "") + ".");
         if (exitCode === 0 && resultText !== null)
-            captions.push({ text: "half the absolute sum: " + resultText });
+            captions.push({ text: "half the absolute sum: " + resultText + ` (the triangle's area: ${halved})` });
         captions.push({ text: `grid step ${stepLabel(view.step)}`, color: colors.muted });
         return { svg: svgDocument(title, body, captions), findings,
                  note: "Each triangle O Pi Pj has half the cross product Pi \u00d7 Pj as signed area; " +
