@@ -60,7 +60,7 @@ for (const id of ["program", "example", "open-file", "file-input", "input", "inp
                   "output-end", "output-note", "exit-code", "download-output", "copy-output",
                   "copy-state", "warnings-panel", "warnings", "share", "share-link", "figure",
                   "figure-note", "report", "report-caption", "report-text", "stale-note", "program-about",
-                  "input-keys", "download-figure", "print-case"])
+                  "input-keys", "download-figure", "print-case", "print-title"])
     elements[id] = document.getElementById(id);
 
 // ---- the runs: here, and in a worker for many at once ----
@@ -355,6 +355,9 @@ function inputChanged() {
             `${shownFor.label}), not of the text as it is now: Run to see its own.`;
     }
     const usable = shownFor !== null && !stale;
+    const entry = keptOf(currentProgram());
+    elements["print-title"].textContent = `${currentProgram().name}, ${entry.input.label} ` +
+        `(${entry.input.bytes.length} bytes of ${currentProgram().inputFile})`;
     elements["download-output"].disabled = !usable || lastOutput === null;
     elements["copy-output"].disabled = !usable || lastOutput === null || lastOutput.length === 0;
     elements["download-figure"].disabled = !usable;

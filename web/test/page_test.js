@@ -494,8 +494,23 @@ async function checkManyCases(page, count, browserPid) {
     check(`${count} cases: only the rows in sight in the document (${rowsInDocument})`, rowsInDocument < 60, true);
     const pageMs = Number(await page.getAttribute("body", "data-batch-ms"));
     const workerMs = Number(await page.getAttribute("body", "data-batch-worker-ms"));
+    // The same cases handed to the worker alone, in one request: no table,
+    // no counts, no chunks.
+    const aloneMs = await page.evaluate(async (list) => {
+        const encoder = new TextEncoder();
+        const requests = list.map(([input, expected]) => ({ program: "polyarea", inputFile: "input.dat",
+                                                            input: encoder.encode(input),
+                                                            expected: expected === null ? null : encoder.encode(expected) }));
+        const started = performance.now();
+        await geombatchPage.batchRunner().cases(requests);
+        return performance.now() - started;
+    }, Object.keys(entries).filter((n) => n.endsWith(".dat")).map((n) => {
+        const sol = entries[n.replace(/\.dat$/, ".sol")];
+        return [entries[n].toString("latin1"), sol === undefined ? null : sol.toString("latin1")];
+    }));
     console.log(`${count} small cases: ${seconds.toFixed(1)} s in all with the unpacking; the runs ${(pageMs / 1000).toFixed(1)} s ` +
-                `in the page against ${(workerMs / 1000).toFixed(1)} s of the worker's own, ${(pageMs / workerMs).toFixed(2)} times; ` +
+                `in the page against ${(aloneMs / 1000).toFixed(1)} s for the worker alone, ${(pageMs / aloneMs).toFixed(2)} times ` +
+                `(${(workerMs / 1000).toFixed(1)} s of the worker's own during the batch); ` +
                 `the browser's memory ${Math.round(baseline)} MiB before, at most ${Math.round(peak)} MiB; the longest frame ` +
                 `${Math.round(worstFrame)} ms, the slowest click ${slowestClick} ms; ${rowsInDocument} rows in the document`);
     return { inputs, off };
