@@ -12,7 +12,7 @@
 // The one entry, usable in the page, in a worker, in Node.js or in any
 // other page that includes this file:
 //
-//   geombatchDrawing.draw(programName, values, result)
+//   geombatchDrawing.draw(programName, values, result, { textScale })
 //     programName  "polyarea", "segcross" or "crossarea"
 //     values       the numbers as the reader stored them, in the order the
 //                  program reads them: polyarea the vertex count, then x
@@ -21,6 +21,8 @@
 //                  stopped early)
 //     result       optional { text, exitCode }: the result file's text (or
 //                  null) and the exit code of the run, for the captions
+//     textScale    optional, 1 to 2: the text drawn that much larger, for a
+//                  figure shown narrower than 480 pixels
 //   returns { svg, note, findings }
 //     svg          the markup of one <svg> element (its own styles inside,
 //                  scoped to the class "geombatch-figure")
@@ -28,7 +30,9 @@
 //     findings     sentences on where the figure and the result may seem
 //                  to disagree: a self-intersecting polygon, parallel or
 //                  coincident segments, a segment that is a point, a
-//                  crossing that the rounding decides, crossarea's wrap
+//                  crossing that the rounding decides, crossarea's wrap,
+//                  a vertex on another, and what the winding numbers of
+//                  a self-intersecting polygon's regions make of the area
 //
 // In the page: container.innerHTML = geombatchDrawing.draw(...).svg. In
 // Node.js: require("./drawing.js").draw(...). The points' keys work through
@@ -41,12 +45,17 @@ const geombatchDrawing = (() => {
     const width = 480;
     const plot = { left: 72, top: 14, right: 466, bottom: 408 };
     const captionTop = plot.bottom + 40;
-    const captionStep = 18;
+    // The text's size and what follows from it, for one drawing: larger
+    // where the figure is shown small (draw's textScale), so that its text
+    // stays readable on a phone.
+    const baseFontSize = 13;
+    const baseCharWidth = 7.4;
+    let fontSize = baseFontSize;
+    // The width of a label's character, estimated for the placement.
+    let charWidth = baseCharWidth;
+    let captionStep = 18;
     const colors = { first: "#0b5cad", second: "#a34700", result: "#b00020", ink: "#222",
                      grid: "#e2e2e2", axis: "#8a8a8a", fill: "#cfe3f6", muted: "#555" };
-    const fontSize = 13;
-    // The width of a label's character, estimated for the placement.
-    const charWidth = 7.4;
 
     // ---- markup ----
 
@@ -79,6 +88,7 @@ const geombatchDrawing = (() => {
 .geombatch-figure .gb-tip { display: none; pointer-events: none; }
 .geombatch-figure .gb-point { cursor: default; }
 .geombatch-figure .gb-point:hover .gb-tip, .geombatch-figure .gb-point:focus .gb-tip { display: inline; }
+.geombatch-figure:focus-within .gb-point:hover:not(:focus) .gb-tip { display: none; }
 .geombatch-figure .gb-point:focus { outline: none; }
 .geombatch-figure .gb-point:focus .gb-dot, .geombatch-figure .gb-point:hover .gb-dot { stroke: #000; stroke-width: 2.5; }
 .geombatch-figure .gb-hit { fill: transparent; }`;
@@ -207,9 +217,15 @@ const geombatchDrawing = (() => {
         return value.toFixed(Math.min(Math.max(0, -stepExponent), 20));
     }
 
-    // The step itself, as one number.
-    function stepLabel(step) {
-        return tickLabel(step, step, axisExponent([step], step));
+    // The power of ten of both axes' labels and of the grid step: one
+    // form for every number of a figure (never 600000 beside 0.2e6).
+    function viewExponent(view) {
+        return axisExponent(view.ticksX.concat(view.ticksY), view.step);
+    }
+
+    // The grid step, in the form of the tick labels.
+    function stepLabel(view) {
+        return tickLabel(view.step, view.step, viewExponent(view));
     }
 
     function makeView(points) {
@@ -278,7 +294,8 @@ const geombatchDrawing = (() => {
             const place = labelPlaces.map(([dx, dy, anchor]) => ({
                 x: item.x + dx, y: item.y + dy, anchor,
                 box: labelBox(item.x + dx, item.y + dy, item.label, anchor),
-            })).find((p) => p.box.left >= 0 && p.box.right <= width && p.box.top >= 0 &&
+            })).find((p) => p.box.left >= plot.left + 1 && p.box.right <= plot.right - 1 &&
+                            p.box.top >= plot.top + 1 && p.box.bottom <= plot.bottom - 1 &&
                             !boxes.some((b) => overlaps(b, p.box, 4)) &&
                             !dots.some((d, i) => i !== index && overlaps(d, p.box, 1)));
             if (place === undefined) {
@@ -306,7 +323,7 @@ const geombatchDrawing = (() => {
                 continue;
             markup += element("line", { x1: x, y1: plot.top, x2: x, y2: plot.bottom,
                                         stroke: t === 0 ? colors.axis : colors.grid });
-            xLabels.push({ x, label: tickLabel(t, view.step, axisExponent(view.ticksX, view.step)) });
+            xLabels.push({ x, label: tickLabel(t, view.step, viewExponent(view)) });
         }
         const yLabels = [];
         for (const t of view.ticksY) {
@@ -315,7 +332,7 @@ const geombatchDrawing = (() => {
                 continue;
             markup += element("line", { x1: plot.left, y1: y, x2: plot.right, y2: y,
                                         stroke: t === 0 ? colors.axis : colors.grid });
-            yLabels.push({ y, label: tickLabel(t, view.step, axisExponent(view.ticksY, view.step)) });
+            yLabels.push({ y, label: tickLabel(t, view.step, viewExponent(view)) });
         }
         // Tick labels, every other one left out while they would overlap.
         for (let every = 1; every <= xLabels.length; every++) {
@@ -417,14 +434,37 @@ const geombatchDrawing = (() => {
         "p[i].setAttribute('tabindex','-1');p[j].setAttribute('tabindex','0');p[j].focus();" +
         "event.preventDefault();";
 
+    // A caption in lines that fit the figure's width, cut between words.
+    function captionLines(caption) {
+        const room = Math.floor((width - 16) / charWidth);
+        const lines = [];
+        let line = "";
+        for (const word of caption.split(" ")) {
+            if (line !== "" && (line + " " + word).length > room) {
+                lines.push(line);
+                line = word;
+            } else {
+                line = line === "" ? word : line + " " + word;
+            }
+        }
+        lines.push(line);
+        return lines;
+    }
+
     function svgDocument(title, body, captions) {
         body = body.replace('class="gb-point" tabindex="-1"', 'class="gb-point" tabindex="0"');
-        const height = captionTop + captionStep * Math.max(0, captions.length - 1) + 12;
         let lines = "";
-        captions.forEach((c, i) => {
-            lines += text(8, captionTop + i * captionStep, c.text, { fill: c.color || colors.ink,
-                                                                     "class": "gb-caption" });
-        });
+        let row = 0;
+        for (const c of captions) {
+            // One text element a caption, its further lines as tspans.
+            const parts = captionLines(c.text);
+            const spans = parts.map((part, k) => element("tspan", { x: 8, dy: k === 0 ? null : captionStep },
+                                                         escapeText(k < parts.length - 1 ? part + " " : part)));
+            lines += element("text", { x: 8, y: captionTop + row * captionStep, "font-size": fontSize,
+                                       fill: c.color || colors.ink, "class": "gb-caption" }, ...spans);
+            row += parts.length;
+        }
+        const height = captionTop + captionStep * Math.max(0, row - 1) + 12;
         return element("svg", { xmlns: "http://www.w3.org/2000/svg", "class": "geombatch-figure",
                                 viewBox: `0 0 ${width} ${round(height)}`, role: "group",
                                 "aria-label": title + "; the arrow keys move between its points",
@@ -685,7 +725,7 @@ const geombatchDrawing = (() => {
         }
         if (exitCode === 0 && resultText !== null)
             captions.push({ text: `area ${resultText}` });
-        captions.push({ text: `grid step ${stepLabel(view.step)}`, color: colors.muted });
+        captions.push({ text: `grid step ${stepLabel(view)}`, color: colors.muted });
         let note = vertices.length < count
             ? `Vertices 1 to ${vertices.length} of ${count} read before the reading failed.`
             : `${count} vertices; the last one joins the first${arrows ? "; the arrows show their order" : ""}.`;
@@ -781,9 +821,12 @@ const geombatchDrawing = (() => {
                                 { dashed: true, width: 1.5 });
             }
         }
+        // Segments on one line: the first drawn as a wide band under the
+        // second, so that neither hides the other.
+        const oneLine = complete && segmentFacts(ends).coincident;
         for (const [a, b] of [[0, 1], [2, 3]]) {
             if (b < ends.length && finite)
-                body += segment(view, ends[a], ends[b], segmentColors[a / 2], { width: 2.5 });
+                body += segment(view, ends[a], ends[b], segmentColors[a / 2], { width: oneLine && a === 0 ? 8 : 2.5 });
         }
         const names = ends.map((_, i) => "P" + (i + 1));
         const items = pointLabels(view, ends, names, colors.ink, (i) => i);
@@ -818,7 +861,7 @@ const geombatchDrawing = (() => {
                                 color: colors.result });
             }
         }
-        captions.push({ text: `grid step ${stepLabel(view.step)}`, color: colors.muted });
+        captions.push({ text: `grid step ${stepLabel(view)}`, color: colors.muted });
         const note = ends.length < 4 ? `End points 1 to ${ends.length} of 4 read before the reading failed.`
                                      : "P1 P2 is the first segment, P3 P4 the second.";
         return { svg: svgDocument(title, body, captions), note, findings };
@@ -894,7 +937,7 @@ const geombatchDrawing = (() => {
                       (exitCode === 0 && resultText !== null && resultText === halved ? ", the same here by chance" : "") + ".");
         if (exitCode === 0 && resultText !== null)
             captions.push({ text: "half the absolute sum: " + resultText + ` (the triangle's area: ${halved})` });
-        captions.push({ text: `grid step ${stepLabel(view.step)}`, color: colors.muted });
+        captions.push({ text: `grid step ${stepLabel(view)}`, color: colors.muted });
         return { svg: svgDocument(title, body, captions), findings,
                  note: "Each triangle O Pi Pj has half the cross product Pi \u00d7 Pj as signed area; " +
                        "the result is half the absolute sum of the two." };
@@ -902,11 +945,23 @@ const geombatchDrawing = (() => {
 
     const drawers = { polyarea: drawPolygon, segcross: drawSegments, crossarea: drawCrossProducts };
 
-    function draw(programName, values, result) {
+    // options.textScale: how much larger than usual the text is drawn (1
+    // and up), for a figure shown small.
+    function draw(programName, values, result, options = {}) {
         const drawer = drawers[programName];
         if (drawer === undefined)
             throw new Error("no drawing for the program " + programName + " (web/drawing.js)");
-        return drawer(Array.from(values), result);
+        const scale = Math.min(Math.max(options.textScale || 1, 1), 2);
+        fontSize = Math.round(baseFontSize * scale);
+        charWidth = baseCharWidth * (fontSize / baseFontSize);
+        captionStep = Math.round(18 * (fontSize / baseFontSize));
+        try {
+            return drawer(Array.from(values), result);
+        } finally {
+            fontSize = baseFontSize;
+            charWidth = baseCharWidth;
+            captionStep = 18;
+        }
     }
 
     return { draw };

@@ -649,6 +649,13 @@ let firstResultShown = false;
 
 let lastFigure = null;
 
+// The drawing is 480 units wide: shown narrower (a phone), its text is
+// drawn larger, so that it is at least 12.5 pixels high on the screen.
+function figureTextScale() {
+    const shown = elements.figure.clientWidth || 480;
+    return Math.max(1, (12.5 * 480) / (13 * Math.min(shown, 34 * 16)));
+}
+
 async function run() {
     if (running)
         return;
@@ -668,7 +675,8 @@ async function run() {
         const stop = geombatchReading.stopNote(program.name, result.exitCode, input.bytes, result.reading,
                                                program.inputFile);
         const drawing = geombatchDrawing.draw(program.name, result.reading.values,
-                                              { text: outputText(result.output), exitCode: result.exitCode });
+                                              { text: outputText(result.output), exitCode: result.exitCode },
+                                              { textScale: figureTextScale() });
         elements.figure.innerHTML = drawing.svg;
         lastFigure = { svg: drawing.svg, program: program.name };
         elements["figure-note"].textContent = drawing.note;

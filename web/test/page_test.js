@@ -755,6 +755,16 @@ async function checkDrawing(page) {
     const focused = await page.evaluate(() => document.activeElement.getAttribute("aria-label"));
     check("focus: the next point", focused, "vertex 2: x = 4, y = 0");
     check("focus: its coordinates shown", await page.locator("#figure .gb-point").nth(1).locator(".gb-tip-text").isVisible(), true);
+    check("focus: the tip of the point under the mouse gives way", await tip.isVisible(), false);
+    // Every label inside the frame.
+    const outside = await page.$$eval("#figure svg .gb-label", (labels) => {
+        const frame = document.querySelector("#figure svg rect").getBoundingClientRect();
+        return labels.filter((l) => {
+            const b = l.getBoundingClientRect();
+            return b.left < frame.left || b.right > frame.right || b.top < frame.top || b.bottom > frame.bottom;
+        }).map((l) => l.textContent);
+    });
+    check("labels inside the frame", outside, []);
     await setInput(page, "segcross", "0 0\n2 2\n2 2\n4 0\n");
     await runAndWait(page);
     const labels = await page.$$eval("#figure svg .gb-label", (ts) => ts.map((t) => t.textContent));
@@ -900,14 +910,22 @@ async function noSidewaysScroll(page, label) {
     check(`${label}: no sideways scrolling (${scroll} px in ${client} px)`, scroll <= client, true);
 }
 
-async function checkPhone(context, url) {
+async function checkPhone(browser, url) {
+    // A phone of its own: a touch screen, 360 px wide.
+    const context = await browser.newContext({ viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });
     const page = await context.newPage();
-    await page.setViewportSize({ width: 360, height: 740 });
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
     const viewport = await page.$eval("meta[name=viewport]", (m) => m.content);
     check("phone: the viewport tag", viewport, "width=device-width, initial-scale=1");
     await noSidewaysScroll(page, "phone, the example");
+    const smallest = await page.$eval("#figure svg", (svg) => {
+        const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+        return Math.min(...Array.from(svg.querySelectorAll("text"), (t) => Number(t.getAttribute("font-size")) * scale));
+    });
+    check(`phone: the figure's text at least 12 px (${smallest.toFixed(1)} px)`, smallest >= 12, true);
+    check("phone: no key named on a touch screen", await page.textContent("#input-keys"),
+          "Run runs the program on the text as it is.");
     await setInput(page, "segcross", "-71932951 68559267\n87142016 50660645\n-71932951 68559267\n1 2\n");
     await runAndWait(page);
     await noSidewaysScroll(page, "phone, a long result");
@@ -920,7 +938,7 @@ async function checkPhone(context, url) {
     await noSidewaysScroll(page, "phone, the batch table");
     await screenshot(page.locator("#batch-panel"), "phone-batch");
     await checkAxe(page, "phone, with the batch table");
-    await page.close();
+    await context.close();
 }
 
 async function checkKeyboard(context, url) {
@@ -1087,7 +1105,7 @@ async function main() {
         await checkFilesAndLinks(page, context);
         await checkLargeFile(page);
         await checkReloads(browser, url);
-        await checkPhone(context, url);
+        await checkPhone(browser, url);
         await checkKeyboard(context, url);
         for (const e of errors)
             failures.push("page: " + e);
