@@ -23,7 +23,8 @@
     for (const id of ["batch-panel", "drop-zone", "choose-files", "choose-folder", "files-input",
                       "folder-input", "batch-progress", "batch-state", "batch-stop", "batch-download",
                       "batch-table", "batch-table-box", "batch-rows", "batch-filters", "batch-filter",
-                      "batch-search", "batch-shown"])
+                      "batch-search", "batch-shown", "batch-link", "batch-link-row", "batch-link-text",
+                      "batch-link-state"])
         elements[id] = document.getElementById(id);
 
     const summaryName = "geombatch-results.tsv";
@@ -467,6 +468,8 @@
         elements["batch-table"].hidden = true;
         elements["batch-filters"].hidden = true;
         elements["batch-download"].disabled = true;
+        elements["batch-link"].disabled = true;
+        elements["batch-link-row"].hidden = true;
         elements["batch-progress"].value = 0;
         document.body.dataset.batchRuns = "0";
     }
@@ -484,6 +487,8 @@
         elements["batch-table"].hidden = false;
         elements["batch-filters"].hidden = false;
         elements["batch-download"].disabled = true;
+        elements["batch-link"].disabled = true;
+        elements["batch-link-row"].hidden = true;
         elements["batch-stop"].hidden = false;
         elements["batch-filter"].value = "all";
         box().scrollTop = 0;
@@ -517,6 +522,7 @@
         const stopHadFocus = document.activeElement === elements["batch-stop"];
         elements["batch-stop"].hidden = true;
         elements["batch-download"].disabled = batch.done === 0;
+        elements["batch-link"].disabled = batch.done === 0;
         if (stopHadFocus)
             elements["batch-download"].focus();
         document.body.dataset.batchRuns = String(batch.done);
@@ -576,6 +582,87 @@
         files.push({ path: summaryName, bytes: new TextEncoder().encode(summary) });
         return geombatchZip.write(files);
     }
+
+    // ---- a link to the cases ----
+
+    // The cases in the URL's fragment, as deflated JSON: [[name, program,
+    // input, expected, result path]], the bytes in base64url (null for
+    // none). Only for a small set: a longer link is refused, and what a
+    // link unpacks to is capped.
+    const longestCasesLink = 64 * 1024;
+    const casesLinkLimit = 4 * 1024 * 1024;
+
+    async function casesLink() {
+        const encode = (b) => (b === null ? null : geombatchPage.toBase64Url(b));
+        const list = batch.cases.map((c) => [c.name, c.program.name, encode(c.input), encode(c.expected), c.resultPath]);
+        const packed = await geombatchZip.deflateRaw(new TextEncoder().encode(JSON.stringify(list)));
+        return "#cases=" + geombatchPage.toBase64Url(packed);
+    }
+
+    async function shareCases() {
+        const fragment = await casesLink();
+        elements["batch-link-row"].hidden = false;
+        if (fragment.length > longestCasesLink) {
+            elements["batch-link-text"].value = "";
+            elements["batch-link-state"].textContent = `These ${batch.cases.length} cases are too many for a link ` +
+                `(${fragment.length} characters, at most ${longestCasesLink}): share the zip instead.`;
+            return;
+        }
+        history.replaceState(null, "", fragment);
+        elements["batch-link-text"].value = location.href;
+        elements["batch-link-text"].select();
+        const copied = await geombatchPage.copyText(location.href);
+        elements["batch-link-state"].textContent = `${batch.cases.length} cases in ${fragment.length} characters; ` +
+            (copied ? "the link is copied." : "copy the link from the box.");
+    }
+
+    async function casesFromLink(fragment) {
+        const tooLarge = () => {
+            throw new Error("The link's cases unpack to more than 4 MiB: it is no link this page made.");
+        };
+        let list;
+        try {
+            const packed = geombatchPage.fromBase64Url(fragment.slice("#cases=".length));
+            const text = new TextDecoder().decode(await geombatchZip.inflateRaw(packed, casesLinkLimit, tooLarge));
+            list = JSON.parse(text);
+        } catch (error) {
+            if (error.message.startsWith("The link's cases"))
+                throw error;
+            throw new Error("The link's cases could not be read (the address is cut short or changed).");
+        }
+        const decode = (t) => (t === null ? null : geombatchPage.fromBase64Url(t));
+        return list.map(([name, programName, input, expected, resultPath]) => {
+            const program = geombatchPage.programByName(programName);
+            if (program === undefined)
+                throw new Error(`The link names a program the page does not have: ${programName}.`);
+            return { name: String(name), program, input: decode(input), expected: decode(expected),
+                     resultPath: String(resultPath) };
+        });
+    }
+
+    async function loadCasesLink() {
+        if (!location.hash.startsWith("#cases=") || busy)
+            return;
+        busy = true;
+        try {
+            const cases = await casesFromLink(location.hash);
+            elements["batch-panel"].scrollIntoView();
+            await runCases(cases);
+        } catch (error) {
+            clearTable();
+            elements["batch-state"].textContent = error.message;
+            busy = false;
+        }
+    }
+
+    elements["batch-link"].addEventListener("click", () => {
+        if (batch !== null && !busy)
+            shareCases().catch((error) => {
+                elements["batch-link-state"].textContent = error.message;
+            });
+    });
+    window.addEventListener("hashchange", loadCasesLink);
+    loadCasesLink();
 
     // ---- opening a case ----
 

@@ -291,9 +291,10 @@ const geombatchDrawing = (() => {
         let markup = "";
         let omitted = 0;
         items.forEach((item, index) => {
+            const grow = fontSize / baseFontSize;
             const place = labelPlaces.map(([dx, dy, anchor]) => ({
-                x: item.x + dx, y: item.y + dy, anchor,
-                box: labelBox(item.x + dx, item.y + dy, item.label, anchor),
+                x: item.x + dx * grow, y: item.y + dy * grow, anchor,
+                box: labelBox(item.x + dx * grow, item.y + dy * grow, item.label, anchor),
             })).find((p) => p.box.left >= plot.left + 1 && p.box.right <= plot.right - 1 &&
                             p.box.top >= plot.top + 1 && p.box.bottom <= plot.bottom - 1 &&
                             !boxes.some((b) => overlaps(b, p.box, 4)) &&

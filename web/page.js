@@ -440,7 +440,8 @@ function linkEdited() {
 }
 
 function loadFragment() {
-    if (location.hash === "" || location.hash === "#")
+    // A link to a set of cases is the batch's (batch.js).
+    if (location.hash === "" || location.hash === "#" || location.hash.startsWith("#cases="))
         return false;
     const linked = fromFragment(location.hash);
     if (linked === null) {
@@ -762,4 +763,5 @@ function start() {
 start();
 
 // What batch.js takes from here.
-const geombatchPage = { batchRunner, currentProgram, programByName, downloadBytes, outputText, openCase };
+const geombatchPage = { batchRunner, currentProgram, programByName, downloadBytes, outputText, openCase,
+                        toBase64Url, fromBase64Url, copyText };

@@ -7,6 +7,9 @@
 //
 //   await geombatchZip.read(bytes) -> [{ path, bytes }]   files only, in order
 //   geombatchZip.write([{ path, bytes }]) -> Uint8Array
+//   await geombatchZip.deflateRaw(bytes) -> Uint8Array
+//   await geombatchZip.inflateRaw(bytes, limit, tooLarge) -> Uint8Array
+//                          at most `limit` bytes; tooLarge() throws beyond
 const geombatchZip = (() => {
     const signatures = { local: 0x04034b50, central: 0x02014b50, end: 0x06054b50 };
     // Uncompressed bytes an archive may hold in all: cases are small, and
@@ -57,35 +60,55 @@ const geombatchZip = (() => {
         }, { highWaterMark: 0 });
     }
 
-    // Inflates an entry into a buffer of its declared size, chunk by chunk
-    // as the stream gives them: an entry that unpacks to more than it
-    // declares is refused at the first byte beyond, before anything larger
-    // is held, and one that unpacks to less is damaged.
-    async function inflate(bytes, entry) {
+    // Inflates raw deflated bytes chunk by chunk as the stream gives them,
+    // into a buffer of `limit` bytes: more than that is refused (by
+    // `tooLarge`, which throws) at the first byte beyond, before anything
+    // larger is held. Returns the bytes inflated.
+    async function inflateRaw(bytes, limit, tooLarge) {
         if (typeof DecompressionStream !== "function")
             fail("this browser cannot unpack compressed entries; unpack it and drop the folder instead");
         const reader = slices(bytes).pipeThrough(new DecompressionStream("deflate-raw")).getReader();
-        const content = new Uint8Array(entry.size);
+        const content = new Uint8Array(limit);
         let length = 0;
         try {
             for (;;) {
                 const { done, value } = await reader.read();
                 if (done)
                     break;
-                if (value.length > entry.size - length)
-                    fail(`the entry "${entry.name}" unpacks to more than the ${entry.size} bytes its directory declares`);
+                if (value.length > limit - length)
+                    tooLarge();
                 content.set(value, length);
                 length += value.length;
             }
         } catch (error) {
             reader.cancel().catch(() => {});
+            throw error;
+        }
+        return content.subarray(0, length);
+    }
+
+    // Inflates an entry into a buffer of its declared size: an entry that
+    // unpacks to more than it declares is refused at the first byte
+    // beyond, and one that unpacks to less is damaged.
+    async function inflate(bytes, entry) {
+        let content;
+        try {
+            content = await inflateRaw(bytes, entry.size, () => fail(
+                `the entry "${entry.name}" unpacks to more than the ${entry.size} bytes its directory declares`));
+        } catch (error) {
             if (error.message.startsWith("This zip archive"))
                 throw error;
             fail(`the entry "${entry.name}" is damaged (it does not inflate: ${error.message})`);
         }
-        if (length !== entry.size)
-            fail(`the entry "${entry.name}" is damaged (it unpacks to ${length} of the ${entry.size} bytes its directory declares)`);
+        if (content.length !== entry.size)
+            fail(`the entry "${entry.name}" is damaged (it unpacks to ${content.length} of the ${entry.size} bytes its directory declares)`);
         return content;
+    }
+
+    // Raw deflated bytes of `bytes` (the browser's CompressionStream).
+    async function deflateRaw(bytes) {
+        const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream("deflate-raw"));
+        return new Uint8Array(await new Response(stream).arrayBuffer());
     }
 
     // A path inside the archive, cleaned: forward slashes, no leading
@@ -226,7 +249,7 @@ const geombatchZip = (() => {
         return out;
     }
 
-    return { read, write, crc32 };
+    return { read, write, crc32, inflateRaw, deflateRaw };
 })();
 
 if (typeof module === "object" && module.exports)

@@ -345,6 +345,26 @@ async function checkBatch(page) {
         checkMatch(`results zip: ${d}'s reason`, fields[7], /is not a number: /);
     }
     console.log(`batch of the examples: ${rows.length} rows, the results zip holds ${Object.keys(results).length} files`);
+    await checkCasesLink(page, rows);
+}
+
+// The cases in a link: opened in another page, the same table; a link
+// cut short is named.
+async function checkCasesLink(page, rows) {
+    await page.click("#batch-link");
+    await page.waitForFunction(() => document.getElementById("batch-link-text").value !== "");
+    const link = await page.inputValue("#batch-link-text");
+    checkMatch("cases link: in the fragment", link, /^file:\/\/.*index\.html#cases=[A-Za-z0-9_-]+$/);
+    const linked = await page.context().newPage();
+    await linked.goto(link);
+    await linked.waitForFunction((n) => Number(document.body.dataset.batchRuns || -1) === n, rows.length,
+                                 { timeout: 60000 });
+    check("cases link: the same table", await batchRows(linked), rows);
+    await linked.goto(link.slice(0, link.length - 9));
+    await linked.reload();
+    await linked.waitForFunction(() => /^The link's cases could not be read/.test(document.getElementById("batch-state").textContent));
+    await linked.close();
+    console.log(`the examples' cases in a link of ${link.length} characters, the same table from it; a link cut short named`);
 }
 
 // Several loose input files dropped on the panel, each with its expected
