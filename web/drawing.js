@@ -539,12 +539,14 @@ const geombatchDrawing = (() => {
     }
 
     // The area of the plane wound around by the outline, by winding number:
-    // a Map from each winding number but 0 to the area wound so often.
+    // a Map from each winding number but 0 to the area wound so often; and
+    // `pieces`, when given, receives each piece of the plane with its
+    // winding number ({ winding, corners }), for the drawing.
     // The plane is cut into vertical slabs at every vertex and crossing,
     // inside which no two edges cross; between two edges of a slab the
     // winding number is that of its middle point. The shoelace sum is the
     // sum of each area times its winding number.
-    function windingAreas(points) {
+    function windingAreas(points, pieces = null) {
         const n = points.length;
         const edges = points.map((p, i) => [p, points[(i + 1) % n]]).filter(([p, q]) => p[0] !== q[0]);
         const xs = points.map((p) => p[0]);
@@ -580,6 +582,10 @@ const geombatchDrawing = (() => {
                 const area = ((crossing[i + 1].left - crossing[i].left + crossing[i + 1].right - crossing[i].right) *
                               (right - left)) / 2;
                 areas.set(winding, (areas.get(winding) || 0) + area);
+                if (pieces !== null && area > 0) {
+                    pieces.push({ winding, corners: [[left, crossing[i].left], [right, crossing[i].right],
+                                                     [right, crossing[i + 1].right], [left, crossing[i + 1].left]] });
+                }
             }
         }
         return areas;
@@ -640,6 +646,32 @@ const geombatchDrawing = (() => {
         return (a[0] - s[0]) * (b[0] - s[0]) + (a[1] - s[1]) * (b[1] - s[1]) <= 0;
     }
 
+    // The pieces a self-intersecting outline winds around more than once,
+    // shaded darker, and those it winds the other way, shaded in the
+    // second colour, so that the figure shows what the sum counts.
+    function windingShades(view, vertices) {
+        if (vertices.length < 4 || vertices.length > 40)
+            return "";
+        const pieces = [];
+        const areas = windingAreas(vertices, pieces);
+        if (areas.size < 2 || pieces.length > 4000)
+            return "";
+        const main = [...areas].reduce((a, b) => (b[1] > a[1] ? b : a))[0] > 0 ? 1 : -1;
+        let markup = "";
+        for (const piece of pieces) {
+            const extra = Math.abs(piece.winding) - 1;
+            const other = Math.sign(piece.winding) !== main;
+            if (extra === 0 && !other)
+                continue;
+            const corners = piece.corners.map((c) => view.screen(c)).map((q) => `${round(q[0])},${round(q[1])}`).join(" ");
+            const color = other ? colors.second : colors.first;
+            const opacity = other ? 0.3 : Math.min(0.25 * extra, 0.6);
+            markup += element("polygon", { points: corners, fill: color, "fill-opacity": opacity, stroke: color,
+                                           "stroke-opacity": opacity, "stroke-width": 0.5 });
+        }
+        return markup;
+    }
+
     function polygonPriority(count) {
         return (i) => (i === 0 ? 0 : i === count - 1 ? 1 : (i + 1) % 10 === 0 ? 2 : (i + 1) % 5 === 0 ? 3 : 4 + i);
     }
@@ -662,9 +694,11 @@ const geombatchDrawing = (() => {
         let body = gridAndAxes(view, taken);
         const finite = allFinite(vertices);
         const outline = screen.map((q) => `${round(q[0])},${round(q[1])}`).join(" ");
-        if (finite)
+        if (finite) {
             body += element("polygon", { points: outline, fill: colors.fill, "fill-opacity": 0.7,
                                          stroke: colors.first, "stroke-width": 2, "stroke-linejoin": "round" });
+            body += windingShades(view, vertices);
+        }
         // Arrows on at most a dozen edges, evenly spread, long enough;
         // drawn over the points.
         const n = vertices.length;

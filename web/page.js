@@ -184,8 +184,25 @@ function largeInputFrom(bytes, label, source) {
     return { bytes, text: preview.text, map: null, label, source: words.trim(), notUtf8: !preview.utf8, large: true };
 }
 
+// The text box's own text as UTF-8: the text is known, so only the map
+// from bytes to characters is made, a code point at a time (this runs on
+// every keystroke, so it must stay quick on a large text).
 function inputFromText(text, label) {
-    return inputFromBytes(new TextEncoder().encode(text), label, "");
+    const bytes = new TextEncoder().encode(text);
+    if (bytes.length > largeInput || text.includes("\r"))
+        return inputFromBytes(bytes, label, "");
+    const map = new Int32Array(bytes.length + 1);
+    let at = 0;
+    for (let i = 0; i < text.length;) {
+        const code = text.codePointAt(i);
+        const length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        for (let k = 0; k < length; k++)
+            map[at + k] = i;
+        at += length;
+        i += code > 0xffff ? 2 : 1;
+    }
+    map[bytes.length] = text.length;
+    return { bytes, text, map, label, source: "", notUtf8: false, large: false };
 }
 
 // Each program's input, and which choice of the list it is (its index, or
@@ -319,9 +336,12 @@ function restoreInputs() {
     for (const program of programList) {
         try {
             const saved = JSON.parse(localStorage.getItem(storagePrefix + program.name) || "null");
-            if (saved !== null)
-                kept[program.name] = { choice: saved.choice,
-                                       input: inputFromBytes(fromBase64Url(saved.bytes), saved.label, saved.source) };
+            if (saved === null)
+                continue;
+            // A choice the list no longer has is the input's own.
+            const choice = Number.isInteger(saved.choice) && saved.choice < presetsOf(program).length ? saved.choice : -1;
+            kept[program.name] = { choice, input: inputFromBytes(fromBase64Url(saved.bytes), String(saved.label),
+                                                                 String(saved.source || "")) };
         } catch (e) {
             localStorage.removeItem(storagePrefix + program.name);
         }

@@ -878,7 +878,25 @@ async function checkLargeFile(page) {
     // Another input: the box can be typed in again, at once.
     await page.selectOption("#example", { label: "the example" });
     check("after the large file: editable again", await page.$eval("#input", (a) => a.readOnly), false);
-    console.log(`a 5 MB file: opened in ${openedMs} ms, ${shownLines} lines shown read-only, run from the file`);
+    // A text just under the limit stays in the box: a keystroke there is
+    // handled quickly (reported, not asserted).
+    // (Put in as a paste puts it: typing 900 kB key by key is the driver's
+    // own slow path.)
+    await page.evaluate((pasted) => {
+        const box = document.getElementById("input");
+        box.value = pasted;
+        box.dispatchEvent(new Event("input"));
+    }, text.slice(0, 900 * 1000));
+    const keystrokeMs = await page.evaluate(() => {
+        const box = document.getElementById("input");
+        const started = performance.now();
+        box.value += "\n";
+        box.dispatchEvent(new Event("input"));
+        return performance.now() - started;
+    });
+    check("900 kB typed: editable", await page.$eval("#input", (a) => a.readOnly), false);
+    console.log(`a 5 MB file: opened in ${openedMs} ms, ${shownLines} lines shown read-only, run from the file; ` +
+                `a keystroke in 900 kB of text handled in ${keystrokeMs.toFixed(1)} ms`);
 }
 
 // Typed input survives a reload; a link's input replaced by later edits
