@@ -405,8 +405,9 @@ async function checkDropAndFolder(page) {
     console.log("dropped files and a chosen folder: each file a case, the examples' folders cases");
 }
 
-// The memory of the whole browser: the resident sizes of the processes
-// under `rootPid` (the browser, its renderers and the GPU's), summed.
+// The memory of the whole browser: the proportional set sizes of the
+// processes under `rootPid` (the browser, its renderers and the GPU's),
+// summed, in MiB.
 function browserMemory(rootPid) {
     const parents = new Map();
     for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
@@ -431,8 +432,10 @@ function browserMemory(rootPid) {
     tree.delete(rootPid);
     for (const pid of tree) {
         try {
-            const status = fs.readFileSync(`/proc/${pid}/status`, "utf8");
-            kib += Number((/VmRSS:\s+(\d+)/.exec(status) || [0, 0])[1]);
+            // The proportional size: memory shared between the browser's
+            // processes counted once in all, not once a process.
+            const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+            kib += Number((/Pss:\s+(\d+)/.exec(rollup) || [0, 0])[1]);
         } catch (e) {
             // gone meanwhile
         }
