@@ -403,8 +403,13 @@
         const count = Math.ceil(box().clientHeight / pitch) + 8;
         const last = Math.min(total, first + count);
         const rows = [];
-        for (let k = first; k < last; k++)
-            rows.push(makeRow(batch.shown[k]));
+        for (let k = first; k < last; k++) {
+            const row = makeRow(batch.shown[k]);
+            // Where the row stands among all those shown (the heading is 1).
+            row.setAttribute("aria-rowindex", String(k + 2));
+            rows.push(row);
+        }
+        elements["batch-table"].setAttribute("aria-rowcount", String(total + 1));
         elements["batch-rows"].replaceChildren(spacer(first * pitch), ...rows, spacer((total - last) * pitch));
         if (rowPitch === 0 && rows.length >= 2) {
             rowPitch = rows[1].getBoundingClientRect().top - rows[0].getBoundingClientRect().top;

@@ -760,7 +760,14 @@ function start() {
         if (lastFigure !== null && !resultIsStale())
             downloadBytes(new TextEncoder().encode(lastFigure.svg), lastFigure.program + ".svg");
     });
-    window.addEventListener("beforeprint", inputChanged);
+    // A print shows the whole input: the text box as tall as its text.
+    window.addEventListener("beforeprint", () => {
+        inputChanged();
+        elements.input.style.height = `${elements.input.scrollHeight + 8}px`;
+    });
+    window.addEventListener("afterprint", () => {
+        elements.input.style.height = "";
+    });
     elements["print-case"].addEventListener("click", () => window.print());
     elements["copy-output"].addEventListener("click", copyOutput);
     elements.share.addEventListener("click", shareLink);

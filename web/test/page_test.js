@@ -539,6 +539,26 @@ async function checkManyCases(page, count, browserPid) {
     return { inputs, off };
 }
 
+// Stop during a batch: the chunks on their way end, no more are sent,
+// the table holds what ran, the focus goes to the download.
+async function checkStop(page) {
+    const entries = {};
+    for (let i = 0; i < 3000; i++)
+        entries[`stop/case${String(i).padStart(4, "0")}.dat`] = Buffer.from(`3\n0 0\n${i} 0\n0 1\n`);
+    const zip = path.join(scratch, "stop.zip");
+    writeZip(zip, entries);
+    await page.setInputFiles("#files-input", zip);
+    await page.waitForSelector("#batch-stop:not([hidden])");
+    await page.click("#batch-stop");
+    await page.waitForFunction(() => /, stopped$/.test(document.getElementById("batch-state").textContent));
+    const state = await page.textContent("#batch-state");
+    const done = Number(/^(\d+) of 3000 cases/.exec(state)[1]);
+    check(`stopped: fewer cases ran (${done})`, done > 0 && done < 3000, true);
+    check("stopped: the focus on the download", await page.evaluate(() => document.activeElement.id), "batch-download");
+    check("stopped: the table's count", await page.getAttribute("#batch-table", "aria-rowcount"), String(done + 1));
+    console.log(`stopped after ${done} of 3000 cases`);
+}
+
 // The filter and a row opened, on the batch of checkManyCases.
 async function checkFilterAndOpen(page, many) {
     for (const i of [0, 499, many.inputs.length - 1]) {
@@ -1142,6 +1162,7 @@ async function main() {
         const many = await checkManyCases(page, 10000, browserPid);
         await checkFilterAndOpen(page, many);
         await checkAxe(page, "the batch table of 10,000 cases");
+        await checkStop(page);
         await checkRefusedZip(page);
         await checkFilesAndLinks(page, context);
         await checkLargeFile(page);
