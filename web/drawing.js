@@ -452,7 +452,9 @@ const geombatchDrawing = (() => {
         return lines;
     }
 
-    function svgDocument(title, body, captions) {
+    // The figure's markup: `body`, then the captions from `top` down (an
+    // empty figure has its message at the top, and is no taller).
+    function svgDocument(title, body, captions, top = captionTop) {
         body = body.replace('class="gb-point" tabindex="-1"', 'class="gb-point" tabindex="0"');
         let lines = "";
         let row = 0;
@@ -461,20 +463,20 @@ const geombatchDrawing = (() => {
             const parts = captionLines(c.text);
             const spans = parts.map((part, k) => element("tspan", { x: 8, dy: k === 0 ? null : captionStep },
                                                          escapeText(k < parts.length - 1 ? part + " " : part)));
-            lines += element("text", { x: 8, y: captionTop + row * captionStep, "font-size": fontSize,
+            lines += element("text", { x: 8, y: top + row * captionStep, "font-size": fontSize,
                                        fill: c.color || colors.ink, "class": "gb-caption" }, ...spans);
             row += parts.length;
         }
-        const height = captionTop + captionStep * Math.max(0, row - 1) + 12;
+        const height = top + captionStep * Math.max(0, row - 1) + 12;
         return element("svg", { xmlns: "http://www.w3.org/2000/svg", "class": "geombatch-figure",
                                 viewBox: `0 0 ${width} ${round(height)}`, role: "group",
-                                "aria-label": title + "; the arrow keys move between its points",
+                                "aria-label": title + (body.includes("gb-point") ? "; the arrow keys move between its points" : ""),
                                 onkeydown: body.includes("gb-point") ? pointKeys : null },
                        element("title", {}, escapeText(title)), element("style", {}, style), body, lines);
     }
 
     function emptyFigure(title, message) {
-        return { svg: svgDocument(title, "", [{ text: message, color: colors.muted }]), note: message,
+        return { svg: svgDocument(title, "", [{ text: message, color: colors.muted }], 28), note: message,
                  findings: [] };
     }
 
