@@ -281,11 +281,17 @@
                          ["different", `differences only (${batch.counts.different})`]];
         for (const code of [...batch.byExitCode.keys()].sort((a, b) => a - b))
             choices.push([`exit ${code}`, `exit code ${code} (${batch.byExitCode.get(code)})`]);
-        if (select.options.length !== choices.length || choices.some(([v, t], k) => select.options[k].value !== v ||
-                                                                          select.options[k].textContent !== t)) {
-            select.replaceChildren(...choices.map(([value, text]) => new Option(text, value)));
-            select.value = choices.some(([v]) => v === chosen) ? chosen : "all";
+        // The same choices get their counts in place, so that an open list
+        // stays open while the counts change.
+        if (select.options.length === choices.length && choices.every(([v], k) => select.options[k].value === v)) {
+            choices.forEach(([, text], k) => {
+                if (select.options[k].textContent !== text)
+                    select.options[k].textContent = text;
+            });
+            return;
         }
+        select.replaceChildren(...choices.map(([value, text]) => new Option(text, value)));
+        select.value = choices.some(([v]) => v === chosen) ? chosen : "all";
     }
 
     // ---- the table: a window over the results ----
@@ -410,7 +416,16 @@
             rows.push(row);
         }
         elements["batch-table"].setAttribute("aria-rowcount", String(total + 1));
+        // A row's button that has the focus keeps it across the redrawing.
+        const focused = document.activeElement;
+        const focusedRow = focused !== null && elements["batch-rows"].contains(focused)
+            ? focused.closest("tr").dataset.index : null;
         elements["batch-rows"].replaceChildren(spacer(first * pitch), ...rows, spacer((total - last) * pitch));
+        if (focusedRow !== null) {
+            const again = elements["batch-rows"].querySelector(`tr[data-index="${focusedRow}"] button.open-case`);
+            if (again !== null)
+                again.focus({ preventScroll: true });
+        }
         if (rowPitch === 0 && rows.length >= 2) {
             rowPitch = rows[1].getBoundingClientRect().top - rows[0].getBoundingClientRect().top;
             if (rowPitch > 0)

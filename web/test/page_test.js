@@ -543,20 +543,32 @@ async function checkManyCases(page, count, browserPid) {
 // the table holds what ran, the focus goes to the download.
 async function checkStop(page) {
     const entries = {};
-    for (let i = 0; i < 3000; i++)
+    for (let i = 0; i < 5000; i++)
         entries[`stop/case${String(i).padStart(4, "0")}.dat`] = Buffer.from(`3\n0 0\n${i} 0\n0 1\n`);
     const zip = path.join(scratch, "stop.zip");
     writeZip(zip, entries);
     await page.setInputFiles("#files-input", zip);
     await page.waitForSelector("#batch-stop:not([hidden])");
+    // A row's button keeps the focus while the table is redrawn around it.
+    await page.waitForSelector("#batch-rows button.open-case");
+    await page.focus("#batch-rows button.open-case");
+    const before = await page.evaluate(() => document.body.dataset.batchRuns);
+    const focusedRow = await page.evaluate(() => document.activeElement.closest("tr").dataset.index);
+    await page.waitForTimeout(1000);
+    check("while it runs: the batch still running", await page.isVisible("#batch-stop"), true);
+    check("while it runs: the focus kept on the row's button", await page.evaluate(() => {
+        const a = document.activeElement;
+        return a.classList.contains("open-case") ? a.closest("tr").dataset.index : a.id;
+    }), focusedRow);
+    check("while it runs: no count of a finished batch", await page.evaluate(() => document.body.dataset.batchRuns), before);
     await page.click("#batch-stop");
     await page.waitForFunction(() => /, stopped$/.test(document.getElementById("batch-state").textContent));
     const state = await page.textContent("#batch-state");
-    const done = Number(/^(\d+) of 3000 cases/.exec(state)[1]);
-    check(`stopped: fewer cases ran (${done})`, done > 0 && done < 3000, true);
+    const done = Number(/^(\d+) of 5000 cases/.exec(state)[1]);
+    check(`stopped: fewer cases ran (${done})`, done > 0 && done < 5000, true);
     check("stopped: the focus on the download", await page.evaluate(() => document.activeElement.id), "batch-download");
     check("stopped: the table's count", await page.getAttribute("#batch-table", "aria-rowcount"), String(done + 1));
-    console.log(`stopped after ${done} of 3000 cases`);
+    console.log(`stopped after ${done} of 5000 cases; the focus kept on a row's button while the table was redrawn`);
 }
 
 // The filter and a row opened, on the batch of checkManyCases.
