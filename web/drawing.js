@@ -12,7 +12,7 @@
 // The one entry, usable in the page, in a worker, in Node.js or in any
 // other page that includes this file:
 //
-//   geombatchDrawing.draw(programName, values, result)
+//   geombatchDrawing.draw(programName, values, result, { textScale })
 //     programName  "polyarea", "segcross" or "crossarea"
 //     values       the numbers as the reader stored them, in the order the
 //                  program reads them: polyarea the vertex count, then x
@@ -21,6 +21,8 @@
 //                  stopped early)
 //     result       optional { text, exitCode }: the result file's text (or
 //                  null) and the exit code of the run, for the captions
+//     textScale    optional, 1 to 2: the text drawn that much larger, for a
+//                  figure shown narrower than 480 pixels
 //   returns { svg, note, findings }
 //     svg          the markup of one <svg> element (its own styles inside,
 //                  scoped to the class "geombatch-figure")
@@ -28,7 +30,9 @@
 //     findings     sentences on where the figure and the result may seem
 //                  to disagree: a self-intersecting polygon, parallel or
 //                  coincident segments, a segment that is a point, a
-//                  crossing that the rounding decides, crossarea's wrap
+//                  crossing that the rounding decides, crossarea's wrap,
+//                  a vertex on another, and what the winding numbers of
+//                  a self-intersecting polygon's regions make of the area
 //
 // In the page: container.innerHTML = geombatchDrawing.draw(...).svg. In
 // Node.js: require("./drawing.js").draw(...). The points' keys work through
@@ -41,12 +45,17 @@ const geombatchDrawing = (() => {
     const width = 480;
     const plot = { left: 72, top: 14, right: 466, bottom: 408 };
     const captionTop = plot.bottom + 40;
-    const captionStep = 18;
+    // The text's size and what follows from it, for one drawing: larger
+    // where the figure is shown small (draw's textScale), so that its text
+    // stays readable on a phone.
+    const baseFontSize = 13;
+    const baseCharWidth = 7.4;
+    let fontSize = baseFontSize;
+    // The width of a label's character, estimated for the placement.
+    let charWidth = baseCharWidth;
+    let captionStep = 18;
     const colors = { first: "#0b5cad", second: "#a34700", result: "#b00020", ink: "#222",
                      grid: "#e2e2e2", axis: "#8a8a8a", fill: "#cfe3f6", muted: "#555" };
-    const fontSize = 13;
-    // The width of a label's character, estimated for the placement.
-    const charWidth = 7.4;
 
     // ---- markup ----
 
@@ -79,6 +88,7 @@ const geombatchDrawing = (() => {
 .geombatch-figure .gb-tip { display: none; pointer-events: none; }
 .geombatch-figure .gb-point { cursor: default; }
 .geombatch-figure .gb-point:hover .gb-tip, .geombatch-figure .gb-point:focus .gb-tip { display: inline; }
+.geombatch-figure:focus-within .gb-point:hover:not(:focus) .gb-tip { display: none; }
 .geombatch-figure .gb-point:focus { outline: none; }
 .geombatch-figure .gb-point:focus .gb-dot, .geombatch-figure .gb-point:hover .gb-dot { stroke: #000; stroke-width: 2.5; }
 .geombatch-figure .gb-hit { fill: transparent; }`;
@@ -207,9 +217,15 @@ const geombatchDrawing = (() => {
         return value.toFixed(Math.min(Math.max(0, -stepExponent), 20));
     }
 
-    // The step itself, as one number.
-    function stepLabel(step) {
-        return tickLabel(step, step, axisExponent([step], step));
+    // The power of ten of both axes' labels and of the grid step: one
+    // form for every number of a figure (never 600000 beside 0.2e6).
+    function viewExponent(view) {
+        return axisExponent(view.ticksX.concat(view.ticksY), view.step);
+    }
+
+    // The grid step, in the form of the tick labels.
+    function stepLabel(view) {
+        return tickLabel(view.step, view.step, viewExponent(view));
     }
 
     function makeView(points) {
@@ -275,10 +291,12 @@ const geombatchDrawing = (() => {
         let markup = "";
         let omitted = 0;
         items.forEach((item, index) => {
+            const grow = fontSize / baseFontSize;
             const place = labelPlaces.map(([dx, dy, anchor]) => ({
-                x: item.x + dx, y: item.y + dy, anchor,
-                box: labelBox(item.x + dx, item.y + dy, item.label, anchor),
-            })).find((p) => p.box.left >= 0 && p.box.right <= width && p.box.top >= 0 &&
+                x: item.x + dx * grow, y: item.y + dy * grow, anchor,
+                box: labelBox(item.x + dx * grow, item.y + dy * grow, item.label, anchor),
+            })).find((p) => p.box.left >= plot.left + 1 && p.box.right <= plot.right - 1 &&
+                            p.box.top >= plot.top + 1 && p.box.bottom <= plot.bottom - 1 &&
                             !boxes.some((b) => overlaps(b, p.box, 4)) &&
                             !dots.some((d, i) => i !== index && overlaps(d, p.box, 1)));
             if (place === undefined) {
@@ -306,7 +324,7 @@ const geombatchDrawing = (() => {
                 continue;
             markup += element("line", { x1: x, y1: plot.top, x2: x, y2: plot.bottom,
                                         stroke: t === 0 ? colors.axis : colors.grid });
-            xLabels.push({ x, label: tickLabel(t, view.step, axisExponent(view.ticksX, view.step)) });
+            xLabels.push({ x, label: tickLabel(t, view.step, viewExponent(view)) });
         }
         const yLabels = [];
         for (const t of view.ticksY) {
@@ -315,7 +333,7 @@ const geombatchDrawing = (() => {
                 continue;
             markup += element("line", { x1: plot.left, y1: y, x2: plot.right, y2: y,
                                         stroke: t === 0 ? colors.axis : colors.grid });
-            yLabels.push({ y, label: tickLabel(t, view.step, axisExponent(view.ticksY, view.step)) });
+            yLabels.push({ y, label: tickLabel(t, view.step, viewExponent(view)) });
         }
         // Tick labels, every other one left out while they would overlap.
         for (let every = 1; every <= xLabels.length; every++) {
@@ -417,23 +435,48 @@ const geombatchDrawing = (() => {
         "p[i].setAttribute('tabindex','-1');p[j].setAttribute('tabindex','0');p[j].focus();" +
         "event.preventDefault();";
 
-    function svgDocument(title, body, captions) {
+    // A caption in lines that fit the figure's width, cut between words.
+    function captionLines(caption) {
+        const room = Math.floor((width - 16) / charWidth);
+        const lines = [];
+        let line = "";
+        for (const word of caption.split(" ")) {
+            if (line !== "" && (line + " " + word).length > room) {
+                lines.push(line);
+                line = word;
+            } else {
+                line = line === "" ? word : line + " " + word;
+            }
+        }
+        lines.push(line);
+        return lines;
+    }
+
+    // The figure's markup: `body`, then the captions from `top` down (an
+    // empty figure has its message at the top, and is no taller).
+    function svgDocument(title, body, captions, top = captionTop) {
         body = body.replace('class="gb-point" tabindex="-1"', 'class="gb-point" tabindex="0"');
-        const height = captionTop + captionStep * Math.max(0, captions.length - 1) + 12;
         let lines = "";
-        captions.forEach((c, i) => {
-            lines += text(8, captionTop + i * captionStep, c.text, { fill: c.color || colors.ink,
-                                                                     "class": "gb-caption" });
-        });
+        let row = 0;
+        for (const c of captions) {
+            // One text element a caption, its further lines as tspans.
+            const parts = captionLines(c.text);
+            const spans = parts.map((part, k) => element("tspan", { x: 8, dy: k === 0 ? null : captionStep },
+                                                         escapeText(k < parts.length - 1 ? part + " " : part)));
+            lines += element("text", { x: 8, y: top + row * captionStep, "font-size": fontSize,
+                                       fill: c.color || colors.ink, "class": "gb-caption" }, ...spans);
+            row += parts.length;
+        }
+        const height = top + captionStep * Math.max(0, row - 1) + 12;
         return element("svg", { xmlns: "http://www.w3.org/2000/svg", "class": "geombatch-figure",
                                 viewBox: `0 0 ${width} ${round(height)}`, role: "group",
-                                "aria-label": title + "; the arrow keys move between its points",
+                                "aria-label": title + (body.includes("gb-point") ? "; the arrow keys move between its points" : ""),
                                 onkeydown: body.includes("gb-point") ? pointKeys : null },
                        element("title", {}, escapeText(title)), element("style", {}, style), body, lines);
     }
 
     function emptyFigure(title, message) {
-        return { svg: svgDocument(title, "", [{ text: message, color: colors.muted }]), note: message,
+        return { svg: svgDocument(title, "", [{ text: message, color: colors.muted }], 28), note: message,
                  findings: [] };
     }
 
@@ -497,6 +540,140 @@ const geombatchDrawing = (() => {
         return found;
     }
 
+    // The area of the plane wound around by the outline, by winding number:
+    // a Map from each winding number but 0 to the area wound so often; and
+    // `pieces`, when given, receives each piece of the plane with its
+    // winding number ({ winding, corners }), for the drawing.
+    // The plane is cut into vertical slabs at every vertex and crossing,
+    // inside which no two edges cross; between two edges of a slab the
+    // winding number is that of its middle point. The shoelace sum is the
+    // sum of each area times its winding number.
+    function windingAreas(points, pieces = null) {
+        const n = points.length;
+        const edges = points.map((p, i) => [p, points[(i + 1) % n]]).filter(([p, q]) => p[0] !== q[0]);
+        const xs = points.map((p) => p[0]);
+        for (let i = 0; i < edges.length; i++) {
+            for (let j = i + 1; j < edges.length; j++) {
+                const [a, b] = edges[i];
+                const [c, d] = edges[j];
+                const den = (b[0] - a[0]) * (d[1] - c[1]) - (b[1] - a[1]) * (d[0] - c[0]);
+                if (den === 0)
+                    continue;
+                const t = ((c[0] - a[0]) * (d[1] - c[1]) - (c[1] - a[1]) * (d[0] - c[0])) / den;
+                const u = ((c[0] - a[0]) * (b[1] - a[1]) - (c[1] - a[1]) * (b[0] - a[0])) / den;
+                if (t > 0 && t < 1 && u > 0 && u < 1)
+                    xs.push(a[0] + t * (b[0] - a[0]));
+            }
+        }
+        const cuts = [...new Set(xs)].sort((a, b) => a - b);
+        const areas = new Map();
+        const yAt = ([p, q], x) => p[1] + ((x - p[0]) * (q[1] - p[1])) / (q[0] - p[0]);
+        for (let k = 0; k + 1 < cuts.length; k++) {
+            const left = cuts[k];
+            const right = cuts[k + 1];
+            const middle = (left + right) / 2;
+            const crossing = edges.filter(([p, q]) => Math.min(p[0], q[0]) < middle && middle < Math.max(p[0], q[0]))
+                .map((e) => ({ y: yAt(e, middle), left: yAt(e, left), right: yAt(e, right),
+                               turn: e[1][0] > e[0][0] ? 1 : -1 }))
+                .sort((a, b) => a.y - b.y);
+            let winding = 0;
+            for (let i = 0; i + 1 < crossing.length; i++) {
+                winding += crossing[i].turn;
+                if (winding === 0)
+                    continue;
+                const area = ((crossing[i + 1].left - crossing[i].left + crossing[i + 1].right - crossing[i].right) *
+                              (right - left)) / 2;
+                areas.set(winding, (areas.get(winding) || 0) + area);
+                if (pieces !== null && area > 0) {
+                    pieces.push({ winding, corners: [[left, crossing[i].left], [right, crossing[i].right],
+                                                     [right, crossing[i + 1].right], [left, crossing[i + 1].left]] });
+                }
+            }
+        }
+        return areas;
+    }
+
+    function shortNumber(x) {
+        return String(Number(x.toPrecision(4)));
+    }
+
+    // What the shoelace sum of a self-intersecting outline adds up, from
+    // the winding number of each region: one sentence.
+    function windingSentence(points, resultText) {
+        const areas = [...windingAreas(points)].filter(([, a]) => a > 0).sort((a, b) => a[0] - b[0]);
+        const how = (w) => {
+            const times = Math.abs(w) === 1 ? "once" : Math.abs(w) === 2 ? "twice" : `${Math.abs(w)} times`;
+            return w > 0 ? `wound ${times} and counted ${times}` : `wound ${times} the other way and counted ${times} negative`;
+        };
+        const parts = areas.map(([w, a]) => `an area of ${shortNumber(a)} ${how(w)}`);
+        const sum = areas.map(([w, a]) => (w === 1 ? "" : w === -1 ? "\u2212" : `${w < 0 ? "\u2212" : ""}${Math.abs(w)} \u00d7 `) +
+                                              shortNumber(a)).join(" + ").replace(/\+ \u2212/g, "\u2212 ");
+        const total = areas.reduce((t, [w, a]) => t + w * a, 0);
+        const result = resultText !== null ? resultText : shortNumber(Math.abs(total));
+        return { text: `the shoelace sum counts each region as often as the outline winds around it: ` +
+                       `${parts.join(", ")}; |${sum}| = ${result}, the result, not the area that looks enclosed`,
+                 twice: areas.some(([w]) => Math.abs(w) >= 2), opposite: areas.some(([w]) => w < 0) && areas.some(([w]) => w > 0) };
+    }
+
+    // The vertices that lie exactly on an earlier one: [[earlier, later]].
+    function repeatedVertices(exact) {
+        const seen = new Map();
+        const repeats = [];
+        exact.forEach((p, i) => {
+            const key = `${p[0]},${p[1]}`;
+            if (seen.has(key))
+                repeats.push([seen.get(key), i]);
+            else
+                seen.set(key, i);
+        });
+        return repeats;
+    }
+
+    // Whether two edges meet only in an end they share.
+    function meetOnlyAtSharedEnd(exact, i, j) {
+        const n = exact.length;
+        const ends = [exact[i], exact[(i + 1) % n]];
+        const others = [exact[j], exact[(j + 1) % n]];
+        const same = (a, b) => a[0] === b[0] && a[1] === b[1];
+        const shared = ends.filter((a) => others.some((b) => same(a, b)));
+        if (shared.length !== 1)
+            return false;
+        if (orientation(ends[0], ends[1], others[0]) !== 0 || orientation(ends[0], ends[1], others[1]) !== 0)
+            return true;
+        // Collinear edges that share an end overlap beyond it when their
+        // other ends lie on the same side of it.
+        const s = shared[0];
+        const a = same(ends[0], s) ? ends[1] : ends[0];
+        const b = same(others[0], s) ? others[1] : others[0];
+        return (a[0] - s[0]) * (b[0] - s[0]) + (a[1] - s[1]) * (b[1] - s[1]) <= 0;
+    }
+
+    // The pieces a self-intersecting outline winds around more than once,
+    // shaded darker, and those it winds the other way, shaded in the
+    // second colour, so that the figure shows what the sum counts.
+    function windingShades(view, vertices) {
+        if (vertices.length < 4 || vertices.length > 40)
+            return "";
+        const pieces = [];
+        const areas = windingAreas(vertices, pieces);
+        if (areas.size < 2 || pieces.length > 4000)
+            return "";
+        const main = [...areas].reduce((a, b) => (b[1] > a[1] ? b : a))[0] > 0 ? 1 : -1;
+        let markup = "";
+        for (const piece of pieces) {
+            const extra = Math.abs(piece.winding) - 1;
+            const other = Math.sign(piece.winding) !== main;
+            if (extra === 0 && !other)
+                continue;
+            const corners = piece.corners.map((c) => view.screen(c)).map((q) => `${round(q[0])},${round(q[1])}`).join(" ");
+            const color = other ? colors.second : colors.first;
+            const opacity = other ? 0.3 : Math.min(0.25 * extra, 0.6);
+            markup += element("polygon", { points: corners, fill: color, "fill-opacity": opacity, stroke: color,
+                                           "stroke-opacity": opacity, "stroke-width": 0.5 });
+        }
+        return markup;
+    }
+
     function polygonPriority(count) {
         return (i) => (i === 0 ? 0 : i === count - 1 ? 1 : (i + 1) % 10 === 0 ? 2 : (i + 1) % 5 === 0 ? 3 : 4 + i);
     }
@@ -519,9 +696,11 @@ const geombatchDrawing = (() => {
         let body = gridAndAxes(view, taken);
         const finite = allFinite(vertices);
         const outline = screen.map((q) => `${round(q[0])},${round(q[1])}`).join(" ");
-        if (finite)
+        if (finite) {
             body += element("polygon", { points: outline, fill: colors.fill, "fill-opacity": 0.7,
                                          stroke: colors.first, "stroke-width": 2, "stroke-linejoin": "round" });
+            body += windingShades(view, vertices);
+        }
         // Arrows on at most a dozen edges, evenly spread, long enough;
         // drawn over the points.
         const n = vertices.length;
@@ -564,20 +743,26 @@ const geombatchDrawing = (() => {
                 ? (twice < 0n ? "\u2212" : twice > 0n ? "+" : "") + resultText
                 : "\u2248 " + approximate(twice, 2 * exponent - 1).toPrecision(6);
             captions.push({ text: `signed area ${shown} (${direction}); the result is its absolute value` });
-            const crossings = crossingEdges(exact, 1);
+            const repeats = repeatedVertices(exact);
+            for (const [a, b] of repeats.slice(0, 3)) {
+                findings.push(`Vertex ${b + 1} lies exactly on vertex ${a + 1}, at (${vertices[a][0]}, ${vertices[a][1]}): ` +
+                              "the outline passes that point twice; two vertices in one place are no crossing of edges.");
+            }
+            const crossings = crossingEdges(exact, n * n).filter(([i, j]) => !meetOnlyAtSharedEnd(exact, i, j));
             if (crossings.length > 0) {
                 const [i, j] = crossings[0];
+                const winding = windingSentence(vertices, exitCode === 0 ? resultText : null);
                 findings.push(`The polygon intersects itself (edges ${i + 1}\u2192${i + 2 > n ? 1 : i + 2} and ` +
-                              `${j + 1}\u2192${j + 2 > n ? 1 : j + 2} meet): the shoelace sum adds the parts that ` +
-                              "wind the other way with the opposite sign, so the result is not the area that " +
-                              "looks enclosed.");
-                captions.push({ text: "self-intersecting: the parts that wind the other way count negative",
+                              `${j + 1}\u2192${j + 2 > n ? 1 : j + 2} meet): ${winding.text}.`);
+                captions.push({ text: winding.twice ? "self-intersecting: a region wound twice counts twice"
+                                    : winding.opposite ? "self-intersecting: the parts that wind the other way count negative"
+                                    : "self-intersecting: each region counts as often as it is wound",
                                 color: colors.result });
             }
         }
         if (exitCode === 0 && resultText !== null)
             captions.push({ text: `area ${resultText}` });
-        captions.push({ text: `grid step ${stepLabel(view.step)}`, color: colors.muted });
+        captions.push({ text: `grid step ${stepLabel(view)}`, color: colors.muted });
         let note = vertices.length < count
             ? `Vertices 1 to ${vertices.length} of ${count} read before the reading failed.`
             : `${count} vertices; the last one joins the first${arrows ? "; the arrows show their order" : ""}.`;
@@ -673,9 +858,12 @@ const geombatchDrawing = (() => {
                                 { dashed: true, width: 1.5 });
             }
         }
+        // Segments on one line: the first drawn as a wide band under the
+        // second, so that neither hides the other.
+        const oneLine = complete && segmentFacts(ends).coincident;
         for (const [a, b] of [[0, 1], [2, 3]]) {
             if (b < ends.length && finite)
-                body += segment(view, ends[a], ends[b], segmentColors[a / 2], { width: 2.5 });
+                body += segment(view, ends[a], ends[b], segmentColors[a / 2], { width: oneLine && a === 0 ? 8 : 2.5 });
         }
         const names = ends.map((_, i) => "P" + (i + 1));
         const items = pointLabels(view, ends, names, colors.ink, (i) => i);
@@ -710,7 +898,7 @@ const geombatchDrawing = (() => {
                                 color: colors.result });
             }
         }
-        captions.push({ text: `grid step ${stepLabel(view.step)}`, color: colors.muted });
+        captions.push({ text: `grid step ${stepLabel(view)}`, color: colors.muted });
         const note = ends.length < 4 ? `End points 1 to ${ends.length} of 4 read before the reading failed.`
                                      : "P1 P2 is the first segment, P3 P4 the second.";
         return { svg: svgDocument(title, body, captions), note, findings };
@@ -776,9 +964,17 @@ const geombatchDrawing = (() => {
                           "of it" + written);
             captions.push({ text: "the sum \u22122147483648 has no positive 32-bit counterpart", color: colors.result });
         }
+        // The triangle's own area has the third product, P3 x P1, too.
+        const triangle = products[0] + products[1] + cross(2, 0);
+        const triangleArea = (triangle < 0n ? -triangle : triangle);
+        const halved = `${triangleArea / 2n}.${triangleArea % 2n === 0n ? "00" : "50"}`;
+        findings.push(`The result is half the absolute sum of P1 \u00d7 P2 and P2 \u00d7 P3, the area of the path ` +
+                      `O \u2192 P1 \u2192 P2 \u2192 P3 \u2192 O: it is not the area of the triangle P1 P2 P3, which is ` +
+                      `${halved} (half of |P1 \u00d7 P2 + P2 \u00d7 P3 + P3 \u00d7 P1| = ${triangleArea})` +
+                      (exitCode === 0 && resultText !== null && resultText === halved ? ", the same here by chance" : "") + ".");
         if (exitCode === 0 && resultText !== null)
-            captions.push({ text: "half the absolute sum: " + resultText });
-        captions.push({ text: `grid step ${stepLabel(view.step)}`, color: colors.muted });
+            captions.push({ text: "half the absolute sum: " + resultText + ` (the triangle's area: ${halved})` });
+        captions.push({ text: `grid step ${stepLabel(view)}`, color: colors.muted });
         return { svg: svgDocument(title, body, captions), findings,
                  note: "Each triangle O Pi Pj has half the cross product Pi \u00d7 Pj as signed area; " +
                        "the result is half the absolute sum of the two." };
@@ -786,11 +982,23 @@ const geombatchDrawing = (() => {
 
     const drawers = { polyarea: drawPolygon, segcross: drawSegments, crossarea: drawCrossProducts };
 
-    function draw(programName, values, result) {
+    // options.textScale: how much larger than usual the text is drawn (1
+    // and up), for a figure shown small.
+    function draw(programName, values, result, options = {}) {
         const drawer = drawers[programName];
         if (drawer === undefined)
             throw new Error("no drawing for the program " + programName + " (web/drawing.js)");
-        return drawer(Array.from(values), result);
+        const scale = Math.min(Math.max(options.textScale || 1, 1), 2);
+        fontSize = Math.round(baseFontSize * scale);
+        charWidth = baseCharWidth * (fontSize / baseFontSize);
+        captionStep = Math.round(18 * (fontSize / baseFontSize));
+        try {
+            return drawer(Array.from(values), result);
+        } finally {
+            fontSize = baseFontSize;
+            charWidth = baseCharWidth;
+            captionStep = 18;
+        }
     }
 
     return { draw };

@@ -44,12 +44,23 @@ const moreInputs = {
     ],
 };
 
+// What each program reads and writes, in a line above the text box.
+const programAbout = {
+    polyarea: "The vertex count on the first line, then x and y of each vertex, one vertex a line (at most 99). " +
+              "It writes the polygon's area by the shoelace formula, with two decimals.",
+    segcross: "Four points P1, P2, P3, P4, x and y of one point a line: the segments P1P2 and P3P4. " +
+              "It writes the point where they cross, or that they do not.",
+    crossarea: "Six whole numbers x1 y1 x2 y2 x3 y3: the points P1, P2, P3. It writes half the absolute value " +
+               "of P1 \u00d7 P2 + P2 \u00d7 P3, with two decimals, which is not the triangle's area.",
+};
+
 const elements = {};
 for (const id of ["program", "example", "open-file", "file-input", "input", "input-label",
                   "input-source", "input-backdrop", "run", "run-state", "token-note", "output-bytes",
                   "output-end", "output-note", "exit-code", "download-output", "copy-output",
                   "copy-state", "warnings-panel", "warnings", "share", "share-link", "figure",
-                  "figure-note", "report", "report-caption", "report-text"])
+                  "figure-note", "report", "report-caption", "report-text", "stale-note", "program-about",
+                  "input-keys", "download-figure", "print-case", "print-title"])
     elements[id] = document.getElementById(id);
 
 // ---- the runs: here, and in a worker for many at once ----
@@ -80,16 +91,23 @@ function startWorkerRunner() {
             waiting.reject(new Error(event.message));
         pending.clear();
     };
+    const ask = (request, transfer) => {
+        const id = nextId++;
+        return new Promise((resolve, reject) => {
+            pending.set(id, { resolve, reject });
+            worker.postMessage(Object.assign({ id }, request), transfer || []);
+        });
+    };
     return {
         // Runs { program, inputFile, input, read }; the answer as runner.js
         // gives it.
-        run(request) {
-            const id = nextId++;
-            return new Promise((resolve, reject) => {
-                pending.set(id, { resolve, reject });
-                worker.postMessage(Object.assign({ id }, request));
-            });
-        },
+        run: (request) => ask(request),
+        // Runs [{ program, inputFile, input, expected }]; the answer in
+        // compact arrays, as runner.js gives it.
+        cases: (list) => ask({ kind: "cases", cases: list }),
+        // The files of a zip's bytes (handed over to the worker), or its
+        // refusal.
+        unzip: (bytes) => ask({ kind: "unzip", bytes }, [bytes.buffer]).then((answer) => answer.files),
     };
 }
 
@@ -141,14 +159,50 @@ function shownText(bytes) {
     return { text, map, utf8 };
 }
 
+// An input larger than this is not put in the text box: the runs take
+// it from the file, and the box shows its first lines, read-only.
+const largeInput = 1 << 20;
+const previewLines = 40;
+
 function inputFromBytes(bytes, label, source) {
+    if (bytes.length > largeInput)
+        return largeInputFrom(bytes, label, source);
     const shown = shownText(bytes);
     return { bytes, text: shown.text, map: shown.map, label, source: source || "",
-             notUtf8: !shown.utf8 };
+             notUtf8: !shown.utf8, large: false };
 }
 
+function largeInputFrom(bytes, label, source) {
+    let end = 0;
+    for (let lines = 0; end < bytes.length && lines < previewLines; end++) {
+        if (bytes[end] === 10)
+            lines++;
+    }
+    const preview = shownText(bytes.subarray(0, Math.min(end, 64 * 1024)));
+    const words = `${source || ""} ${bytes.length} bytes: too large to edit here. The runs use the whole file; ` +
+        `its first ${previewLines} lines are shown, read-only. Choose another input to type again.`;
+    return { bytes, text: preview.text, map: null, label, source: words.trim(), notUtf8: !preview.utf8, large: true };
+}
+
+// The text box's own text as UTF-8: the text is known, so only the map
+// from bytes to characters is made, a code point at a time (this runs on
+// every keystroke, so it must stay quick on a large text).
 function inputFromText(text, label) {
-    return inputFromBytes(new TextEncoder().encode(text), label, "");
+    const bytes = new TextEncoder().encode(text);
+    if (bytes.length > largeInput || text.includes("\r"))
+        return inputFromBytes(bytes, label, "");
+    const map = new Int32Array(bytes.length + 1);
+    let at = 0;
+    for (let i = 0; i < text.length;) {
+        const code = text.codePointAt(i);
+        const length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        for (let k = 0; k < length; k++)
+            map[at + k] = i;
+        at += length;
+        i += code > 0xffff ? 2 : 1;
+    }
+    map[bytes.length] = text.length;
+    return { bytes, text, map, label, source: "", notUtf8: false, large: false };
 }
 
 // Each program's input, and which choice of the list it is (its index, or
@@ -195,14 +249,27 @@ function showKeptInput() {
     const entry = keptOf(program);
     showChoices(program, entry);
     elements["input-label"].textContent = program.inputFile;
+    elements["program-about"].textContent = programAbout[program.name] || "";
     elements.input.value = entry.input.text;
+    elements.input.readOnly = entry.input.large;
     showInputSource(entry.input);
     clearHighlight();
+    inputChanged();
 }
 
 function keepInput(input, choice) {
     kept[currentProgram().name] = { input, choice };
     showKeptInput();
+}
+
+// A case of the batch, opened here: its program and its exact bytes, run.
+function openCase(program, bytes, name) {
+    elements.program.value = program.name;
+    keepInput(inputFromBytes(bytes, "the case " + name, `The case ${name} of the batch, ${bytes.length} bytes;` +
+                             " runs use its exact bytes until you edit it."), -1);
+    document.getElementById("run-panel").scrollIntoView();
+    elements.input.focus();
+    run();
 }
 
 function chooseInput() {
@@ -223,6 +290,7 @@ function inputEdited() {
         showChoices(program, kept[program.name]);
     showInputSource(edited);
     clearHighlight();
+    inputChanged();
 }
 
 async function openFile() {
@@ -234,6 +302,87 @@ async function openFile() {
     keepInput(inputFromBytes(bytes, "the file " + file.name,
                              `Opened from ${file.name}, ${bytes.length} bytes; runs use its exact bytes until you edit it.`), -1);
     elements.input.focus();
+}
+
+// ---- kept across reloads ----
+
+// Each program's input in this browser's local storage (nothing leaves
+// the machine), written a moment after the last change.
+const storagePrefix = "geombatch.input.";
+let saveTimer = null;
+
+function saveInputsSoon() {
+    clearTimeout(saveTimer);
+    saveTimer = setTimeout(saveInputs, 300);
+}
+
+function saveInputs() {
+    for (const [name, entry] of Object.entries(kept)) {
+        try {
+            if (entry.input.large) {
+                localStorage.removeItem(storagePrefix + name);
+                continue;
+            }
+            localStorage.setItem(storagePrefix + name, JSON.stringify({
+                choice: entry.choice, label: entry.input.label, source: entry.input.source,
+                bytes: toBase64Url(entry.input.bytes) }));
+        } catch (e) {
+            // Storage full or refused: the input is simply not kept.
+        }
+    }
+}
+
+function restoreInputs() {
+    for (const program of programList) {
+        try {
+            const saved = JSON.parse(localStorage.getItem(storagePrefix + program.name) || "null");
+            if (saved === null)
+                continue;
+            // A choice the list no longer has is the input's own.
+            const choice = Number.isInteger(saved.choice) && saved.choice < presetsOf(program).length ? saved.choice : -1;
+            kept[program.name] = { choice, input: inputFromBytes(fromBase64Url(saved.bytes), String(saved.label),
+                                                                 String(saved.source || "")) };
+        } catch (e) {
+            localStorage.removeItem(storagePrefix + program.name);
+        }
+    }
+}
+
+// ---- a result of an earlier input ----
+
+// The program and input bytes of the result on show, or null.
+let shownFor = null;
+
+function sameInput(a, b) {
+    return a.length === b.length && a.every((x, i) => x === b[i]);
+}
+
+function resultIsStale() {
+    if (shownFor === null)
+        return false;
+    const program = currentProgram();
+    return shownFor.program !== program.name || !sameInput(shownFor.bytes, keptOf(program).input.bytes);
+}
+
+// After any change of program, input or text: the result on show is
+// marked as one of the earlier input, and what acts on it waits for a run.
+function inputChanged() {
+    const stale = resultIsStale();
+    document.body.classList.toggle("stale", stale);
+    elements["stale-note"].hidden = !stale;
+    if (stale) {
+        elements["stale-note"].textContent = `This result is of an earlier input (${shownFor.program}, ` +
+            `${shownFor.label}), not of the text as it is now: Run to see its own.`;
+    }
+    const usable = shownFor !== null && !stale;
+    const entry = keptOf(currentProgram());
+    elements["print-title"].textContent = `${currentProgram().name}, ${entry.input.label} ` +
+        `(${entry.input.bytes.length} bytes of ${currentProgram().inputFile})`;
+    elements["download-output"].disabled = !usable || lastOutput === null;
+    elements["copy-output"].disabled = !usable || lastOutput === null || lastOutput.length === 0;
+    elements["download-figure"].disabled = !usable;
+    saveInputsSoon();
+    linkEdited();
 }
 
 // ---- the link ----
@@ -288,6 +437,7 @@ async function shareLink() {
         return;
     }
     history.replaceState(null, "", fragment);
+    linkedBytes = keptOf(currentProgram()).input.bytes;
     const link = location.href;
     elements["share-link"].value = link;
     elements["share-link"].select();
@@ -295,13 +445,34 @@ async function shareLink() {
     elements["copy-state"].textContent = copied ? "The link is copied." : "The link is in the box: copy it from there.";
 }
 
+// A link's input replaced by later edits: the address loses its fragment
+// (so that a reload keeps the edits), and the note says so.
+let linkedBytes = null;
+
+function linkEdited() {
+    if (linkedBytes === null || sameInput(linkedBytes, keptOf(currentProgram()).input.bytes))
+        return;
+    linkedBytes = null;
+    history.replaceState(null, "", location.pathname + location.search);
+    elements["share-link"].value = "";
+    elements["copy-state"].textContent = "The input was edited after the link was made: the link holds the " +
+        "earlier input. Make a new link for this one.";
+}
+
 function loadFragment() {
-    const linked = fromFragment(location.hash);
-    if (linked === null)
+    // A link to a set of cases is the batch's (batch.js).
+    if (location.hash === "" || location.hash === "#" || location.hash.startsWith("#cases="))
         return false;
+    const linked = fromFragment(location.hash);
+    if (linked === null) {
+        elements["copy-state"].textContent = "The link's input could not be read (the address is cut short or " +
+            "changed): the input shown is the one kept on this machine.";
+        return false;
+    }
     elements.program.value = linked.program.name;
     keepInput(inputFromBytes(linked.bytes, "the input from the link",
                              `From the link: ${linked.bytes.length} bytes.`), -1);
+    linkedBytes = linked.bytes;
     return true;
 }
 
@@ -388,7 +559,7 @@ function downloadBytes(bytes, name) {
 }
 
 async function copyOutput() {
-    if (lastOutput === null)
+    if (lastOutput === null || resultIsStale())
         return;
     const copied = await copyText(outputText(lastOutput));
     elements["copy-state"].textContent = copied
@@ -450,18 +621,36 @@ function visibleToken(token) {
     return token.replace(/[\u00a0\u2009\u202f\u3000]/g, "\u2423").replace(/\ufeff/g, "\u2060[BOM]\u2060");
 }
 
-function showRefused(refused) {
+// Why the run stopped, in one place and one form for every stop (the
+// number, its meaning, the token or record that caused it, marked in the
+// text box), and the other refused tokens after the first.
+function showStop(stop, refused) {
     const note = elements["token-note"];
     note.replaceChildren();
-    for (const token of refused) {
+    if (stop !== null) {
+        const line = document.createElement("p");
+        line.textContent = stop.text;
+        note.append(line);
+    }
+    for (const token of refused.slice(stop !== null && stop.code === errorNumbers.errorInvalidNumber ? 1 : 0)) {
         const line = document.createElement("p");
         const code = document.createElement("code");
         code.textContent = visibleToken(token.token);
-        line.append(`Line ${token.line}, column ${token.column}: ${token.name}, `, code,
+        line.append(`Also at line ${token.line}, column ${token.column}: ${token.name}, `, code,
                     `, is not a number: ${token.reason}.`);
         note.append(line);
     }
-    note.hidden = refused.length === 0;
+    note.hidden = note.childElementCount === 0;
+}
+
+// The tokens to mark for a stop: every refused one after a 106, else the
+// one that caused the stop.
+function stopMarks(stop, refused) {
+    if (stop === null)
+        return [];
+    if (stop.code === errorNumbers.errorInvalidNumber)
+        return refused;
+    return stop.token === null ? [] : [{ start: stop.token.start, end: stop.token.end, bad: stop.bad }];
 }
 
 function showWarnings(sentences) {
@@ -479,6 +668,15 @@ function showWarnings(sentences) {
 let running = false;
 let firstResultShown = false;
 
+let lastFigure = null;
+
+// The drawing is 480 units wide: shown narrower (a phone), its text is
+// drawn larger, so that it is at least 12.5 pixels high on the screen.
+function figureTextScale() {
+    const shown = elements.figure.clientWidth || 480;
+    return Math.max(1, (12.5 * 480) / (13 * Math.min(shown, 34 * 16)));
+}
+
 async function run() {
     if (running)
         return;
@@ -495,20 +693,25 @@ async function run() {
         showOutput(result.output);
         elements["exit-code"].textContent = String(result.exitCode);
         const explained = geombatchReading.explain(program.name, input.bytes, result.reading);
+        const stop = geombatchReading.stopNote(program.name, result.exitCode, input.bytes, result.reading,
+                                               program.inputFile);
         const drawing = geombatchDrawing.draw(program.name, result.reading.values,
-                                              { text: outputText(result.output), exitCode: result.exitCode });
+                                              { text: outputText(result.output), exitCode: result.exitCode },
+                                              { textScale: figureTextScale() });
         elements.figure.innerHTML = drawing.svg;
-        elements["figure-note"].textContent = drawing.note +
-            (result.reading.ioResult > 0 ? ` The reading stopped with code ${result.reading.ioResult}.` : "");
-        if (elements.input.value === input.text && explained.refused.length > 0)
-            highlightTokens(input, explained.refused);
+        lastFigure = { svg: drawing.svg, program: program.name };
+        elements["figure-note"].textContent = drawing.note;
+        const marks = stopMarks(stop, explained.refused);
+        if (elements.input.value === input.text && !input.large && marks.length > 0)
+            highlightTokens(input, marks);
         else
             clearHighlight();
-        showRefused(explained.refused);
-        // Warnings go with a result; after a stop, only why it stopped.
-        showWarnings(result.exitCode === 0 ? explained.warnings.concat(drawing.findings)
-                                           : explained.stop ? [explained.stop] : []);
+        showStop(stop, explained.refused);
+        // Warnings go with a result; after a stop, its note says why.
+        showWarnings(result.exitCode === 0 ? explained.warnings.concat(drawing.findings) : []);
         elements["run-state"].textContent = "";
+        shownFor = { program: program.name, bytes: input.bytes, label: input.label };
+        inputChanged();
     } catch (error) {
         elements["run-state"].textContent = "The run failed in the page: " + error.message;
     }
@@ -538,6 +741,11 @@ function start() {
     for (const p of programList)
         elements.program.add(new Option(p.name, p.name));
     elements.program.addEventListener("change", showKeptInput);
+    // The key that runs, as this device names it; none on a touch screen.
+    const apple = /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent);
+    const touch = window.matchMedia("(pointer: coarse)").matches && !window.matchMedia("(pointer: fine)").matches;
+    elements["input-keys"].textContent = touch ? "Run runs the program on the text as it is."
+        : `${apple ? "\u2318 Command" : "Ctrl"}+Enter runs the program.`;
     elements.example.addEventListener("change", chooseInput);
     elements.input.addEventListener("input", inputEdited);
     elements.input.addEventListener("scroll", syncBackdrop);
@@ -545,9 +753,22 @@ function start() {
     elements["open-file"].addEventListener("click", () => elements["file-input"].click());
     elements["file-input"].addEventListener("change", openFile);
     elements["download-output"].addEventListener("click", () => {
-        if (lastOutput !== null)
+        if (lastOutput !== null && !resultIsStale())
             downloadBytes(lastOutput, resultFileName);
     });
+    elements["download-figure"].addEventListener("click", () => {
+        if (lastFigure !== null && !resultIsStale())
+            downloadBytes(new TextEncoder().encode(lastFigure.svg), lastFigure.program + ".svg");
+    });
+    // A print shows the whole input: the text box as tall as its text.
+    window.addEventListener("beforeprint", () => {
+        inputChanged();
+        elements.input.style.height = `${elements.input.scrollHeight + 8}px`;
+    });
+    window.addEventListener("afterprint", () => {
+        elements.input.style.height = "";
+    });
+    elements["print-case"].addEventListener("click", () => window.print());
     elements["copy-output"].addEventListener("click", copyOutput);
     elements.share.addEventListener("click", shareLink);
     document.addEventListener("keydown", (event) => {
@@ -560,6 +781,7 @@ function start() {
         if (loadFragment())
             run();
     });
+    restoreInputs();
     if (!loadFragment())
         showKeptInput();
     run();
@@ -568,4 +790,5 @@ function start() {
 start();
 
 // What batch.js takes from here.
-const geombatchPage = { batchRunner, currentProgram, programByName, downloadBytes, outputText };
+const geombatchPage = { batchRunner, currentProgram, programByName, downloadBytes, outputText, openCase,
+                        toBase64Url, fromBase64Url, copyText };

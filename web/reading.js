@@ -19,6 +19,8 @@
 //               that ended the input, a vertex count that does not match
 //               the lines, text after the last number read
 //     stop      a sentence on a value the program cannot store, or null
+//   geombatchReading.stopNote(programName, exitCode, bytes, reading, inputFile)
+//     why a run stopped, the same for one run and for a batch's row (below)
 //   geombatchReading.position(bytes, offset) -> { line, column }
 const geombatchReading = (() => {
     const lineFeed = 10;
@@ -277,6 +279,84 @@ const geombatchReading = (() => {
         return null;
     }
 
+    // What each stop's number means, in the words of its report's family.
+    const stopMeanings = {
+        [errorNumbers.systemFileNotFound]: "file not found",
+        [errorNumbers.errorInvalidNumber]: "invalid number",
+        [errorNumbers.errorRangeCheck]: "range check error",
+        [errorNumbers.errorDivisionByZero]: "division by zero",
+        [errorNumbers.errorFloatOverflow]: "floating-point overflow",
+        [errorNumbers.errorInvalidOperation]: "invalid floating-point operation",
+    };
+
+    function readSteps(steps) {
+        return steps.filter(isRead);
+    }
+
+    // The token of a read step as { start, end, line, column }.
+    function tokenAt(bytes, step) {
+        const start = tokenStart(bytes, { from: step.from, to: step.to < 0 ? bytes.length : step.to });
+        let end = start;
+        while (end < bytes.length && bytes[end] > 32)
+            end++;
+        const p = position(bytes, start);
+        return { start, end: step.to < 0 ? end : step.to, line: p.line, column: p.column };
+    }
+
+    // Why a run stopped, in one form for every stop: { code, meaning,
+    // token, bad, line, column, cause, text }, where token and bad are byte
+    // ranges of the input that caused it (or null) and line and column
+    // where that stands (0 when no token is to blame); text is the whole
+    // explanation in one sentence. null after a normal end.
+    //   inputFile: the program's input file, named when it is missing.
+    function stopNote(programName, exitCode, bytes, reading, inputFile) {
+        if (exitCode === 0)
+            return null;
+        const meaning = stopMeanings[exitCode] || "a run-time error";
+        const steps = reading === null ? [] : reading.steps;
+        const reads = readSteps(steps);
+        let token = null;
+        let bad = null;
+        let cause;
+        const refused = reading === null ? [] : refusedTokens(programName, bytes, steps);
+        const beyond = reads.findIndex((s) => s.to < 0 || !s.stored);
+        if (bytes === null && exitCode === errorNumbers.systemFileNotFound) {
+            cause = `there is no ${inputFile}, so the program cannot open its input`;
+        } else if (exitCode === errorNumbers.errorInvalidNumber && refused.length > 0) {
+            const r = refused[0];
+            token = { start: r.start, end: r.end };
+            bad = r.bad;
+            cause = `${r.name}, \u201c${r.token}\u201d, is not a number: ${r.reason}`;
+        } else if (exitCode === errorNumbers.errorRangeCheck && programName === "polyarea" && reads.length > 0) {
+            token = tokenAt(bytes, reads[0]);
+            cause = `the vertex count ${reads[0].value} is outside 0 to 99, the vertices the program has room for ` +
+                    "(with the copy of the first one behind the last)";
+        } else if (exitCode === errorNumbers.errorFloatOverflow && beyond >= 0) {
+            token = tokenAt(bytes, reads[beyond]);
+            cause = `${numberName(programName, beyond)}, \u201c${excerpt(bytes.subarray(token.start, token.end))}\u201d, ` +
+                    (reads[beyond].to < 0 ? "lies beyond the range of the extended format"
+                                          : "is beyond the largest Real (about 1.8e308), so storing it overflows");
+        } else if (exitCode === errorNumbers.errorFloatOverflow) {
+            cause = "a value computed from the numbers grows beyond the largest Real (about 1.8e308)";
+        } else if (exitCode === errorNumbers.errorInvalidOperation) {
+            const infinite = reads.findIndex((s) => !Number.isFinite(s.value));
+            if (infinite >= 0) {
+                token = tokenAt(bytes, reads[infinite]);
+                cause = `${numberName(programName, infinite)}, \u201c${excerpt(bytes.subarray(token.start, token.end))}\u201d, ` +
+                        "reads as infinity, and a step computed with it has no value (such as infinity minus infinity)";
+            } else {
+                cause = "a step of the computation has no value (such as zero divided by zero)";
+            }
+        } else {
+            cause = "the report's number is the code the program stopped with";
+        }
+        const p = token === null ? { line: 0, column: 0 } : position(bytes, token.start);
+        const at = token === null ? cause.charAt(0).toUpperCase() + cause.slice(1)
+                                  : `At line ${p.line}, column ${p.column}: ${cause}`;
+        const text = `Run-time error ${exitCode} (${meaning}). ${at}.`;
+        return { code: exitCode, meaning, token, bad, line: p.line, column: p.column, cause, text };
+    }
+
     function explain(programName, bytes, reading) {
         const steps = reading.steps;
         const refused = refusedTokens(programName, bytes, steps);
@@ -286,7 +366,7 @@ const geombatchReading = (() => {
         return { refused, warnings, stop };
     }
 
-    return { explain, position };
+    return { explain, position, stopNote };
 })();
 
 if (typeof module === "object" && module.exports)

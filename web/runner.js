@@ -1,17 +1,27 @@
 // The runs of the programs for the page. The build puts this file, with
-// the modules of the three programs and of the reading (figure.cpp), into
-// one function of page/runner.js, geombatchRunner (web/runner.cmake).
+// the modules of the three programs, of the reading (figure.cpp) and of
+// the checker (tools/geombatch_check.cpp), and the zip reader (zip.js),
+// into one function of page/runner.js, geombatchRunner (web/runner.cmake).
 // Called in the page, the function returns { answer }, which runs one
 // request there; the page also starts a worker from the function's text,
 // for many runs at once while the page stays responsive: there the
 // requests come as messages. Either way nothing is fetched, so the page
 // works from disk too.
 //
-// A request: { id, program, inputFile, input, read }: the program's name
-// and input file, the input's bytes (null: no input file), and whether the
-// reading of the input is wanted too. The answer: { id, exitCode, output,
-// report, reading }: the bytes of the result file (null: not created), the
-// report of a stop ({ caption, text }, or null) and the reading (below).
+// A request of one run: { id, program, inputFile, input, read }: the
+// program's name and input file, the input's bytes (null: no input file),
+// and whether the reading of the input is wanted too. The answer: { id,
+// exitCode, output, report, reading }: the bytes of the result file (null:
+// not created), the report of a stop ({ caption, text }, or null) and the
+// reading (below).
+//
+// A request of many cases: { id, kind: "cases", cases: [{ program,
+// inputFile, input, expected }] }, answered in compact arrays (casesAnswer
+// below): each case run, the reading of each that stopped, and the
+// checker's diagnosis of each whose result differs from the expected one.
+// A request to unpack a zip: { id, kind: "unzip", bytes }, answered with
+// { id, files: [{ path, bytes }] } (zip.js's read, its refusal as the error).
+//
 // Each run has a fresh module instance, an empty in-memory folder and
 // zero statics, as a fresh process has. A worker answers its requests in
 // order.
@@ -122,7 +132,7 @@ return (function () {
         return { values, steps, stopped, ioResult: stopped ? -1 : module._figureIoResult() };
     }
 
-    async function answer(request) {
+    async function answerOne(request) {
         // The reading's module is made while the program's is, so that the
         // two compile at once.
         const starting = request.read ? instance("figure", {}) : null;
@@ -132,13 +142,96 @@ return (function () {
         return result;
     }
 
+    // The checker's line on an expected result that differs from the
+    // program's: it judges `expected` as a contestant's output against the
+    // program's result as the answer ("Runtime error N" after a stop).
+    async function diagnosis(input, result, expected) {
+        const lines = [];
+        const module = await instance("check", { printErr: (line) => lines.push(line) });
+        const answer = result.exitCode !== 0 && (result.output === null || result.output.length === 0)
+            ? new TextEncoder().encode(`Runtime error ${result.exitCode}`) : result.output || new Uint8Array(0);
+        module.FS.writeFile("input", input || new Uint8Array(0));
+        module.FS.writeFile("output", expected);
+        module.FS.writeFile("answer", answer);
+        try {
+            module.callMain(["--testlib", "input", "output", "answer"]);
+        } catch (e) {
+            if (e === null || typeof e !== "object" || e.name !== "ExitStatus")
+                throw e;
+        }
+        return lines.join(" ").trim();
+    }
+
+    function sameBytes(a, b) {
+        return a !== null && b !== null && a.length === b.length && a.every((x, i) => x === b[i]);
+    }
+
+    // The answer of many cases: exitCodes and outputLengths (-1: not
+    // created) a number a case, the results' bytes one after another in
+    // outputBytes, and by the index of a case in the request: reports (the
+    // report's text), readings (of the cases that stopped) and diagnoses;
+    // runMs, the time the runs took here.
+    async function casesAnswer(request) {
+        const started = performance.now();
+        const n = request.cases.length;
+        const exitCodes = new Int32Array(n);
+        const outputLengths = new Int32Array(n);
+        const outputs = [];
+        const reports = {};
+        const readings = {};
+        const diagnoses = {};
+        let total = 0;
+        for (let i = 0; i < n; i++) {
+            const c = request.cases[i];
+            const result = await runProgram(c);
+            exitCodes[i] = result.exitCode;
+            outputLengths[i] = result.output === null ? -1 : result.output.length;
+            if (result.output !== null) {
+                outputs.push(result.output);
+                total += result.output.length;
+            }
+            if (result.report !== null)
+                reports[i] = result.report.text;
+            if (result.exitCode !== 0 && c.input !== null)
+                readings[i] = await readInput(c, instance("figure", {}));
+            if (c.expected !== null && !sameBytes(result.output, c.expected))
+                diagnoses[i] = await diagnosis(c.input, result, c.expected);
+        }
+        const outputBytes = new Uint8Array(total);
+        let at = 0;
+        for (const o of outputs) {
+            outputBytes.set(o, at);
+            at += o.length;
+        }
+        return { id: request.id, exitCodes, outputLengths, outputBytes, reports, readings, diagnoses,
+                 runMs: performance.now() - started };
+    }
+
+    async function answer(request) {
+        if (request.kind === "cases")
+            return casesAnswer(request);
+        if (request.kind === "unzip")
+            return { id: request.id, files: await geombatchZip.read(request.bytes) };
+        return answerOne(request);
+    }
+
+    // The buffers of an answer, handed over rather than copied.
+    function transferables(result) {
+        if (result.files !== undefined)
+            return result.files.map((f) => f.bytes.buffer);
+        if (result.exitCodes !== undefined)
+            return [result.exitCodes.buffer, result.outputLengths.buffer, result.outputBytes.buffer];
+        return [];
+    }
+
     if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScope) {
         let queue = Promise.resolve();
         self.onmessage = (event) => {
             const request = event.data;
             queue = queue.then(() => answer(request)).then(
-                (result) => self.postMessage(result),
-                (error) => self.postMessage({ id: request.id, error: String((error && error.stack) || error) }));
+                (result) => self.postMessage(result, transferables(result)),
+                (error) => self.postMessage({ id: request.id, error: (error && error.message) || String(error),
+                                              stack: String((error && error.stack) || error) }));
         };
     }
     return { answer };

@@ -7,10 +7,15 @@
 //
 //   await geombatchZip.read(bytes) -> [{ path, bytes }]   files only, in order
 //   geombatchZip.write([{ path, bytes }]) -> Uint8Array
+//   await geombatchZip.deflateRaw(bytes) -> Uint8Array
+//   await geombatchZip.inflateRaw(bytes, limit, tooLarge) -> Uint8Array
+//                          at most `limit` bytes; tooLarge() throws beyond
 const geombatchZip = (() => {
     const signatures = { local: 0x04034b50, central: 0x02014b50, end: 0x06054b50 };
     // Uncompressed bytes an archive may hold in all: cases are small, and
-    // an archive that unpacks to more is refused before it is unpacked.
+    // an archive that declares more is refused before it is unpacked; no
+    // entry is unpacked beyond what it declares (inflate), so the cap holds
+    // for what is unpacked too.
     const sizeLimit = 256 * 1024 * 1024;
 
     const crcTable = (() => {
@@ -35,10 +40,74 @@ const geombatchZip = (() => {
         throw new Error("This zip archive cannot be read: " + message + ".");
     }
 
-    async function inflate(bytes) {
+    // The packed bytes as a stream of small slices, each taken only when
+    // the inflater asks for more: a slice of deflated data unpacks to at
+    // most about a thousand times its size, so what the inflater holds at
+    // once stays a few MiB, however much an entry unpacks to.
+    const sliceSize = 4096;
+
+    function slices(bytes) {
+        let at = 0;
+        return new ReadableStream({
+            pull(controller) {
+                if (at >= bytes.length) {
+                    controller.close();
+                    return;
+                }
+                controller.enqueue(bytes.slice(at, at + sliceSize));
+                at += sliceSize;
+            },
+        }, { highWaterMark: 0 });
+    }
+
+    // Inflates raw deflated bytes chunk by chunk as the stream gives them,
+    // into a buffer of `limit` bytes: more than that is refused (by
+    // `tooLarge`, which throws) at the first byte beyond, before anything
+    // larger is held. Returns the bytes inflated.
+    async function inflateRaw(bytes, limit, tooLarge) {
         if (typeof DecompressionStream !== "function")
             fail("this browser cannot unpack compressed entries; unpack it and drop the folder instead");
-        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
+        const reader = slices(bytes).pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+        const content = new Uint8Array(limit);
+        let length = 0;
+        try {
+            for (;;) {
+                const { done, value } = await reader.read();
+                if (done)
+                    break;
+                if (value.length > limit - length)
+                    tooLarge();
+                content.set(value, length);
+                length += value.length;
+            }
+        } catch (error) {
+            reader.cancel().catch(() => {});
+            throw error;
+        }
+        return content.subarray(0, length);
+    }
+
+    // Inflates an entry into a buffer of its declared size: an entry that
+    // unpacks to more than it declares is refused at the first byte
+    // beyond, and one that unpacks to less is damaged.
+    async function inflate(bytes, entry) {
+        let content;
+        try {
+            content = await inflateRaw(bytes, entry.size, () => fail(
+                `the entry "${entry.name}" unpacks to more than the ${entry.size} bytes its directory declares`));
+        } catch (error) {
+            if (error.message.startsWith("This zip archive"))
+                throw error;
+            fail(`the entry "${entry.name}" is damaged (it does not inflate: ${error.message})`);
+        }
+        if (content.length !== entry.size)
+            fail(`the entry "${entry.name}" is damaged (it unpacks to ${content.length} of the ${entry.size} bytes its directory declares)`);
+        return content;
+    }
+
+    // Raw deflated bytes of `bytes` (the browser's CompressionStream).
+    async function deflateRaw(bytes) {
+        const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream("deflate-raw"));
         return new Uint8Array(await new Response(stream).arrayBuffer());
     }
 
@@ -104,8 +173,10 @@ const geombatchZip = (() => {
             const packed = bytes.subarray(start, start + e.packedSize);
             if (packed.length !== e.packedSize)
                 fail(`the entry "${e.name}" is cut short`);
-            const content = e.method === 0 ? packed.slice() : await inflate(packed);
-            if (content.length !== e.size || crc32(content) !== e.crc)
+            if (e.method === 0 && e.packedSize !== e.size)
+                fail(`the entry "${e.name}" is damaged (stored, yet its two sizes differ)`);
+            const content = e.method === 0 ? packed.slice() : await inflate(packed, e);
+            if (crc32(content) !== e.crc)
                 fail(`the entry "${e.name}" is damaged (its check sum does not match)`);
             const path = cleanPath(e.name);
             if (path !== "")
@@ -178,7 +249,7 @@ const geombatchZip = (() => {
         return out;
     }
 
-    return { read, write, crc32 };
+    return { read, write, crc32, inflateRaw, deflateRaw };
 })();
 
 if (typeof module === "object" && module.exports)

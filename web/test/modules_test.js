@@ -49,7 +49,7 @@ const drawings = [
      { text: "Vidrizki ne peretynayutsia", exitCode: 0 }, /rounded arithmetic puts the crossing just outside/],
     ["crossarea", [65536, 0, 5, 65536, 0, 1], { text: "2.50", exitCode: 0 }, /wraps it to 5/],
     ["crossarea", [32768, 0, 0, -65536, 0, 0], { text: "-1073741824.00", exitCode: 0 }, /stays negative/],
-    ["crossarea", [1, 1, 4, 1, 1, 5], { text: "8.00", exitCode: 0 }, null],
+    ["crossarea", [1, 1, 4, 1, 1, 5], { text: "8.00", exitCode: 0 }, /not the area of the triangle P1 P2 P3, which is 6\.00/],
 ];
 
 for (const [program, values, result, finding] of drawings) {
@@ -67,6 +67,64 @@ const many = drawing.draw("polyarea", polygon(99), null);
 const labels = (many.svg.match(/class="gb-label"/g) || []).length;
 check("99 vertices: labels thinned", labels > 3 && labels <= 12, true);
 check("99 vertices: the note says so", /of the labels are left out/.test(many.note), true);
+
+// The explanations of a polygon against the exact model's numbers: the
+// model reads each input and computes its result (tests/model), the
+// drawing explains it from the values the model read. Each case: the
+// input, the finding's pattern and, for a self-intersection, the winding
+// numbers whose areas must add up to the model's result.
+const explanations = [
+    { label: "a pentagram", input: "5\n0 10\n-5.88 -8.09\n9.51 3.09\n-9.51 3.09\n5.88 -8.09\n",
+      finding: /^The polygon intersects itself .*wound once and counted once, an area of [0-9.]+ wound twice and counted twice; \|[0-9.]+ \+ 2 \u00d7 [0-9.]+\| = 146\.95, the result/,
+      windings: [1, 2] },
+    { label: "a bowtie", input: "4\n0 0\n2 2\n2 0\n0 2\n",
+      finding: /^The polygon intersects itself .*wound once the other way and counted once negative.*= 0\.00, the result/,
+      windings: [-1, 1] },
+    { label: "a square traced twice", input: "8\n0 0\n2 0\n2 2\n0 2\n0 0\n2 0\n2 2\n0 2\n",
+      finding: /wound twice and counted twice; \|2 \u00d7 4\| = 8\.00, the result/, windings: [2] },
+    { label: "coinciding vertices", input: "5\n0 0\n4 0\n2 2\n4 4\n2 2\n",
+      finding: /^Vertex 5 lies exactly on vertex 3, at \(2, 2\).*no crossing of edges\.$/, windings: null },
+    { label: "a missing last vertex read as (0, 0)", input: "4\n0 0\n4 0\n4 3\n",
+      finding: /^Vertex 4 lies exactly on vertex 1, at \(0, 0\)/, windings: null },
+];
+
+function modelOf(program, inputs) {
+    const sourceDir = path.resolve(__dirname, "..", "..");
+    return JSON.parse(python(`
+import json, struct, sys
+sys.path.insert(0, sys.argv[1])
+import program_model as m
+out = []
+for data in json.loads(sys.argv[3]):
+    data = data.encode("latin1")
+    values, stop = m.readValues(sys.argv[2], data)
+    code, result = m.run(sys.argv[2], data)
+    numbers = [v if isinstance(v, int) else struct.unpack("<d", struct.pack("<Q", m.realBits(v)))[0] for v in values]
+    out.append({"values": numbers, "exitCode": code, "text": None if result is None else result.decode("latin1")})
+print(json.dumps(out))`, path.join(sourceDir, "tests", "model"), program, JSON.stringify(inputs)));
+}
+
+function checkExplanations() {
+    const models = modelOf("polyarea", explanations.map((e) => e.input));
+    explanations.forEach((e, k) => {
+        const model = models[k];
+        const drawn = drawing.draw("polyarea", model.values, { text: model.text, exitCode: model.exitCode });
+        const found = drawn.findings.find((f) => e.finding.test(f));
+        check(`explained, ${e.label}: ${JSON.stringify(drawn.findings)}`, found !== undefined, true);
+        const selfIntersecting = drawn.findings.some((f) => /intersects itself/.test(f));
+        check(`explained, ${e.label}: a self-intersection named`, selfIntersecting, e.windings !== null);
+        if (e.windings === null || found === undefined)
+            return;
+        // The areas by winding number add up to the model's result.
+        const terms = [...found.matchAll(/an area of ([0-9.]+) wound (once|twice|\d+ times)( the other way)?/g)]
+            .map((m) => [(m[3] ? -1 : 1) * (m[2] === "once" ? 1 : m[2] === "twice" ? 2 : parseInt(m[2], 10)), Number(m[1])]);
+        check(`explained, ${e.label}: the winding numbers`, terms.map((t) => t[0]).sort(), e.windings.slice().sort());
+        const total = Math.abs(terms.reduce((t, [w, a]) => t + w * a, 0));
+        check(`explained, ${e.label}: the areas add up to the model's ${model.text} (${total})`,
+              Math.abs(total - Number(model.text)) < 0.01 * terms.length, true);
+    });
+}
+checkExplanations();
 
 // Zip archives: written here, read by Python; written by Python (deflated),
 // read here; damaged ones refused.
@@ -104,6 +162,30 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
         const message = await zip.read(bytes).then(() => "read", (e) => e.message);
         check(`refused: ${pattern}`, pattern.test(message), true);
     }
+    await understatedEntry();
+}
+
+// An entry whose directory declares 10 bytes for 64 MiB of zeros: refused
+// at the first byte beyond the 10, before anything of that size is held.
+async function understatedEntry() {
+    const file = path.join(scratch, "understated.zip");
+    python(`
+import struct, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("cases/one/input.dat", bytes(64 << 20))
+data = bytearray(open(sys.argv[1], "rb").read())
+for signature, at in ((b"PK\\3\\4", 22), (b"PK\\1\\2", 24)):
+    struct.pack_into("<I", data, data.find(signature) + at, 10)
+open(sys.argv[1], "wb").write(data)`, file);
+    const bytes = new Uint8Array(fs.readFileSync(file));
+    const before = process.memoryUsage().rss;
+    const started = process.hrtime.bigint();
+    const message = await zip.read(bytes).then(() => "read", (e) => e.message);
+    const ms = Number(process.hrtime.bigint() - started) / 1e6;
+    check("understated entry: refused", message,
+          "This zip archive cannot be read: the entry \"cases/one/input.dat\" unpacks to more than the 10 bytes its directory declares.");
+    console.log(`understated entry (${bytes.length} bytes declaring 10 for 64 MiB): refused in ${ms.toFixed(0)} ms, ` +
+                `the process grew by ${((process.memoryUsage().rss - before) / 1048576).toFixed(0)} MiB`);
 }
 
 zips().then(() => {

@@ -69,7 +69,7 @@ const cases = [
       labels: ["P1", "P2", "P3", "P4"], caption: "the segments do not meet" },
     { program: "crossarea", choice: "the example", expect: "8.00",
       labels: ["P1 \u00d7 P2 (\u2212)", "P2 \u00d7 P3 (+)", "O", "P1", "P2", "P3"],
-      caption: "half the absolute sum: 8.00" },
+      caption: "half the absolute sum: 8.00 (the triangle's area: 6.00)" },
     { program: "crossarea", choice: "a malformed number" },
 ];
 
@@ -281,8 +281,8 @@ async function waitForBatch(page, count) {
 }
 
 async function batchRows(page) {
-    return page.$$eval("#batch-rows tr", (rows) => rows.map((r) => ({
-        cells: Array.from(r.cells, (c) => c.textContent),
+    return page.$$eval("#batch-rows tr:not(.spacer)", (rows) => rows.map((r) => ({
+        cells: Array.from(r.cells, (c, k) => (k === 0 ? c.textContent.replace(/^Open\s*/, "") : c.textContent)),
         kind: r.className,
         marks: Array.from(r.querySelectorAll("mark"), (m) => m.textContent),
     })));
@@ -311,7 +311,8 @@ async function checkBatch(page) {
         check(`${label}: compared`, row.kind, run.output === null ? "none" : changed ? "different" : "same");
         if (changed) {
             check(`${label}: the bytes that differ marked`, row.marks, ["0", "5"]);
-            check(`${label}: where`, row.cells[5], "different from byte 4");
+            checkMatch(`${label}: where, and the checker's diagnosis`, row.cells[5],
+                       /^different from byte 4 checker: wrong answer .*"12\.50".*"12\.00"/);
         }
     });
     const state = await page.textContent("#batch-state");
@@ -333,8 +334,37 @@ async function checkBatch(page) {
     const summary = results["geombatch-results.tsv"].toString("utf8").trim().split("\n");
     check("results zip: summary lines", summary.length, dirs.length + 1);
     checkMatch("results zip: the changed case", summary.find((l) => l.startsWith("examples/polyarea\t")) || "",
-               /\tdifferent from byte 4$/);
+               /\tdifferent from byte 4\twrong answer .*12\.50/);
+    check("results zip: the columns", summary[0].split("\t"),
+          ["case", "program", "exit code", "report", "stop", "line", "column", "reason", "result file", "compared", "checker"]);
+    // A stop's number, line, column and reason, as the one-run panel has them.
+    for (const d of dirs.filter((d) => expected[d].exitCode === 106)) {
+        const fields = (summary.find((l) => l.startsWith(`examples/${d}\t`)) || "").split("\t");
+        check(`results zip: ${d}'s stop`, fields[4], "106 invalid number");
+        check(`results zip: ${d}'s place`, /^\d+$/.test(fields[5]) && /^\d+$/.test(fields[6]), true);
+        checkMatch(`results zip: ${d}'s reason`, fields[7], /is not a number: /);
+    }
     console.log(`batch of the examples: ${rows.length} rows, the results zip holds ${Object.keys(results).length} files`);
+    await checkCasesLink(page, rows);
+}
+
+// The cases in a link: opened in another page, the same table; a link
+// cut short is named.
+async function checkCasesLink(page, rows) {
+    await page.click("#batch-link");
+    await page.waitForFunction(() => document.getElementById("batch-link-text").value !== "");
+    const link = await page.inputValue("#batch-link-text");
+    checkMatch("cases link: in the fragment", link, /^file:\/\/.*index\.html#cases=[A-Za-z0-9_-]+$/);
+    const linked = await page.context().newPage();
+    await linked.goto(link);
+    await linked.waitForFunction((n) => Number(document.body.dataset.batchRuns || -1) === n, rows.length,
+                                 { timeout: 60000 });
+    check("cases link: the same table", await batchRows(linked), rows);
+    await linked.goto(link.slice(0, link.length - 9));
+    await linked.reload();
+    await linked.waitForFunction(() => /^The link's cases could not be read/.test(document.getElementById("batch-state").textContent));
+    await linked.close();
+    console.log(`the examples' cases in a link of ${link.length} characters, the same table from it; a link cut short named`);
 }
 
 // Several loose input files dropped on the panel, each with its expected
@@ -375,52 +405,233 @@ async function checkDropAndFolder(page) {
     console.log("dropped files and a chosen folder: each file a case, the examples' folders cases");
 }
 
-// 1000 small cases as loose files in a zip, with their expected results
-// beside them; the page must stay responsive meanwhile.
-async function checkThousandCases(page) {
+// The memory of the whole browser: the proportional set sizes of the
+// processes under `rootPid` (the browser, its renderers and the GPU's),
+// summed, in MiB.
+function browserMemory(rootPid) {
+    const parents = new Map();
+    for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+        try {
+            const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+            parents.set(Number(pid), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+        } catch (e) {
+            // gone meanwhile
+        }
+    }
+    const tree = new Set([rootPid]);
+    for (let grown = true; grown;) {
+        grown = false;
+        for (const [pid, parent] of parents) {
+            if (tree.has(parent) && !tree.has(pid)) {
+                tree.add(pid);
+                grown = true;
+            }
+        }
+    }
+    let kib = 0;
+    tree.delete(rootPid);
+    for (const pid of tree) {
+        try {
+            // The proportional size: memory shared between the browser's
+            // processes counted once in all, not once a process.
+            const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+            kib += Number((/Pss:\s+(\d+)/.exec(rollup) || [0, 0])[1]);
+        } catch (e) {
+            // gone meanwhile
+        }
+    }
+    return kib / 1024;
+}
+
+// `count` small cases as loose files in a zip, with their expected results
+// beside them, every 97th expected result one hundredth off and one case
+// malformed; the page stays responsive meanwhile. Reported, not asserted:
+// the page's time over the worker's own time for the runs, the peak
+// memory of the browser, the longest wait for a frame and for a click.
+async function checkManyCases(page, count, browserPid) {
     const entries = {};
     const inputs = [];
-    for (let i = 0; i < 1000; i++) {
+    let off = 0;
+    for (let i = 0; i < count; i++) {
         const w = 1 + (i % 17);
         const h = 1 + (i % 23);
         const input = `4\n0 0\n${w} 0\n${w} ${h / 4}\n0 ${h / 4}\n`;
-        const name = `case${String(i).padStart(4, "0")}`;
+        const name = `case${String(i).padStart(5, "0")}`;
         entries[`many/${name}.dat`] = Buffer.from(input);
-        entries[`many/${name}.sol`] = Buffer.from((w * h / 4).toFixed(2));
+        const shifted = i % 97 === 50;
+        off += shifted ? 1 : 0;
+        entries[`many/${name}.sol`] = Buffer.from((w * h / 4 + (shifted ? 0.01 : 0)).toFixed(2));
         inputs.push(input);
     }
-    const zip = path.join(scratch, "many.zip");
+    entries["many/malformed.dat"] = Buffer.from("3\n0 0\n4,5 0\n0 3\n");
+    const total = count + 1;
+    const zip = path.join(scratch, `many-${count}.zip`);
     writeZip(zip, entries);
     await page.selectOption("#program", "polyarea");
+    const baseline = browserMemory(browserPid);
+    let peak = baseline;
+    const sampler = setInterval(() => {
+        peak = Math.max(peak, browserMemory(browserPid));
+    }, 250);
     const started = Date.now();
     await page.setInputFiles("#files-input", zip);
-    // The page answers while the cases run: the longest wait for a frame.
-    const longest = await page.evaluate(() => new Promise((resolve) => {
+    // The page answers while the cases run: the longest wait for a frame,
+    // and for a click on the filter.
+    const longest = page.evaluate((n) => new Promise((resolve) => {
         let last = performance.now();
         let worst = 0;
         const frame = () => {
             const now = performance.now();
             worst = Math.max(worst, now - last);
             last = now;
-            if (document.body.dataset.batchRuns === "1000")
+            if (document.body.dataset.batchRuns === String(n))
                 resolve(worst);
             else
                 requestAnimationFrame(frame);
         };
         requestAnimationFrame(frame);
-    }));
-    await waitForBatch(page, 1000);
+    }), total);
+    let slowestClick = 0;
+    const clicks = (async () => {
+        for (;;) {
+            const done = await page.evaluate((n) => document.body.dataset.batchRuns === String(n), total);
+            if (done)
+                return;
+            const t = Date.now();
+            await page.click("#batch-search", { timeout: 60000 });
+            slowestClick = Math.max(slowestClick, Date.now() - t);
+            await new Promise((r) => setTimeout(r, 500));
+        }
+    })();
+    await waitForBatch(page, total);
+    const worstFrame = await longest;
+    await clicks;
+    clearInterval(sampler);
+    peak = Math.max(peak, browserMemory(browserPid));
     const seconds = (Date.now() - started) / 1000;
     const state = await page.textContent("#batch-state");
-    checkMatch("1000 cases: all same", state, /^1000 of 1000 cases: 1000 same, 0 different/);
-    const rows = await batchRows(page);
-    for (const i of [0, 499, 999]) {
-        const run = commandLineRun("polyarea", Buffer.from(inputs[i]));
-        check(`1000 cases: row ${i}`, rows[i].cells[3], run.output);
+    checkMatch(`${count} cases: the counts`, state,
+               new RegExp(`^${total} of ${total} cases: ${count - off} same, ${off} different, 1 without an expected file; ` +
+                          `exit code 0: ${count}, exit code 106: 1 `));
+    const rowsInDocument = await page.$$eval("#batch-rows tr:not(.spacer)", (rs) => rs.length);
+    check(`${count} cases: only the rows in sight in the document (${rowsInDocument})`, rowsInDocument < 60, true);
+    const pageMs = Number(await page.getAttribute("body", "data-batch-ms"));
+    const workerMs = Number(await page.getAttribute("body", "data-batch-worker-ms"));
+    // The same cases handed to the worker alone, in one request: no table,
+    // no counts, no chunks.
+    const aloneMs = await page.evaluate(async (list) => {
+        const encoder = new TextEncoder();
+        const requests = list.map(([input, expected]) => ({ program: "polyarea", inputFile: "input.dat",
+                                                            input: encoder.encode(input),
+                                                            expected: expected === null ? null : encoder.encode(expected) }));
+        const started = performance.now();
+        await geombatchPage.batchRunner().cases(requests);
+        return performance.now() - started;
+    }, Object.keys(entries).filter((n) => n.endsWith(".dat")).map((n) => {
+        const sol = entries[n.replace(/\.dat$/, ".sol")];
+        return [entries[n].toString("latin1"), sol === undefined ? null : sol.toString("latin1")];
+    }));
+    console.log(`${count} small cases: ${seconds.toFixed(1)} s in all with the unpacking; the runs ${(pageMs / 1000).toFixed(1)} s ` +
+                `in the page against ${(aloneMs / 1000).toFixed(1)} s for the worker alone, ${(pageMs / aloneMs).toFixed(2)} times ` +
+                `(${(workerMs / 1000).toFixed(1)} s of the worker's own during the batch); ` +
+                `the browser's memory ${Math.round(baseline)} MiB before, at most ${Math.round(peak)} MiB; the longest frame ` +
+                `${Math.round(worstFrame)} ms, the slowest click ${slowestClick} ms; ${rowsInDocument} rows in the document`);
+    return { inputs, off };
+}
+
+// Stop during a batch: the chunks on their way end, no more are sent,
+// the table holds what ran, the focus goes to the download.
+async function checkStop(page) {
+    const entries = {};
+    for (let i = 0; i < 5000; i++)
+        entries[`stop/case${String(i).padStart(4, "0")}.dat`] = Buffer.from(`3\n0 0\n${i} 0\n0 1\n`);
+    const zip = path.join(scratch, "stop.zip");
+    writeZip(zip, entries);
+    await page.setInputFiles("#files-input", zip);
+    await page.waitForSelector("#batch-stop:not([hidden])");
+    // A row's button keeps the focus while the table is redrawn around it.
+    await page.waitForSelector("#batch-rows button.open-case");
+    await page.focus("#batch-rows button.open-case");
+    const before = await page.evaluate(() => document.body.dataset.batchRuns);
+    const focusedRow = await page.evaluate(() => document.activeElement.closest("tr").dataset.index);
+    await page.waitForTimeout(1000);
+    check("while it runs: the batch still running", await page.isVisible("#batch-stop"), true);
+    check("while it runs: the focus kept on the row's button", await page.evaluate(() => {
+        const a = document.activeElement;
+        return a.classList.contains("open-case") ? a.closest("tr").dataset.index : a.id;
+    }), focusedRow);
+    check("while it runs: no count of a finished batch", await page.evaluate(() => document.body.dataset.batchRuns), before);
+    await page.click("#batch-stop");
+    await page.waitForFunction(() => /, stopped$/.test(document.getElementById("batch-state").textContent));
+    const state = await page.textContent("#batch-state");
+    const done = Number(/^(\d+) of 5000 cases/.exec(state)[1]);
+    check(`stopped: fewer cases ran (${done})`, done > 0 && done < 5000, true);
+    check("stopped: the focus on the download", await page.evaluate(() => document.activeElement.id), "batch-download");
+    check("stopped: the table's count", await page.getAttribute("#batch-table", "aria-rowcount"), String(done + 1));
+    console.log(`stopped after ${done} of 5000 cases; the focus kept on a row's button while the table was redrawn`);
+}
+
+// The filter and a row opened, on the batch of checkManyCases.
+async function checkFilterAndOpen(page, many) {
+    for (const i of [0, 499, many.inputs.length - 1]) {
+        const name = `case${String(i).padStart(5, "0")}`;
+        await page.fill("#batch-search", name + ".dat");
+        const rows = await batchRows(page);
+        check(`filter "${name}": one row`, rows.map((r) => r.cells[0]), [`many/${name}.dat`]);
+        const run = commandLineRun("polyarea", Buffer.from(many.inputs[i]));
+        check(`filter "${name}": its result`, rows[0] && rows[0].cells[3], run.output);
     }
-    console.log(`1000 small cases in ${seconds.toFixed(1)} s (the page's own count: ` +
-                `${await page.getAttribute("body", "data-batch-ms")} ms); the longest frame meanwhile ` +
-                `${Math.round(longest)} ms`);
+    await page.fill("#batch-search", "");
+    await page.selectOption("#batch-filter", "different");
+    let rows = await batchRows(page);
+    check("filter, differences only: the first rows", rows.slice(0, 3).map((r) => r.cells[0]),
+          ["many/case00050.dat", "many/case00147.dat", "many/case00244.dat"]);
+    checkMatch("filter, differences only: the checker's diagnosis", rows[0].cells[5],
+               /^different from byte \d+ checker: wrong answer one hundredth above: /);
+    checkMatch("filter, differences only: the count", await page.textContent("#batch-shown"),
+               new RegExp(`^${many.off} of ${many.inputs.length + 1} shown$`));
+    await screenshot(page.locator("#batch-panel"), "batch-differences");
+    await page.selectOption("#batch-filter", "exit 106");
+    rows = await batchRows(page);
+    check("filter, exit code 106: the row", rows.map((r) => r.cells[0]), ["many/malformed.dat"]);
+    checkMatch("filter, exit code 106: the stop in the row", rows[0].cells[2],
+               /^106 Runtime error 106 at [0-9A-F]{8} Run-time error 106 \(invalid number\)\. At line 3, column 1: x of vertex 2, \u201c4,5\u201d, is not a number: a decimal comma/);
+    // The row opened: its program and exact input in the one-run panel,
+    // run, the same stop marked.
+    await page.click("#batch-rows tr:not(.spacer) button.open-case");
+    await page.waitForSelector("#report[open]");
+    const report = { caption: await page.textContent("#report-caption"), text: await page.textContent("#report-text") };
+    await page.click("#report-ok");
+    await page.waitForFunction(() => document.getElementById("run").classList.contains("busy") === false);
+    check("opened row: its input", await page.inputValue("#input"), "3\n0 0\n4,5 0\n0 3\n");
+    check("opened row: its choice", await page.$eval("#example", (s) => s.selectedOptions[0].textContent), "the case many/malformed.dat");
+    checkAgainstCommandLine("opened row", await shownResult(page), report,
+                            commandLineRun("polyarea", Buffer.from("3\n0 0\n4,5 0\n0 3\n")));
+    check("opened row: the token marked", await page.$$eval("#input-backdrop > mark", (ms) => ms.map((m) => m.textContent)), ["4,5"]);
+    await screenshot(page.locator("main"), "batch-row-opened");
+    await page.selectOption("#batch-filter", "all");
+    console.log("the filter (a text, the differences, an exit code) and a row opened in the one-run panel");
+}
+
+// A zip refused after a batch: the old table and its download go.
+async function checkRefusedZip(page) {
+    const file = path.join(scratch, "understated.zip");
+    childProcess.execFileSync("python3", ["-c", `
+import struct, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("cases/one/input.dat", bytes(256 << 20))
+data = bytearray(open(sys.argv[1], "rb").read())
+for signature, at in ((b"PK\\3\\4", 22), (b"PK\\1\\2", 24)):
+    struct.pack_into("<I", data, data.find(signature) + at, 10)
+open(sys.argv[1], "wb").write(data)`, file]);
+    const started = Date.now();
+    await page.setInputFiles("#files-input", file);
+    await page.waitForFunction(() => /cannot be read/.test(document.getElementById("batch-state").textContent));
+    check("refused zip: the message", await page.textContent("#batch-state"),
+          "This zip archive cannot be read: the entry \"cases/one/input.dat\" unpacks to more than the 10 bytes its directory declares.");
+    check("refused zip: the old table gone", await page.isHidden("#batch-table"), true);
+    check("refused zip: no download", await page.isDisabled("#batch-download"), true);
+    console.log(`a zip of ${fs.statSync(file).size} bytes that declares 10 bytes for 256 MiB: refused in ${Date.now() - started} ms`);
 }
 
 // ---- where a number went wrong ----
@@ -449,7 +660,8 @@ async function checkRefusedTokens(page) {
         check(`refused ${t.label}: marked`, marked, [t.token]);
         check(`refused ${t.label}: its bad part`, bad, [t.bad]);
         const note = await page.textContent("#token-note");
-        check(`refused ${t.label}: where`, note.startsWith(t.at), true);
+        check(`refused ${t.label}: the stop named`, note.startsWith("Run-time error 106 (invalid number)."), true);
+        check(`refused ${t.label}: where`, note.includes(`At ${t.at.toLowerCase()}: `), true);
         checkMatch(`refused ${t.label}: why`, note, t.reason);
         const selected = await page.$eval("#input", (a) => a.value.slice(a.selectionStart, a.selectionEnd));
         check(`refused ${t.label}: selected`, selected, t.token);
@@ -469,14 +681,17 @@ const warningCases = [
       warning: /^The input ends before x of P4 and y of P4: they read as 0\.$/ },
     { label: "crossarea's wrap", program: "crossarea", input: "65536 0 5 65536 0 1\n",
       warning: /^The sum of the cross products, 4294967301, lies outside the 32-bit Integer range .* wraps it to 5, and writes half of its absolute value, 2\.50\.$/ },
-    { label: "a bowtie", program: "polyarea", input: "4\n0 0\n2 2\n2 0\n0 2\n", warning: /^The polygon intersects itself/ },
+    { label: "a bowtie", program: "polyarea", input: "4\n0 0\n2 2\n2 0\n0 2\n",
+      warning: /^The polygon intersects itself .*wound once the other way and counted once negative/ },
+    { label: "a pentagram", program: "polyarea", input: "5\n0 10\n-5.88 -8.09\n9.51 3.09\n-9.51 3.09\n5.88 -8.09\n",
+      name: "pentagram", warning: /an area of [0-9.]+ wound twice and counted twice; \|[0-9.]+ \+ 2 \u00d7 [0-9.]+\| = 146\.95, the result/ },
+    { label: "a missing last vertex", program: "polyarea", input: "4\n0 0\n4 0\n4 3\n",
+      warning: /^Vertex 4 lies exactly on vertex 1, at \(0, 0\)/, not: /intersects itself/ },
+    { label: "crossarea's triangle", program: "crossarea", input: "1 1 4 1 1 5\n",
+      warning: /^The result is half the absolute sum .*not the area of the triangle P1 P2 P3, which is 6\.00/ },
     { label: "parallel segments", program: "segcross", input: "0 0\n4 0\n0 1\n4 1\n", warning: /^The segments are parallel/ },
     { label: "a byte 26", program: "crossarea", input: "1 1 4\u001a 1 1 5\n",
       warning: /^A byte 26 \(Ctrl-Z\) at line 1, column 6 ends the input: the 7 bytes after it are never read\.$/ },
-    { label: "a coordinate beyond the largest Real", program: "polyarea", input: "1\n1e400 0\n",
-      warning: /^At line 2, column 1, x of vertex 1, \u201c1e400\u201d, is beyond the largest Real .*: storing it stops the program \(205\)\.$/ },
-    { label: "a coordinate beyond the extended format", program: "polyarea", input: "1\n1e4933 0\n",
-      warning: /^At line 2, column 1, x of vertex 1 lies beyond the range of the extended format: the program stops there \(205\)\.$/ },
     { label: "a count below the vertex lines", program: "polyarea", input: "3\n0 0\n4 0\n4 3\n0 3\n",
       warning: /^The vertex count 3 is less than the 4 lines after it: from line 5 on, the file is never read\.$/ },
 ];
@@ -491,6 +706,8 @@ async function checkWarnings(page) {
         check(`warning, ${w.label}: shown`, items.some((i) => w.warning.test(i)), true);
         if (!items.some((i) => w.warning.test(i)))
             console.log(`  warnings shown: ${JSON.stringify(items)}`);
+        if (w.not)
+            check(`warning, ${w.label}: none says ${w.not}`, items.some((i) => w.not.test(i)), false);
         if (w.name)
             await screenshot(page.locator("main"), w.name);
     }
@@ -499,6 +716,76 @@ async function checkWarnings(page) {
     await runAndWait(page);
     check("no warnings for the rectangle", await page.isHidden("#warnings-panel"), true);
     console.log(`warnings: ${warningCases.length} inputs, each with its warning`);
+}
+
+// ---- every stop, explained in one place ----
+
+// Each stop: its note (number, meaning, place and cause in one sentence)
+// and the token marked in the text box; all run against the command line.
+const stopCases = [
+    { label: "106, a decimal comma", program: "polyarea", input: "3\n0 0\n4,5 0\n0 3\n", marked: "4,5",
+      note: /^Run-time error 106 \(invalid number\)\. At line 3, column 1: x of vertex 2, \u201c4,5\u201d, is not a number: a decimal comma/ },
+    { label: "201, a count above 99", program: "polyarea", input: "100\n0 0\n", marked: "100", name: "stop-201",
+      note: /^Run-time error 201 \(range check error\)\. At line 1, column 1: the vertex count 100 is outside 0 to 99/ },
+    { label: "205, a coordinate beyond the largest Real", program: "polyarea", input: "1\n1e400 0\n", marked: "1e400",
+      note: /^Run-time error 205 \(floating-point overflow\)\. At line 2, column 1: x of vertex 1, \u201c1e400\u201d, is beyond the largest Real/ },
+    { label: "205, beyond the extended format", program: "polyarea", input: "1\n1e4933 0\n", marked: "1e4933",
+      note: /^Run-time error 205 \(floating-point overflow\)\. At line 2, column 1: x of vertex 1, \u201c1e4933\u201d, lies beyond the range of the extended format\.$/ },
+    { label: "205, an area too large", program: "polyarea", input: "3\n0 0\n1e200 0\n0 1e200\n", marked: null,
+      note: /^Run-time error 205 \(floating-point overflow\)\. A value computed from the numbers grows beyond the largest Real/ },
+    { label: "207, a coordinate read as infinity", program: "polyarea", input: "3\n1e5120 0\n0 1\n1 1\n", marked: "1e5120",
+      note: /^Run-time error 207 \(invalid floating-point operation\)\. At line 2, column 1: x of vertex 1, \u201c1e5120\u201d, reads as infinity/ },
+    { label: "106 in crossarea, a point", program: "crossarea", input: "1 1 4 1.5 1 5\n", marked: "1.5",
+      note: /^Run-time error 106 \(invalid number\)\. At line 1, column 7: y of P2, \u201c1\.5\u201d, is not a number: a point/ },
+];
+
+async function checkStops(page) {
+    for (const t of stopCases) {
+        await setInput(page, t.program, t.input);
+        const report = await runAndWait(page);
+        const expected = commandLineRun(t.program, Buffer.from(t.input));
+        checkAgainstCommandLine(`stop ${t.label}`, await shownResult(page), report, expected);
+        const note = (await page.textContent("#token-note")).trim();
+        checkMatch(`stop ${t.label}: its note`, note, t.note);
+        check(`stop ${t.label}: the number in the note is the exit code`, note.startsWith(`Run-time error ${expected.exitCode} `), true);
+        const marked = await page.$$eval("#input-backdrop > mark", (ms) => ms.map((m) => m.textContent));
+        check(`stop ${t.label}: marked`, marked, t.marked === null ? [] : [t.marked]);
+        check(`stop ${t.label}: no warnings beside it`, await page.isHidden("#warnings-panel"), true);
+        if (t.name)
+            await screenshot(page.locator("main"), t.name);
+        console.log(`stop ${t.label}: ${note}`);
+    }
+}
+
+// ---- a result of an earlier input ----
+
+async function checkStale(page) {
+    await setInput(page, "polyarea", "4\n0 0\n4 0\n4 3\n0 3\n");
+    await runAndWait(page);
+    check("fresh: no stale mark", await page.isHidden("#stale-note"), true);
+    check("fresh: download ready", await page.isEnabled("#download-output"), true);
+    // Another program chosen: polyarea's 12.00 is not crossarea's.
+    await page.selectOption("#program", "crossarea");
+    check("other program: the result marked", await page.isVisible("#stale-note"), true);
+    checkMatch("other program: the note", await page.textContent("#stale-note"), /earlier input \(polyarea, /);
+    check("other program: no download", await page.isDisabled("#download-output"), true);
+    check("other program: no copy", await page.isDisabled("#copy-output"), true);
+    check("other program: no drawing download", await page.isDisabled("#download-figure"), true);
+    await screenshot(page.locator("main"), "stale");
+    // Back to the same program and text: the result is its own again.
+    await page.selectOption("#program", "polyarea");
+    check("back: the mark gone", await page.isHidden("#stale-note"), true);
+    // A keystroke is a change too.
+    await page.focus("#input");
+    await page.keyboard.press("End");
+    await page.keyboard.type("\n");
+    check("edited: the result marked", await page.isVisible("#stale-note"), true);
+    await page.emulateMedia({ media: "print" });
+    check("edited: a print leaves the earlier result out", await page.isHidden("#result"), true);
+    await page.emulateMedia({ media: "screen" });
+    await runAndWait(page);
+    check("run again: the mark gone", await page.isHidden("#stale-note"), true);
+    console.log("stale results: marked after a change of program and of text, downloads held, gone after a run");
 }
 
 // ---- the drawing ----
@@ -523,6 +810,16 @@ async function checkDrawing(page) {
     const focused = await page.evaluate(() => document.activeElement.getAttribute("aria-label"));
     check("focus: the next point", focused, "vertex 2: x = 4, y = 0");
     check("focus: its coordinates shown", await page.locator("#figure .gb-point").nth(1).locator(".gb-tip-text").isVisible(), true);
+    check("focus: the tip of the point under the mouse gives way", await tip.isVisible(), false);
+    // Every label inside the frame.
+    const outside = await page.$$eval("#figure svg .gb-label", (labels) => {
+        const frame = document.querySelector("#figure svg rect").getBoundingClientRect();
+        return labels.filter((l) => {
+            const b = l.getBoundingClientRect();
+            return b.left < frame.left || b.right > frame.right || b.top < frame.top || b.bottom > frame.bottom;
+        }).map((l) => l.textContent);
+    });
+    check("labels inside the frame", outside, []);
     await setInput(page, "segcross", "0 0\n2 2\n2 2\n4 0\n");
     await runAndWait(page);
     const labels = await page.$$eval("#figure svg .gb-label", (ts) => ts.map((t) => t.textContent));
@@ -591,6 +888,93 @@ async function checkFilesAndLinks(page, context) {
     console.log("files and links: an opened file's exact bytes, the link and back, download, copy, inputs kept");
 }
 
+// ---- a large file, reloads, a bad link, a print ----
+
+// A 5 MB file: not put in the text box, run from the file as it is.
+async function checkLargeFile(page) {
+    let text = "99\n";
+    for (let i = 0; i < 99; i++)
+        text += `${i} ${(i * i) % 7}\n`;
+    while (text.length < 5 * 1000 * 1000)
+        text += "a comment line after the last vertex, never read by the program\n";
+    const file = path.join(scratch, "large.dat");
+    fs.writeFileSync(file, text);
+    await page.selectOption("#program", "polyarea");
+    const started = Date.now();
+    await page.setInputFiles("#file-input", file);
+    await page.waitForFunction(() => /too large to edit here/.test(document.getElementById("input-source").textContent));
+    const openedMs = Date.now() - started;
+    check("5 MB file: read-only", await page.$eval("#input", (a) => a.readOnly), true);
+    const shownLines = (await page.inputValue("#input")).split("\n").length;
+    check(`5 MB file: only its first lines in the box (${shownLines})`, shownLines <= 41, true);
+    const report = await runAndWait(page);
+    checkAgainstCommandLine("5 MB file", await shownResult(page), report, commandLineRun("polyarea", Buffer.from(text)));
+    await screenshot(page.locator("#run-panel"), "large-file");
+    // Another input: the box can be typed in again, at once.
+    await page.selectOption("#example", { label: "the example" });
+    check("after the large file: editable again", await page.$eval("#input", (a) => a.readOnly), false);
+    // A text just under the limit stays in the box: a keystroke there is
+    // handled quickly (reported, not asserted).
+    // (Put in as a paste puts it: typing 900 kB key by key is the driver's
+    // own slow path.)
+    await page.evaluate((pasted) => {
+        const box = document.getElementById("input");
+        box.value = pasted;
+        box.dispatchEvent(new Event("input"));
+    }, text.slice(0, 900 * 1000));
+    const keystrokeMs = await page.evaluate(() => {
+        const box = document.getElementById("input");
+        const started = performance.now();
+        box.value += "\n";
+        box.dispatchEvent(new Event("input"));
+        return performance.now() - started;
+    });
+    check("900 kB typed: editable", await page.$eval("#input", (a) => a.readOnly), false);
+    console.log(`a 5 MB file: opened in ${openedMs} ms, ${shownLines} lines shown read-only, run from the file; ` +
+                `a keystroke in 900 kB of text handled in ${keystrokeMs.toFixed(1)} ms`);
+}
+
+// Typed input survives a reload; a link's input replaced by later edits
+// is said so; a malformed link is named.
+async function checkReloads(browser, url) {
+    // A context of its own: its local storage starts empty.
+    const context = await browser.newContext({ viewport: { width: 1200, height: 820 } });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
+    await setInput(page, "segcross", "0 0\n3 3\n0 3\n3 0\n");
+    await page.waitForTimeout(600);
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
+    await page.selectOption("#program", "segcross");
+    check("reload: the typed input kept", await page.inputValue("#input"), "0 0\n3 3\n0 3\n3 0\n");
+    // A link made, then an edit: the address drops the link, and says so.
+    await page.click("#share");
+    checkMatch("link made: the address", page.url(), /#program=segcross&input=/);
+    await page.fill("#input", "0 0\n4 4\n0 4\n4 0\n");
+    checkMatch("edited after the link: the note", await page.textContent("#copy-state"), /edited after the link was made/);
+    check("edited after the link: the address", page.url().includes("#"), false);
+    await page.waitForTimeout(600);
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
+    await page.selectOption("#program", "segcross");
+    check("reload after the link: the later edit kept", await page.inputValue("#input"), "0 0\n4 4\n0 4\n4 0\n");
+    // A link cut short.
+    await page.goto(url + "#program=polyarea&input=%%%");
+    await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
+    checkMatch("malformed link: named", await page.textContent("#copy-state"), /^The link's input could not be read/);
+    // A printed case: the input whole, the result and the figure.
+    await setInput(page, "polyarea", "5\n0 10\n-5.88 -8.09\n9.51 3.09\n-9.51 3.09\n5.88 -8.09\n");
+    await runAndWait(page);
+    await page.emulateMedia({ media: "print" });
+    check("print: the batch left out", await page.isHidden("#batch-panel"), true);
+    await screenshot(page, "print", { fullPage: true });
+    await page.pdf({ path: path.join(outDir, "print.pdf") }).catch(() => {});
+    await page.emulateMedia({ media: "screen" });
+    await context.close();
+    console.log("reloads keep the input, a link's later edits noted and kept, a malformed link named, a print");
+}
+
 // ---- phones and keyboards ----
 
 async function noSidewaysScroll(page, label) {
@@ -599,14 +983,22 @@ async function noSidewaysScroll(page, label) {
     check(`${label}: no sideways scrolling (${scroll} px in ${client} px)`, scroll <= client, true);
 }
 
-async function checkPhone(context, url) {
+async function checkPhone(browser, url) {
+    // A phone of its own: a touch screen, 360 px wide.
+    const context = await browser.newContext({ viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });
     const page = await context.newPage();
-    await page.setViewportSize({ width: 360, height: 740 });
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
     const viewport = await page.$eval("meta[name=viewport]", (m) => m.content);
     check("phone: the viewport tag", viewport, "width=device-width, initial-scale=1");
     await noSidewaysScroll(page, "phone, the example");
+    const smallest = await page.$eval("#figure svg", (svg) => {
+        const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+        return Math.min(...Array.from(svg.querySelectorAll("text"), (t) => Number(t.getAttribute("font-size")) * scale));
+    });
+    check(`phone: the figure's text at least 12 px (${smallest.toFixed(1)} px)`, smallest >= 12, true);
+    check("phone: no key named on a touch screen", await page.textContent("#input-keys"),
+          "Run runs the program on the text as it is.");
     await setInput(page, "segcross", "-71932951 68559267\n87142016 50660645\n-71932951 68559267\n1 2\n");
     await runAndWait(page);
     await noSidewaysScroll(page, "phone, a long result");
@@ -619,7 +1011,7 @@ async function checkPhone(context, url) {
     await noSidewaysScroll(page, "phone, the batch table");
     await screenshot(page.locator("#batch-panel"), "phone-batch");
     await checkAxe(page, "phone, with the batch table");
-    await page.close();
+    await context.close();
 }
 
 async function checkKeyboard(context, url) {
@@ -674,7 +1066,7 @@ async function checkAxe(page, label) {
     for (const v of result)
         byImpact[v.impact] = (byImpact[v.impact] || 0) + v.nodes;
     console.log(`axe, ${label}: ${grave.length} serious or critical; all findings by impact ${JSON.stringify(byImpact)}` +
-                (result.length ? " " + result.map((v) => v.id).join(", ") : ""));
+                (result.length ? " " + result.map((v) => `${v.id} (${v.targets.join("; ")})`).join(", ") : ""));
 }
 
 // ---- served over HTTP ----
@@ -767,6 +1159,9 @@ async function main() {
         await checkRefusedTokens(page);
         await checkAxe(page, "a refused token marked");
         await checkWarnings(page);
+        await checkStops(page);
+        await checkAxe(page, "a stop explained");
+        await checkStale(page);
         await setInput(page, "crossarea", "65536 0 5 65536 0 1\n");
         await runAndWait(page);
         await checkAxe(page, "warnings beside the result");
@@ -774,9 +1169,17 @@ async function main() {
         await checkBatch(page);
         await checkAxe(page, "the batch table");
         await checkDropAndFolder(page);
-        await checkThousandCases(page);
+        const browserPid = process.pid; // the browser's processes are this one's children
+        await checkManyCases(page, 1000, browserPid);
+        const many = await checkManyCases(page, 10000, browserPid);
+        await checkFilterAndOpen(page, many);
+        await checkAxe(page, "the batch table of 10,000 cases");
+        await checkStop(page);
+        await checkRefusedZip(page);
         await checkFilesAndLinks(page, context);
-        await checkPhone(context, url);
+        await checkLargeFile(page);
+        await checkReloads(browser, url);
+        await checkPhone(browser, url);
         await checkKeyboard(context, url);
         for (const e of errors)
             failures.push("page: " + e);
