@@ -91,8 +91,9 @@ def checkCase(build, program, student, stdio, folder, name, kind, longest, probl
         problems.append("%s.ans is %r, the reference gives %r" % (name, answer, expected))
     if not description.startswith(kind + ": "):
         problems.append("%s.desc does not begin with the diagnosis %r" % (name, kind))
-    values, _ = program_model.readValues(program, data)
-    points = values[0] if program == "polyarea" and values else len(values) // 2
+    values, stop = program_model.readValues(program, data)
+    # polyarea's points: the count, or those read before a stop
+    points = values[0] if program == "polyarea" and values and not stop else len(values) // 2
     numbers = [t for t in re.split(rb"[\x00-\x20]+", data) if re.search(rb"\d", t)]
     if points > MOST_POINTS[program] or any(len(t) > longest for t in numbers):
         problems.append("%s is not small: %r" % (name, data))

@@ -10,6 +10,7 @@ import json
 import program_model as model
 
 from ..hazards import exactValue
+from . import text_report
 from .comparison import ToolError
 
 STYLE = """
@@ -81,6 +82,18 @@ def resultText(run):
     return "%s (exit code %d)" % (run.output.decode("latin-1") or "(nothing)", run.code)
 
 
+def notesList(shrunk):
+    """The input's side of the difference, and the student's standard error
+    where its run failed."""
+    items = "".join("<li>%s</li>" % html.escape(note) for note in shrunk.notes)
+    found = "<ul>%s</ul>" % items if items else ""
+    if text_report.failed(shrunk.outcome.student):
+        lines = text_report.stderrLines(shrunk.outcome.student)
+        found += "<p>Student's standard error:</p><pre>%s</pre>" % (
+            html.escape("\n".join(lines)) if lines else "(nothing)")
+    return found
+
+
 def section(program, index, count, shrunk):
     o = shrunk.outcome
     rows = "".join("<tr><td>%s</td><td><code>%s</code></td></tr>" % (html.escape(k), html.escape(v))
@@ -90,6 +103,7 @@ def section(program, index, count, shrunk):
 <h2>%d. %s</h2>
 <p>%d %s; the first, %s, shrunk from %d to %d bytes.</p>
 <p>%s</p>
+%s
 <div class="case">
 <div><h3>Input</h3><pre>%s</pre><table>%s</table></div>
 <div><h3>Figure</h3><div class="figure" id="figure%d"></div><p id="note%d"></p></div>
@@ -98,7 +112,7 @@ def section(program, index, count, shrunk):
 </section>
 """ % (index, html.escape(o.kind), count, "input" if count == 1 else "inputs",
        html.escape(shrunk.original.case.name), len(shrunk.original.case.data), len(o.case.data),
-       html.escape(o.message), html.escape(visible(o.case.data)), rows, index, index,
+       html.escape(o.message), notesList(shrunk), html.escape(visible(o.case.data)), rows, index, index,
        drawCall(program, o.case.data, o.reference.output, o.reference.code, index))
 
 
