@@ -1,7 +1,8 @@
 """geombatch-compare: runs a student's program and the reference on the same
 inputs and explains every difference.
 
-    geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]]
+    geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]
+                      [--strict] [--category NAME,...]]
                       [--stdio] [--out FOLDER] [--html FILE] [--hazards]
                       [--time-limit SECONDS] [--jobs N] -- STUDENT_COMMAND...
 
@@ -23,6 +24,14 @@ point where the last printed digit changes, or on the edge of a decision,
 where a binary64 program may legitimately print it otherwise. Without a
 student command it is the whole run.
 
+--generate draws by weight from the generator's categories:
+    %s.
+--category names those to draw from (a list, or the option again), and
+--strict keeps only the inputs in the strict layout (those that the input
+validator of a package accepts), as a course's tests would be, from the
+categories in it:
+    %s.
+
 --inputs takes each file of FOLDER as an input; a folder of NAME.in files
 (beside their NAME.ans, as a judge's test data and the cases of --out are)
 gives those, and a folder laid out as the examples are (folders PROGRAM
@@ -41,6 +50,8 @@ import time
 from .. import generate, hazards, inputs, runs, staging
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
 from ..manifest import ManifestError, readManifest
+from ..layouts import layoutOf
+from ..pack.validator import problemWith
 from ..programs import UnknownProgram
 from . import html_report, text_report
 from .comparison import Comparison, ToolError
@@ -78,7 +89,7 @@ def parseArguments(argv, version):
         options, student = argv[:at], argv[at + 1:]
     else:
         options, student = argv, []
-    paragraphs = __doc__.split("\n\n")
+    paragraphs = (__doc__ % (", ".join(generate.CATEGORIES), ", ".join(generate.STRICT_CATEGORIES))).split("\n\n")
     parser = argparse.ArgumentParser(
         prog="geombatch-compare", formatter_class=argparse.RawDescriptionHelpFormatter,
         description="Runs a student's program and the reference on the same inputs and "
@@ -92,6 +103,11 @@ def parseArguments(argv, version):
     source.add_argument("--generate", metavar="N", type=positive, help="N generated inputs")
     parser.add_argument("--seed", metavar="S", type=int, default=1,
                         help="the seed of --generate (1)")
+    parser.add_argument("--strict", action="store_true",
+                        help="generated inputs in the strict input layout only (categories %s)"
+                             % ", ".join(generate.STRICT_CATEGORIES))
+    parser.add_argument("--category", metavar="NAME,...", action="append", default=[],
+                        help="the categories of --generate to draw from: %s" % ", ".join(generate.CATEGORIES))
     parser.add_argument("--stdio", action="store_true",
                         help="the student reads standard input and writes standard output")
     parser.add_argument("--out", metavar="FOLDER", help="write each group's shrunk case here")
@@ -106,6 +122,9 @@ def parseArguments(argv, version):
     parser.add_argument("--version", action="version", version="geombatch-compare (geombatch) " + version)
     args = parser.parse_args(options)
     args.student = student
+    args.category = [name for names in args.category for name in names.split(",") if name]
+    if (args.strict or args.category) and args.generate is None:
+        parser.error("--strict and --category choose among generated inputs: give --generate N")
     if not student and not args.hazards:
         parser.error("give the student's command after --, or --hazards")
     if not student and (args.out or args.html or args.stdio):
@@ -141,8 +160,36 @@ def collect(args, program):
         if not cases:
             raise inputs.InputError("the input folder %s holds no input file" % args.inputs)
         return cases, "the %d inputs of %s" % (len(cases), args.inputs)
-    cases = inputs.generatedCases(program.name, args.generate, args.seed, generate.COMPARISON)
-    return cases, "%d generated inputs (seed %d)" % (args.generate, args.seed)
+    categories = chosenCategories(program.name, args.category, args.strict)
+    mix = generate.COMPARISON.only(categories)
+    accepts = None
+    if args.strict:
+        layout = layoutOf(program.name)
+        accepts = lambda data: problemWith(layout, data) is None  # noqa: E731
+    cases = inputs.generatedCases(program.name, args.generate, args.seed, mix, accepts)
+    chosen = "" if not args.category else ", %s" % ", ".join(categories)
+    return cases, "%d generated inputs%s%s (seed %d)" % (
+        args.generate, " in the strict layout" if args.strict else "", chosen, args.seed)
+
+
+def chosenCategories(program, names, strict):
+    """The categories to draw from: those named (each one of the program's),
+    or all of the program's; with `strict`, those in the strict layout."""
+    known = generate.categoriesOf(program)
+    unknown = [name for name in names if name not in known]
+    if unknown:
+        raise ToolError("%s has no category %s: its categories are %s" % (
+            program, ", ".join(unknown), ", ".join(known)))
+    if strict:
+        outside = [name for name in names if name not in generate.STRICT_CATEGORIES]
+        if outside:
+            raise ToolError("--strict: the inputs of %s are not in the strict layout; the categories in it "
+                            "are %s" % (", ".join(outside), ", ".join(c for c in known
+                                                                       if c in generate.STRICT_CATEGORIES)))
+    chosen = names or known
+    if strict:
+        chosen = [c for c in chosen if c in generate.STRICT_CATEGORIES]
+    return [c for c in known if c in chosen]
 
 
 def run(args, manifestPath, stages):

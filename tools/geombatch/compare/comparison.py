@@ -28,6 +28,11 @@ class Outcome:
         self.message = message
 
 
+def shownOutput(data, limit=40):
+    text = repr(data[:limit])[1:]
+    return text + ("..." if len(data) > limit else "")
+
+
 def answerOf(run):
     """The reference's result as an answer file's text: the result, or
     "Runtime error N" where it stops."""
@@ -72,6 +77,20 @@ class Comparison:
         if run.code == 0:
             return None, message
         return message.split(":", 1)[0], message
+
+    def conventionHint(self, case):
+        """Where the student wrote no result in the convention asked for,
+        whether it writes one in the other: a hint, or None. One more run
+        of the student, in the other convention."""
+        other = runs.run(self.student, case.data, self.program.inputName, self.manifest.result,
+                         stdio=not self.stdio, timeLimit=self.timeLimit)
+        if other.ending != "exit" or not other.output:
+            return None
+        if self.stdio:
+            return ("on %s the student's program wrote nothing to standard output but %s to %s: it works "
+                    "on the files, without --stdio" % (case.name, shownOutput(other.output), self.manifest.result))
+        return ("on %s the student's program wrote no %s but %s to standard output: it works on the "
+                "standard streams, with --stdio" % (case.name, self.manifest.result, shownOutput(other.output)))
 
     def compare(self, case):
         try:

@@ -5,6 +5,8 @@ still differs the same way."""
 from .. import inputs, progress, runs
 from . import diagnosis, shrink
 
+# The checker's diagnosis of a run that wrote no result.
+NO_RESULT = "no result"
 # At most this long to shrink one group's input.
 SHRINK_SECONDS = 60.0
 
@@ -14,13 +16,14 @@ class Shrunk:
     comparisons that the shrinking ran, the group's first outcome, and
     what the input's side of the difference is (sentences)."""
 
-    __slots__ = ("outcome", "tests", "original", "notes")
+    __slots__ = ("outcome", "tests", "original", "notes", "hint")
 
-    def __init__(self, outcome, tests, original, notes=()):
+    def __init__(self, outcome, tests, original, notes=(), hint=None):
         self.outcome = outcome
         self.tests = tests
         self.original = original
         self.notes = list(notes)
+        self.hint = hint  # a student that wrote its result in the other convention
 
 
 def shrunkCase(case, data):
@@ -43,7 +46,8 @@ def shrinkGroup(comparison, first, limit):
     data, tests = shrink.shrink(first.case.data, fails, limit, name, SHRINK_SECONDS)
     outcome = seen[data]
     outcome.message = diagnosis.checker_message(name, outcome)
-    return Shrunk(outcome, tests, first, diagnosis.input_notes(name, outcome.case.data))
+    hint = comparison.conventionHint(first.case) if kind == NO_RESULT else None
+    return Shrunk(outcome, tests, first, diagnosis.input_notes(name, outcome.case.data), hint)
 
 
 def compareAll(comparison, cases, jobs, shrinkRuns):

@@ -87,6 +87,8 @@ def notesList(shrunk):
     where its run failed."""
     items = "".join("<li>%s</li>" % html.escape(note) for note in shrunk.notes)
     found = "<ul>%s</ul>" % items if items else ""
+    if shrunk.hint:
+        found += "<p><strong>Hint:</strong> %s</p>" % html.escape(shrunk.hint)
     if text_report.failed(shrunk.outcome.student):
         lines = text_report.stderrLines(shrunk.outcome.student)
         found += "<p>Student's standard error:</p><pre>%s</pre>" % (

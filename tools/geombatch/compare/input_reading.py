@@ -174,13 +174,23 @@ def joined(records, trailer=b""):
     return b"".join(record.text() for record in records) + trailer
 
 
-def plain_record(record):
-    """The record on a line of its own, one blank between its numbers, a 0
-    for each number missing at the end."""
+def plain_record(record, fill=True):
+    """The record on a line of its own, one blank between its numbers, and
+    where `fill` says so a 0 for each number missing at the end."""
     other = record.copy()
-    other.tokens = record.tokens + [b"0"] * (len(record.fields) - len(record.tokens))
+    if fill:
+        other.tokens = record.tokens + [b"0"] * (len(record.fields) - len(record.tokens))
     other.gaps = [b"" if j == 0 else b" " for j in range(len(other.tokens))]
-    other.tail = LINE_FEED
+    other.tail = LINE_FEED if other.tokens else b""
+    return other
+
+
+def filled_record(record):
+    """The record as it is, with a 0 for each number missing at the end."""
+    other = record.copy()
+    missing = len(record.fields) - len(record.tokens)
+    other.gaps += [b" " if record.tokens or k else b"" for k in range(missing)]
+    other.tokens += [b"0"] * missing
     return other
 
 

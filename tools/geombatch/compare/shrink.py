@@ -21,7 +21,7 @@ import time
 
 import program_model as model
 
-from .input_reading import Reading, joined, plain_record
+from .input_reading import Reading, filled_record, joined, plain_record
 
 SEPARATORS = re.compile(rb"[\x00-\x20]+")
 NUMBER = re.compile(rb"([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?")
@@ -221,18 +221,47 @@ def linesOf(data):
     return data.splitlines(keepends=True) if data else []
 
 
-def dropUnread(program, data, budget):
-    """The text after the last record, as little of it as the failure needs."""
+# A word with the separators before it, or the separators at the end.
+SPACED_WORD = re.compile(rb"[\x00-\x20]*[^\x00-\x20]+|[\x00-\x20]+$")
+
+
+def dropUnread(program, data, budget, fill):
+    """The text after the last record, as little of it as the failure
+    needs: its lines, then its words."""
     reading = readingOf(program, data)
     if not reading.trailer:
         return data
-    kept = ddmin(linesOf(reading.trailer),
-                 lambda c: budget.test(withRecords(reading, reading.records, b"".join(c))))
-    trailer = b"".join(kept)
+
+    def test(pieces):
+        return budget.test(withRecords(reading, reading.records, b"".join(pieces)))
+
+    trailer = b"".join(ddmin(linesOf(reading.trailer), test))
+    trailer = b"".join(ddmin(SPACED_WORD.findall(trailer), test))
     return withRecords(reading, reading.records, trailer) if trailer != reading.trailer else data
 
 
-def dropRecords(program, data, budget):
+def dropLastNumbers(program, data, budget, fill):
+    """Where the failure needs the input to end before the numbers that the
+    program reads (`fill` false), the input ended as early as it may."""
+    if fill:
+        return data
+    while not budget.spent:
+        reading = readingOf(program, data)
+        last = [k for k, r in enumerate(reading.records) if r.tokens]
+        if not last:
+            return data
+        records = [r.copy() for r in reading.records]
+        record = records[last[-1]]
+        record.gaps.pop()
+        record.tokens.pop()
+        trial = withRecords(reading, records)
+        if not budget.test(trial):
+            return data
+        data = trial
+    return data
+
+
+def dropRecords(program, data, budget, fill):
     """The records repeated by a count, as few as the failure needs, the
     count lowered by each record dropped."""
     reading = readingOf(program, data)
@@ -251,7 +280,7 @@ def dropRecords(program, data, budget):
 
         kept = ddmin(repeated, lambda c: budget.test(trial(c)))
         if len(kept) < len(repeated):
-            return dropRecords(program, trial(kept), budget)
+            return dropRecords(program, trial(kept), budget, fill)
     return data
 
 
@@ -259,16 +288,16 @@ def wordsOf(tail):
     return [t for t in SEPARATORS.split(tail) if t]
 
 
-def plainLines(program, data, budget):
-    """Each record on a line of its own, one blank between its numbers, a 0
-    for each number missing at the end; where the failure needs the text
-    after the numbers, as few words of it as it needs."""
+def plainLines(program, data, budget, fill):
+    """Each record on a line of its own, one blank between its numbers, and
+    with `fill` a 0 for each number missing at the end; where the failure
+    needs the text after the numbers, as few words of it as it needs."""
     k = 0
     while k < len(readingOf(program, data).records) and not budget.spent:
         reading = readingOf(program, data)
         record = reading.records[k]
         k += 1
-        plain = plain_record(record)
+        plain = plain_record(record, fill)
 
         def trial(replacement, reading=reading, at=k - 1):
             records = list(reading.records)
@@ -295,7 +324,7 @@ def plainLines(program, data, budget):
     return data
 
 
-def simplerNumbers(program, data, budget):
+def simplerNumbers(program, data, budget, fill):
     """Each number replaced by the simplest one on which the failure stays;
     a count only by another spelling of its value."""
     changed = True
@@ -326,17 +355,23 @@ def simplerNumbers(program, data, budget):
     return data
 
 
-READING_STEPS = (dropUnread, dropRecords, plainLines, simplerNumbers)
+READING_STEPS = (dropUnread, dropRecords, plainLines, dropLastNumbers, simplerNumbers)
 
 
 def shrinkReading(program, data, budget):
-    plain = joined([plain_record(r) for r in readingOf(program, data).records])
+    """The input shrunk as `program` reads it. Whether the numbers missing at
+    the end are written as 0 is decided once, on the plain form, so that no
+    step undoes another."""
+    reading = readingOf(program, data)
+    fill = not reading.missing() or budget.test(joined([filled_record(r) for r in reading.records],
+                                                       reading.trailer))
+    plain = joined([plain_record(r, fill) for r in reading.records])
     if plain != data and budget.test(plain):
         data = plain
     while not budget.spent:
         before = data
         for step in READING_STEPS:
-            data = step(program, data, budget)
+            data = step(program, data, budget, fill)
         if data == before:
             break
     return data

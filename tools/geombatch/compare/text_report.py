@@ -77,6 +77,8 @@ def groupLines(index, group, small, exposed):
     lines.append("    %s" % o.message)
     lines += ["    input: " + note for note in small.notes]
     lines += studentErrorLines(o.student)
+    if small.hint:
+        lines.append("    hint: " + small.hint)
     return lines
 
 
