@@ -5,6 +5,8 @@ inputs and explains every difference.
                       [--strict] [--category NAME,...]]
                       [--stdio] [--out FOLDER] [--html FILE] [--hazards]
                       [--time-limit SECONDS] [--jobs N] -- STUDENT_COMMAND...
+    geombatch-compare PROGRAM (--inputs FOLDER | --generate N ...)
+                      --class DIR [--csv FILE] [options]
 
 Each input runs in a fresh directory, for the reference (its file form) and
 for the student's command (the program's input file and "output.sol" in
@@ -32,6 +34,18 @@ validator of a package accepts), as a course's tests would be, from the
 categories in it:
     %s.
 
+--class DIR compares a whole class: DIR holds one entry per student, a
+source file (%s) or a folder with a "run" command. Each source is
+compiled, by these commands (the environment's CC, CXX, PYTHON and JAVAC
+name other compilers):
+%s
+Every student runs on the same inputs, and the class table (each student,
+compiled or not, the inputs on which it does the same as the reference, its
+groups with their shrunk cases) is printed, written as CSV by --csv and as
+a page with the drawings by --html; --out writes each student's cases into
+a folder of its own. A student whose source does not compile, or whose
+language has no compiler installed, is a row of the table.
+
 --inputs takes each file of FOLDER as an input; a folder of NAME.in files
 (beside their NAME.ans, as a judge's test data and the cases of --out are)
 gives those, and a folder laid out as the examples are (folders PROGRAM
@@ -45,6 +59,7 @@ import os
 import shutil
 import signal
 import sys
+import tempfile
 import time
 
 from .. import generate, hazards, inputs, runs, staging
@@ -53,7 +68,7 @@ from ..manifest import ManifestError, readManifest
 from ..layouts import layoutOf
 from ..pack.validator import problemWith
 from ..programs import UnknownProgram
-from . import html_report, text_report
+from . import classroom, html_report, text_report
 from .comparison import Comparison, ToolError
 from .groups import compareAll
 
@@ -89,7 +104,11 @@ def parseArguments(argv, version):
         options, student = argv[:at], argv[at + 1:]
     else:
         options, student = argv, []
-    paragraphs = (__doc__ % (", ".join(generate.CATEGORIES), ", ".join(generate.STRICT_CATEGORIES))).split("\n\n")
+    paragraphs = (__doc__ % (
+        ", ".join(generate.CATEGORIES), ", ".join(generate.STRICT_CATEGORIES),
+        ", ".join(language.suffix for language in classroom.LANGUAGES),
+        "\n".join("    %-6s %s" % (language.name, " ".join(language.compile)) for language in classroom.LANGUAGES))
+    ).split("\n\n")
     parser = argparse.ArgumentParser(
         prog="geombatch-compare", formatter_class=argparse.RawDescriptionHelpFormatter,
         description="Runs a student's program and the reference on the same inputs and "
@@ -110,6 +129,9 @@ def parseArguments(argv, version):
                         help="the categories of --generate to draw from: %s" % ", ".join(generate.CATEGORIES))
     parser.add_argument("--stdio", action="store_true",
                         help="the student reads standard input and writes standard output")
+    parser.add_argument("--class", dest="classFolder", metavar="DIR",
+                        help="compare the class of students in DIR (below)")
+    parser.add_argument("--csv", metavar="FILE", help="with --class: write the class table as CSV")
     parser.add_argument("--out", metavar="FOLDER", help="write each group's shrunk case here")
     parser.add_argument("--html", metavar="FILE", help="write an HTML report")
     parser.add_argument("--hazards", action="store_true", help="report the rounding hazards")
@@ -125,8 +147,14 @@ def parseArguments(argv, version):
     args.category = [name for names in args.category for name in names.split(",") if name]
     if (args.strict or args.category) and args.generate is None:
         parser.error("--strict and --category choose among generated inputs: give --generate N")
+    if args.classFolder is not None:
+        if student:
+            parser.error("--class compares the students of a folder: give no student's command")
+        return args
+    if args.csv:
+        parser.error("--csv writes the table of a class: give --class DIR")
     if not student and not args.hazards:
-        parser.error("give the student's command after --, or --hazards")
+        parser.error("give the student's command after --, --class DIR, or --hazards")
     if not student and (args.out or args.html or args.stdio):
         parser.error("--out, --html and --stdio need the student's command after --")
     return args
@@ -139,7 +167,7 @@ def main(argv, manifestPath, version):
     try:
         return run(args, manifestPath, stages)
     except (ToolError, ManifestError, UnknownProgram, runs.RunError, staging.DestinationError,
-            inputs.InputError) as error:
+            inputs.InputError, classroom.ClassError) as error:
         note(str(error))
         return USAGE_ERROR
     except KeyboardInterrupt:
@@ -195,6 +223,8 @@ def chosenCategories(program, names, strict):
 def run(args, manifestPath, stages):
     manifest = readManifest(manifestPath)
     program = manifest.builtProgram(args.program)
+    if args.classFolder is not None:
+        return runClass(args, manifest, program, stages)
     student = studentCommand(args.student)
     drawing = html_report.readDrawing(manifest) if args.html else None
     out = html = None
@@ -241,3 +271,58 @@ def run(args, manifestPath, stages):
         lines += ["", "HTML report: %s" % args.html]
     print("\n".join(lines))
     return 1 if groups else 0
+
+
+def runClass(args, manifest, program, stages):
+    """The comparison of a class: each student built, compared, and the
+    class table printed and written."""
+    students = classroom.class_students(args.classFolder)
+    drawing = html_report.readDrawing(manifest) if args.html else None
+    staged = {}
+    for option, folder in (("out", True), ("html", False), ("csv", False)):
+        if getattr(args, option):
+            staged[option] = staging.prepare(getattr(args, option), folder=folder)
+            stages.append(staged[option])
+    cases, source = collect(args, program)
+    hazardLines, exposed = [], set()
+    if args.hazards:
+        hazardLines, exposed = hazards.report(program.name, [(case.name, case.data) for case in cases])
+    started = time.monotonic()
+    work = tempfile.mkdtemp(prefix="geombatch-class-")
+    try:
+        for student in students:
+            classroom.build(student, work)
+
+        def comparison(command, references):
+            return Comparison(manifest, program, command, args.stdio, args.time_limit, references)
+
+        classroom.compare_class(students, comparison, cases, args.jobs, args.shrink_runs)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    caseNames = {}
+    if "out" in staged:
+        for student in students:
+            if not student.groups:
+                continue
+            folder = os.path.join(staged["out"].temporary, student.name)
+            os.mkdir(folder)
+            caseNames[student.name] = [
+                os.path.join(args.out, student.name, text_report.caseFiles(folder, index, small))
+                for index, small in enumerate(student.shrunk, 1)]
+    title = "%s: a class of %d %s in %s against the reference on %s" % (
+        program.name, len(students), "student" if len(students) == 1 else "students", args.classFolder, source)
+    lines = classroom.report_lines(title, students, len(cases), exposed if args.hazards else None, caseNames)
+    if args.hazards:
+        lines += [""] + hazardLines
+    if "csv" in staged:
+        with open(staged["csv"].temporary, "w", encoding="utf-8", newline="") as f:
+            f.write(classroom.csv_text(students, len(cases)))
+    if "html" in staged:
+        classroom.write_html(staged["html"].temporary, drawing, program.name, title, students, len(cases))
+    for stage in stages:
+        staging.commit(stage)
+    del stages[:]
+    print("\n".join(lines))
+    note("%d students compared in %.1f s" % (len(students), time.monotonic() - started))
+    differing = any(not s.compiled or s.groups for s in students)
+    return 1 if differing else 0

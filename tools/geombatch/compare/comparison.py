@@ -49,13 +49,23 @@ VERDICTS = {0: "ok ", 1: "wrong answer ", 2: "wrong output format "}
 class Comparison:
     """Everything one comparison needs to run an input."""
 
-    def __init__(self, manifest, program, student, stdio, timeLimit):
+    def __init__(self, manifest, program, student, stdio, timeLimit, references=None):
         self.manifest = manifest
         self.program = program  # the manifest's Program
         self.checker = manifest.checkerCommand()
         self.student = student
         self.stdio = stdio
         self.timeLimit = timeLimit
+        # The reference's run of each input bytes, run once (a class's
+        # comparisons share them).
+        self.references = {} if references is None else references
+
+    def reference(self, data):
+        found = self.references.get(data)
+        if found is None:
+            found = runs.runReference(self.manifest, self.program, data)
+            self.references[data] = found
+        return found
 
     def check(self, answer, output):
         """(kind or None, message) from geombatch-check."""
@@ -94,7 +104,7 @@ class Comparison:
 
     def compare(self, case):
         try:
-            reference = runs.runReference(self.manifest, self.program, case.data)
+            reference = self.reference(case.data)
         except runs.RunError as error:
             raise ToolError("%s on the input %r" % (error, case.data[:200])) from None
         answer = answerOf(reference)

@@ -50,10 +50,10 @@ def shrinkGroup(comparison, first, limit):
     return Shrunk(outcome, tests, first, diagnosis.input_notes(name, outcome.case.data), hint)
 
 
-def compareAll(comparison, cases, jobs, shrinkRuns):
+def compareAll(comparison, cases, jobs, shrinkRuns, label="compared"):
     """(groups, their shrunk cases): the differing outcomes grouped by kind,
-    the largest group first."""
-    line = progress.Progress("compared", len(cases), "differ")
+    the largest group first; `label` heads the progress line."""
+    line = progress.Progress(label, len(cases), "differ")
     try:
         outcomes = runs.runAll(comparison.compare, cases, jobs, lambda o: line.step(o.kind is not None))
     finally:

@@ -96,7 +96,10 @@ def notesList(shrunk):
     return found
 
 
-def section(program, index, count, shrunk):
+def section(program, index, count, shrunk, ident=None):
+    """The section of group `index`; `ident` tells its elements apart on a
+    page of many students' groups (the index where not given)."""
+    ident = index if ident is None else ident
     o = shrunk.outcome
     rows = "".join("<tr><td>%s</td><td><code>%s</code></td></tr>" % (html.escape(k), html.escape(v))
                    for k, v in (("reference", resultText(o.reference)),
@@ -114,14 +117,20 @@ def section(program, index, count, shrunk):
 </section>
 """ % (index, html.escape(o.kind), count, "input" if count == 1 else "inputs",
        html.escape(shrunk.original.case.name), len(shrunk.original.case.data), len(o.case.data),
-       html.escape(o.message), notesList(shrunk), html.escape(visible(o.case.data)), rows, index, index,
-       drawCall(program, o.case.data, o.reference.output, o.reference.code, index))
+       html.escape(o.message), notesList(shrunk), html.escape(visible(o.case.data)), rows, ident, ident,
+       drawCall(program, o.case.data, o.reference.output, o.reference.code, ident))
 
 
 def write(path, drawing, program, title, summary, groups):
     """Writes the report of `groups`, (count, Shrunk) pairs, to `path`."""
     body = "".join(section(program, i, count, shrunk)
                    for i, (count, shrunk) in enumerate(groups, 1))
+    writePage(path, drawing, title, "<p>%s</p>" % html.escape(summary), body or "<p>No differences.</p>")
+
+
+def writePage(path, drawing, title, head, body):
+    """Writes a page: the title, `head` and `body` (HTML), with the drawing
+    code."""
     page = """<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -133,11 +142,10 @@ def write(path, drawing, program, title, summary, groups):
 </head>
 <body>
 <h1>%s</h1>
-<p>%s</p>
+%s
 %s
 </body>
 </html>
-""" % (html.escape(title), STYLE, drawing.replace("</script", "<\\/script"), html.escape(title),
-       html.escape(summary), body or "<p>No differences.</p>")
+""" % (html.escape(title), STYLE, drawing.replace("</script", "<\\/script"), html.escape(title), head, body)
     with open(path, "w", encoding="utf-8") as f:
         f.write(page)
