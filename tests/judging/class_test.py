@@ -13,7 +13,7 @@ C++ and Python students), the same table as CSV and as a page with a
 drawing for each group, each student's cases in a folder of its own, a
 compiler's message for the source that does not compile, the traceback of
 the folder's student; the same report for the same seed with another
-number of jobs; a compiler that is not installed is its students' rows,
+number of jobs; the progress line at a terminal, over students and inputs; a compiler that is not installed is its students' rows,
 never a stop of the class.
 
     python3 tests/judging/class_test.py BUILD_DIR
@@ -23,6 +23,7 @@ GEOMBATCH_CLASS_COUNT sets the number of generated inputs (100).
 
 import csv
 import os
+import pty
 import re
 import shutil
 import subprocess
@@ -154,6 +155,36 @@ def checkFiles(out, report, problems):
             problems.append("the page's table has no row for %s" % student)
 
 
+def checkTerminal(build, folder, problems):
+    """At a terminal (a pseudo-terminal for standard error) the progress line
+    names the student and counts its inputs, and is cleared at the end."""
+    master, slave = pty.openpty()
+    process = subprocess.Popen([os.path.join(build, "geombatch-compare"), "crossarea", "--generate", "80",
+                                "--stdio", "--class", folder, "--jobs", "2"],
+                               stdout=subprocess.PIPE, stderr=slave, stdin=subprocess.DEVNULL)
+    os.close(slave)
+    seen = b""
+    while True:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:  # the other end closed
+            break
+        if not chunk:
+            break
+        seen += chunk
+    os.close(master)
+    process.stdout.read()
+    process.stdout.close()
+    code = process.wait()
+    text = seen.decode("utf-8", "replace")
+    lines = re.findall(r"\rstudent (\d+) of (\d+) \((.+?)\): compared: (\d+) of 80, (\d+) differ", text)
+    print("  at a terminal: exit %d, %d progress lines, students %s" % (
+        code, len(lines), sorted({line[2] for line in lines})))
+    cleared = "\r\033[K" in text and "students compared in" in text.split("\r\033[K")[-1]
+    if code != 1 or not lines or "Traceback" in text or not cleared:
+        problems.append("at a terminal: exit %d, %r" % (code, text[-300:]))
+
+
 def main():
     given = testArguments(__doc__, "GEOMBATCH_CLASS_COUNT", 100)
     if given is None:
@@ -180,6 +211,9 @@ def main():
         print("== again with one job: the same report, CSV and page: %s" % same)
         if not same:
             problems.append("another number of jobs gives another report")
+
+        print("== at a terminal")
+        checkTerminal(build, folder, problems)
 
         environment = dict(os.environ, CC=os.path.join(work, "no-such-compiler"))
         missing = compareClass(build, folder, 3, 2, environment=environment)
