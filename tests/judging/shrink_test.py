@@ -24,7 +24,7 @@ import unittest
 sys.dont_write_bytecode = True  # no cache beside the sources
 import judging_paths  # noqa: E402,F401
 import program_model as model  # noqa: E402
-from geombatch import generate, hazards, layouts  # noqa: E402
+from geombatch import generate, hazards  # noqa: E402
 from geombatch.compare import diagnosis, shrink  # noqa: E402
 from geombatch.compare.input_reading import Reading, joined, plain_form  # noqa: E402
 
@@ -136,12 +136,17 @@ SHRINK_CASES = [
      lambda r: len(words(r.data)) < 6 and len(r.data) <= 4),
 ]
 
-# (layout's program, tokens, records)
+# (program, input, the tokens of each record as the reference reads them)
 RECORD_CASES = [
-    ("polyarea", [b"3", b"0", b"1", b"1"], [[b"3"], [b"0", b"1"], [b"1"]]),
-    ("polyarea", [b"0"], [[b"0"]]),
-    ("segcross", [b"1", b"2", b"3", b"4", b"5"], [[b"1", b"2"], [b"3", b"4"], [b"5"]]),
-    ("crossarea", [b"1", b"2", b"3", b"4", b"5", b"6", b"7"], [[b"1", b"2", b"3", b"4", b"5", b"6"]]),
+    ("polyarea", b"3\n0 1\n1", [[b"3"], [b"0", b"1"], [b"1"], []]),
+    ("polyarea", b"0\n1 1\n", [[b"0"]]),
+    ("polyarea", b"2 7 8\n1\n2 3\n4 5\n", [[b"2"], [b"1", b"2"], [b"4", b"5"]]),
+    ("polyarea", b"100\n1 1\n", [[b"100"]]),  # the reference stops at the count
+    ("polyarea", b"3\n1 x\n2 2\n", [[b"3"], [b"1", b"x"]]),  # and at a malformed number
+    ("segcross", b"1 2 3 4 5", [[b"1", b"2"], [], [], []]),  # the rest of the line skipped
+    ("segcross", b"1 2\n3\n4 5\n6 7\n", [[b"1", b"2"], [b"3", b"4"], [b"6", b"7"], []]),
+    ("crossarea", b"1 2 3\n4 5 6 7", [[b"1", b"2", b"3", b"4", b"5", b"6"]]),
+    ("crossarea", b"1 2\x1a 3", [[b"1", b"2"]]),
 ]
 
 # (program, input, its plain form)
@@ -236,9 +241,9 @@ class Reading_(unittest.TestCase):
                     self.assertEqual(joined(reading.records, reading.trailer), data)
 
     def testRecords(self):
-        for program, tokens, records in RECORD_CASES:
-            with self.subTest(program=program, tokens=tokens):
-                self.assertEqual(layouts.records(layouts.layoutOf(program), tokens), records)
+        for program, data, records in RECORD_CASES:
+            with self.subTest(program=program, data=data):
+                self.assertEqual([r.tokens for r in Reading(program, data).records], records)
 
     def testPlainForm(self):
         for program, data, plain in PLAIN_CASES:
