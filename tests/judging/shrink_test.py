@@ -17,14 +17,15 @@ on the exact model alone (no build needed):
 """
 
 from fractions import Fraction
+import os
 import re
 import sys
 import unittest
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-import judging_paths  # noqa: E402,F401
+from judging_paths import SOURCE  # noqa: E402
 import program_model as model  # noqa: E402
-from geombatch import generate, hazards  # noqa: E402
+from geombatch import generate, hazards, inputs  # noqa: E402
 from geombatch.compare import diagnosis, shrink  # noqa: E402
 from geombatch.compare.input_reading import Reading, joined, plain_form  # noqa: E402
 
@@ -234,11 +235,21 @@ class Stub:
 
 class Reading_(unittest.TestCase):
     def testJoinedAgain(self):
+        """Every generated input and every example, cut into its records and
+        joined again, is its bytes; each gives its notes."""
+        examples = os.path.join(SOURCE, "examples")
         for program in ("polyarea", "segcross", "crossarea"):
-            for category, data in generate.generatedCases(program, 600, 3, generate.COMPARISON):
+            given = [data for _, data in generate.generatedCases(program, 600, 3, generate.COMPARISON)]
+            for entry in sorted(os.listdir(examples)):
+                if entry == program or entry.startswith(program + "-"):
+                    folder = os.path.join(examples, entry)
+                    given += [inputs.readBytes(os.path.join(folder, n)) for n in os.listdir(folder)
+                              if n.lower() == "input.dat"]
+            for data in given:
                 with self.subTest(program=program, data=data):
                     reading = Reading(program, data)
                     self.assertEqual(joined(reading.records, reading.trailer), data)
+                    self.assertIsInstance(diagnosis.input_notes(program, data), list)
 
     def testRecords(self):
         for program, data, records in RECORD_CASES:
