@@ -5,7 +5,8 @@ crossarea_first_line.cpp (C++), the correct crossarea_correct.py (Python),
 crossarea_unwrapped.c (C, 64-bit sums), crossarea_typo.c (C that does not
 compile), crossarea_int_parse (a folder with its run command, a Python
 program that stops with a traceback on a hexadecimal number) and a file
-that is no student.
+that is no student, a folder without its run command and one whose run
+command cannot start.
 
 The class table: each student's row (compiled or not and why, the inputs
 on which it does as the reference, counted here without the tool for the
@@ -39,7 +40,12 @@ STUDENTS = os.path.join(SOURCE, "tests", "judging", "students")
 CLASS = ["crossarea_first_line.cpp", "crossarea_correct.py", "crossarea_unwrapped.c", "crossarea_typo.c",
          "crossarea_int_parse"]
 NOT_A_STUDENT = "notes.txt"
-
+# Entries made here: (name, {file: (content, executable)})
+MADE = [
+    (NOT_A_STUDENT, None),
+    ("no_run_command", {"README": ("a folder without its run command\n", False)}),
+    ("cannot_start", {"run": ("echo a run command without its #! line\n", True)}),
+]
 # (student, the start of its "compiled" cell, a text its part of the report holds)
 ROWS = [
     ("crossarea_correct.py", "yes", "the same, 0 differ, in 0 groups"),
@@ -48,6 +54,8 @@ ROWS = [
     ("crossarea_typo.c", "no: the compiler failed", "error:"),
     ("crossarea_unwrapped.c", "yes", "[1] "),
     (NOT_A_STUDENT, "no: not a source of .c, .cpp, .py, .java, nor a folder", "not compiled"),
+    ("no_run_command", "no: the folder has no run command", "not compiled"),
+    ("cannot_start", "no: cannot run", "Exec format error"),
 ]
 ROW = re.compile(r"^(\S+)\s+(C\+\+|C|Python|Java|run|\?)\s+(.+?)\s+(\d+ of \d+|-)(?:\s+(.*))?$")
 
@@ -63,6 +71,13 @@ def classFolder(work):
             shutil.copy(source, folder)
     with open(os.path.join(folder, NOT_A_STUDENT), "w") as f:
         f.write("the class of the test students\n")
+    for name, files in MADE[1:]:
+        os.mkdir(os.path.join(folder, name))
+        for file, (content, executable) in files.items():
+            path = os.path.join(folder, name, file)
+            with open(path, "w") as f:
+                f.write(content)
+            os.chmod(path, 0o755 if executable else 0o644)
     return folder
 
 
@@ -198,7 +213,7 @@ def main():
         os.mkdir(first)
         os.mkdir(second)
         done = compareClass(build, folder, count, 4, first)
-        print("== a class of %d entries on %d inputs: exit %d" % (len(CLASS) + 1, count, done.returncode))
+        print("== a class of %d entries on %d inputs: exit %d" % (len(CLASS) + len(MADE), count, done.returncode))
         if done.returncode != 1:
             problems.append("exit %d: %s" % (done.returncode, done.stderr))
         checkTable(done.stdout, count, expectedSame(build, count), problems)
@@ -224,7 +239,7 @@ def main():
             print("  %-26s %s" % (student, row[1]))
             if c != row[1].startswith("no: C is not installed") or (not c and student in CLASS and row[1] != "yes"):
                 problems.append("without a C compiler, %s: %s" % (student, row[1]))
-        if missing.returncode != 1 or len(rows) != len(CLASS) + 1:
+        if missing.returncode != 1 or len(rows) != len(CLASS) + len(MADE):
             problems.append("without a C compiler: exit %d, %d rows" % (missing.returncode, len(rows)))
     finally:
         shutil.rmtree(work, ignore_errors=True)

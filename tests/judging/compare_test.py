@@ -242,15 +242,15 @@ def checkStrict(build, problems):
     from geombatch.pack.validator import problemWith
     work = tempfile.mkdtemp(prefix="compare-test-")
     try:
-        keep = 'cp Input.dat "$0/$$.in"'
-        compareRun(build, ["segcross", "--generate", "60", "--strict", "--shrink-runs", "0", "--",
+        keep = 'cp input.dat "$0/$$.in"'
+        compareRun(build, ["polyarea", "--generate", "60", "--strict", "--shrink-runs", "0", "--",
                            "sh", "-c", keep, work])
         given = sorted(os.listdir(work))
         invalid = []
         for name in given:
             with open(os.path.join(work, name), "rb") as f:
                 data = f.read()
-            if problemWith(layoutOf("segcross"), data) is not None:
+            if problemWith(layoutOf("polyarea"), data) is not None:
                 invalid.append(data)
         print("  --strict: %d inputs given, %d not in the strict layout" % (len(given), len(invalid)))
         if len(given) < 60 or invalid:

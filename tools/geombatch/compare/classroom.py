@@ -163,10 +163,15 @@ def build(student, work):
             student.status = "no: the folder has no %s command" % RUN_COMMAND
             return
         student.command, student.status = [command], "yes"
+        starts(student)
         return
     language = student.language
-    with open(student.path, "rb") as f:
-        data = f.read()
+    try:
+        with open(student.path, "rb") as f:
+            data = f.read()
+    except OSError as error:
+        student.status = "no: cannot read it: %s" % error.strerror
+        return
     home = os.path.join(work, re.sub(r"[^A-Za-z0-9_.-]+", "-", student.name))
     os.makedirs(home)
     source = source_name(language, data)
@@ -200,6 +205,17 @@ def build(student, work):
     run = [runner] + language.run[1:] if runner != "{program}" else language.run
     student.command = filled(run, os.path.join(home, source), program)
     student.status = "yes"
+    starts(student)
+
+
+def starts(student):
+    """Whether the student's command starts at all (a run on an empty
+    input): one that cannot is its row, not a stop of the class."""
+    try:
+        runs.run(student.command, b"", "input", "output", timeLimit=COMPILE_TIME_LIMIT)
+    except runs.CannotStart as error:
+        student.command = None
+        student.status = "no: %s" % error
 
 
 def compare_class(students, make_comparison, cases, jobs, shrink_runs):
