@@ -259,6 +259,37 @@ def checkStrict(build, problems):
         shutil.rmtree(work, ignore_errors=True)
 
 
+# Ten vertices, five of them (0, 0) lines, around an area of 0.125: an
+# exact half hundredth, which binary64's printf rounds to even.
+TEN_VERTICES = b"10\n0 0\n0.25 0\n0.5 0\n0.25 0.25\n0 0.5\n0 0\n0 0\n0 0\n0 0\n0 0\n"
+
+
+def checkTenVertices(build, problems):
+    """The group's case shrinks to the vertices that carry the hundredth, the
+    count lowered with each vertex dropped, and says why it differs."""
+    work = tempfile.mkdtemp(prefix="compare-test-")
+    try:
+        folder = os.path.join(work, "inputs")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "ten.in"), "wb") as f:
+            f.write(TEN_VERTICES)
+        done = compareRun(build, ["polyarea", "--inputs", folder, "--out", os.path.join(work, "cases"), "--",
+                                  sys.executable, os.path.join(SOURCE, "tests", "judging", "students",
+                                                               "polyarea_binary64.py")])
+        with open(os.path.join(work, "cases", "01-one-hundredth-below.in"), "rb") as f:
+            data = f.read()
+        values, _ = program_model.readValues("polyarea", data)
+        lines = [line for line in data.split(b"\n") if line]
+        print("  ten vertices: shrunk to %r" % data)
+        if values[0] > 4 or len(lines) != values[0] + 1 or "exactly, a half hundredth" not in done.stdout \
+                or "at an exact half" not in done.stdout:
+            problems.append("ten vertices: shrunk to %r:\n%s" % (data, done.stdout))
+    except OSError as error:
+        problems.append("ten vertices: no case written (%s)" % error)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def checkShrinkBudget(build, problems):
     """--shrink-runs holds, and the report gives the runs spent: the student
     counts its own runs (the input's run and the shrinking's)."""
@@ -345,6 +376,7 @@ def main():
     checkNothingLeft(build, problems)
     checkStrict(build, problems)
     checkShrinkBudget(build, problems)
+    checkTenVertices(build, problems)
     for p in problems:
         print("FAILED: " + p)
     return 1 if problems else 0

@@ -123,6 +123,8 @@ TEN_VERTICES = b"10\n0 0\n0.25 0\n0.5 0\n0.25 0.25\n0 0.5\n0 0\n0 0\n0 0\n0 0\n0
 SHRINK_CASES = [
     ("ten vertices down to those that carry the hundredth", "polyarea", TEN_VERTICES, hundredth_below,
      lambda r: r.values[0] <= 4 and sum(1 for p in model.pairs(r.values[1:]) if p == ((0, 0, 0), (0, 0, 0))) <= 1),
+    ("ten announced, five given", "polyarea", b"10\n0 0\n0.25 0\n0.5 0\n0.25 0.25\n0 0.5\n", hundredth_below,
+     lambda r: r.values[0] <= 4 and not r.missing()),
     ("a dropped vertex lowers the count", "polyarea", TEN_VERTICES, hundredth_below,
      lambda r: r.values[0] == len([rec for rec in r.records if rec.repeated_by])),
     ("a hexadecimal count stays hexadecimal", "polyarea", b"$5\n0 0\n4 0\n4 3\n2 5\n0 3\n", decimal_count_only,
