@@ -96,4 +96,6 @@ def caseFiles(folder, index, shrunk):
             len(shrunk.original.case.data), shrunk.tests))
         f.write("".join("input: %s\n" % note for note in shrunk.notes))
         f.write("".join(line[4:] + "\n" for line in studentErrorLines(o.student)))
+        if shrunk.hint:
+            f.write("hint: %s\n" % shrunk.hint)
     return name
