@@ -14,8 +14,9 @@ C++ and Python students), the same table as CSV and as a page with a
 drawing for each group, each student's cases in a folder of its own, a
 compiler's message for the source that does not compile, the traceback of
 the folder's student; the same report for the same seed with another
-number of jobs; the progress line at a terminal, over students and inputs; a compiler that is not installed is its students' rows,
-never a stop of the class.
+number of jobs; the progress line at a terminal, over students and
+inputs; a compiler that is not installed is its students' rows, never a
+stop of the class.
 
     python3 tests/judging/class_test.py BUILD_DIR
 
@@ -237,7 +238,8 @@ def main():
         for student, row in sorted(rows.items()):
             c = student.endswith(".c")
             print("  %-26s %s" % (student, row[1]))
-            if c != row[1].startswith("no: C is not installed") or (not c and student in CLASS and row[1] != "yes"):
+            others = not c and student in CLASS and row[1] != "yes"
+            if c != row[1].startswith("no: C is not installed") or others:
                 problems.append("without a C compiler, %s: %s" % (student, row[1]))
         if missing.returncode != 1 or len(rows) != len(CLASS) + len(MADE):
             problems.append("without a C compiler: exit %d, %d rows" % (missing.returncode, len(rows)))
