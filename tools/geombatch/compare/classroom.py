@@ -197,6 +197,10 @@ def build(student, work):
                                      else "the compiler failed, %s" % done.describe())
         student.messages = message_lines(done)
         return
+    if language.made is not None and len(done.output) > runs.OUTPUT_LIMIT:
+        # a run's result is read up to its cap: a program beyond it is cut
+        student.status = "no: the program made is larger than %d bytes" % runs.OUTPUT_LIMIT
+        return
     program = os.path.join(home, "student")
     if language.made is not None:
         with open(program, "wb") as f:
