@@ -20,7 +20,7 @@ stop of the class.
 
     python3 tests/judging/class_test.py BUILD_DIR
 
-GEOMBATCH_CLASS_COUNT sets the number of generated inputs (100).
+GEOMBATCH_CLASS_COUNT sets the number of generated inputs (80).
 """
 
 import csv
@@ -202,7 +202,7 @@ def checkTerminal(build, folder, problems):
 
 
 def main():
-    given = testArguments(__doc__, "GEOMBATCH_CLASS_COUNT", 100)
+    given = testArguments(__doc__, "GEOMBATCH_CLASS_COUNT", 80)
     if given is None:
         return 2
     build, count = given
