@@ -311,7 +311,7 @@ def write_html(path, drawing, program, title, students, total):
     body = []
     ident = 0
     for s in students:
-        body.append("<h2 id=\"%s\">%s (%s)</h2>" % (html.escape(anchor(s)), html.escape(s.name),
+        body.append("<h2 class=\"student\" id=\"%s\">%s (%s)</h2>" % (html.escape(anchor(s)), html.escape(s.name),
                                                    html.escape(s.language_name)))
         if not s.compiled:
             body.append("<p>Not compiled: %s</p>" % html.escape(s.status[len("no: "):]))

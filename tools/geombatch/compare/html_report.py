@@ -21,6 +21,7 @@ section { border-top: 1px solid #999; margin-top: 1.5em; padding-top: 0.5em; }
 pre { background: #f4f4f4; padding: 0.5em; overflow-x: auto; }
 .figure svg { width: 100%; max-width: 480px; height: auto; border: 1px solid #ccc; }
 td { padding: 0.1em 0.8em 0.1em 0; vertical-align: top; }
+h2.student { border-top: 3px solid #333; margin-top: 2em; padding-top: 0.5em; }
 """
 
 
