@@ -206,6 +206,12 @@ OPTIONS = [
      "segcross on 4 generated inputs, typical, ties (seed 1)"),
     (["crossarea", "--generate", "1", "--", "no-such-student-command"], 2,
      "the student's command no-such-student-command is not found"),
+    (["crossarea", "--generate", "1", "--class", SOURCE, "--", "sh"], 2,
+     "--class compares the students of a folder: give no student's command"),
+    (["crossarea", "--generate", "1", "--csv", "table.csv", "--", "sh"], 2,
+     "--csv writes the table of a class: give --class DIR"),
+    (["crossarea", "--generate", "1", "--class", os.path.join(SOURCE, "no-such-class")], 2,
+     "cannot read the class folder"),
 ]
 
 

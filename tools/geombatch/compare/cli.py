@@ -115,7 +115,7 @@ def parseArguments(argv, version):
                     "explains every difference.",
         epilog="\n\n".join(paragraphs[2:]),
         usage="geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]] "
-              "[options] -- STUDENT_COMMAND...")
+              "[options] (-- STUDENT_COMMAND... | --class DIR)")
     parser.add_argument("program", help="one of the programs of the build or the installation")
     source = parser.add_mutually_exclusive_group(required=True)
     source.add_argument("--inputs", metavar="FOLDER", help="the inputs: the files of FOLDER (below)")
