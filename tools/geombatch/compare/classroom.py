@@ -18,6 +18,7 @@ import os
 import re
 import shutil
 import stat
+import tempfile
 
 from .. import runs
 from . import html_report, text_report
@@ -172,8 +173,7 @@ def build(student, work):
     except OSError as error:
         student.status = "no: cannot read it: %s" % error.strerror
         return
-    home = os.path.join(work, re.sub(r"[^A-Za-z0-9_.-]+", "-", student.name))
-    os.makedirs(home)
+    home = tempfile.mkdtemp(prefix="student-", dir=work)
     source = source_name(language, data)
     with open(os.path.join(home, source), "wb") as f:
         f.write(data)
