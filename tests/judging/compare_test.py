@@ -23,6 +23,7 @@ GEOMBATCH_COMPARE_COUNT sets the number of generated inputs (150).
 """
 
 import functools
+import html
 import os
 import re
 import shutil
@@ -46,6 +47,7 @@ STUDENTS = [
 ]
 MOST_POINTS = {"polyarea": 4, "segcross": 4, "crossarea": 3}
 GROUP = re.compile(r"^\[(\d+)\] (.+?): (\d+) inputs?", re.M)
+STUDENT_LINE = re.compile(r"^    student:   \S", re.M)
 SUMMARY = re.compile(r"^(\d+) inputs: (\d+) the same, (\d+) differ", re.M)
 
 DOM_STUB = r"""
@@ -91,8 +93,9 @@ def checkCase(build, program, student, stdio, folder, name, kind, longest, probl
         problems.append("%s.ans is %r, the reference gives %r" % (name, answer, expected))
     if not description.startswith(kind + ": "):
         problems.append("%s.desc does not begin with the diagnosis %r" % (name, kind))
-    values, _ = program_model.readValues(program, data)
-    points = values[0] if program == "polyarea" and values else len(values) // 2
+    values, stop = program_model.readValues(program, data)
+    # polyarea's points: the count, or those read before a stop
+    points = values[0] if program == "polyarea" and values and not stop else len(values) // 2
     numbers = [t for t in re.split(rb"[\x00-\x20]+", data) if re.search(rb"\d", t)]
     if points > MOST_POINTS[program] or any(len(t) > longest for t in numbers):
         problems.append("%s is not small: %r" % (name, data))
@@ -114,9 +117,18 @@ def checkCase(build, program, student, stdio, folder, name, kind, longest, probl
     print("    %s: %d points, %r" % (name, points, data))
 
 
-def checkHtml(path, groups, problems):
+def checkHtml(path, groups, answers, problems):
+    """The report of `groups` groups, `answers` the reference's result of
+    each shrunk case (None where it stops)."""
     with open(path, encoding="utf-8") as f:
         page = f.read()
+    for answer in filter(None, answers):
+        cell = "<td>reference</td><td><code>%s (exit code 0)</code></td>" % html.escape(answer)
+        if cell not in page:
+            problems.append("the report does not show the reference's result %r" % answer)
+    cells = page.count("<td>student</td><td><code>")
+    if cells != groups:
+        problems.append("the report shows %d student's results for %d groups" % (cells, groups))
     with open(os.path.join(SOURCE, "web", "drawing.js"), encoding="utf-8") as f:
         if f.read() not in page:
             problems.append("the report does not hold the page's drawing code")
@@ -138,27 +150,178 @@ def checkHtml(path, groups, problems):
 
 # Student programs that hang, crash, write nothing or exit with a code of
 # their own, or write a '#' (which the checker once took for a number's
-# place): findings of their own kind, not errors of the tool.
+# place): findings of their own kind, not errors of the tool; each with
+# a line the report must hold (the student's standard error where its run
+# failed, the hint where it wrote its result in the other convention). A
+# command named without a path is found on PATH.
 FINDINGS = [
-    (["--time-limit", "0.3"], ["/bin/sh", "-c", "sleep 10"], "time limit"),
-    (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf '#'"], "other text"),
-    ([], ["/bin/sh", "-c", "kill -SEGV $$"], "crash"),
-    ([], ["/bin/sh", "-c", "exit 0"], "no result"),
-    (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf 8.00; exit 3"], "exit code"),
+    (["--time-limit", "0.3"], ["/bin/sh", "-c", "echo still thinking >&2; sleep 10"], "time limit",
+     "        still thinking"),
+    (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf '#'"], "other text", "other text"),
+    ([], ["/bin/sh", "-c", "echo 'index 7 out of range' >&2; kill -SEGV $$"], "crash",
+     "    student's standard error:\n        index 7 out of range"),
+    ([], ["sh", "-c", "exit 0"], "no result", "no result: nothing written"),
+    (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf 8.00; exit 3"], "exit code",
+     "    student's standard error: (nothing)"),
+    ([], ["sh", "-c", "printf 8.00"], "no result",
+     "wrote no output.sol but '8.00' to standard output: it works on the standard streams, with --stdio"),
+    (["--stdio"], ["sh", "-c", "printf 8.00 >output.sol"], "no result",
+     "wrote nothing to standard output but '8.00' to output.sol: it works on the files, without --stdio"),
 ]
 
 
+def compareRun(build, arguments):
+    return subprocess.run([os.path.join(build, "geombatch-compare")] + arguments, capture_output=True, text=True)
+
+
 def checkFindings(build, problems):
-    for options, student, kind in FINDINGS:
-        done = subprocess.run([os.path.join(build, "geombatch-compare"), "crossarea", "--inputs",
-                               os.path.join(SOURCE, "examples"), "--shrink-runs", "5"] + options
-                              + ["--"] + student, capture_output=True, text=True)
+    for options, student, kind, line in FINDINGS:
+        done = compareRun(build, ["crossarea", "--inputs", os.path.join(SOURCE, "examples"), "--shrink-runs", "5"]
+                          + options + ["--"] + student)
         groups = GROUP.findall(done.stdout)
         print("  %-45s exit %d, %s" % (" ".join(student), done.returncode,
                                       ", ".join(k for _, k, _ in groups)))
         if done.returncode != 1 or [k for _, k, _ in groups] != [kind]:
             problems.append("%s: exit %d, groups %s, expected only %r: %s" % (
                 student, done.returncode, groups, kind, done.stderr))
+        if line not in done.stdout:
+            problems.append("%s: the report lacks %r:\n%s" % (student, line, done.stdout))
+
+
+# The command line at its bounds and its misuses: (arguments, exit code,
+# text that standard output or error holds).
+OPTIONS = [
+    (["crossarea", "--generate", "1", "--jobs", "1", "--stdio", "--", "sh", "-c", "printf x"], 1,
+     "1 inputs: 0 the same, 1 differ"),
+    (["crossarea", "--generate", "0", "--hazards"], 2, "'0' is not a whole number above 0"),
+    (["crossarea", "--generate", "1", "--jobs", "0", "--hazards"], 2, "'0' is not a whole number above 0"),
+    (["crossarea", "--generate", "2", "--shrink-runs", "-1", "--hazards"], 2, "'-1' is not a whole number"),
+    (["polyarea", "--generate", "3", "--category", "ties,bogus", "--hazards"], 2,
+     "polyarea has no category bogus: its categories are typical, ties, degenerate, syntax, layout, invalid"),
+    (["crossarea", "--generate", "3", "--category", "ties", "--hazards"], 2,
+     "crossarea has no category ties: its categories are typical, degenerate, syntax, layout, invalid"),
+    (["segcross", "--generate", "3", "--strict", "--category", "layout", "--hazards"], 2,
+     "--strict: the inputs of layout are not in the strict layout"),
+    (["segcross", "--inputs", os.path.join(SOURCE, "examples"), "--strict", "--hazards"], 2,
+     "--strict and --category choose among generated inputs"),
+    (["segcross", "--generate", "4", "--category", "ties", "--category", "typical", "--hazards"], 1,
+     "segcross on 4 generated inputs, typical, ties (seed 1)"),
+    (["crossarea", "--generate", "1", "--", "no-such-student-command"], 2,
+     "the student's command no-such-student-command is not found"),
+    (["crossarea", "--generate", "1", "--class", SOURCE, "--", "sh"], 2,
+     "--class compares the students of a folder: give no student's command"),
+    (["crossarea", "--generate", "1", "--csv", "table.csv", "--", "sh"], 2,
+     "--csv writes the table of a class: give --class DIR"),
+    (["crossarea", "--generate", "1", "--class", os.path.join(SOURCE, "no-such-class")], 2,
+     "cannot read the class folder"),
+]
+
+
+def checkOptions(build, problems):
+    for arguments, code, text in OPTIONS:
+        done = compareRun(build, arguments)
+        shown = " ".join(arguments)
+        print("  %-70s exit %d" % (shown[:70], done.returncode))
+        if done.returncode != code or text not in done.stdout + done.stderr:
+            problems.append("%s: exit %d, expected %d and %r:\n%s%s" % (
+                shown, done.returncode, code, text, done.stdout, done.stderr))
+
+
+def checkNothingLeft(build, problems):
+    """A run that fails after its report and case folder were begun leaves
+    neither, nor their hidden temporaries."""
+    work = tempfile.mkdtemp(prefix="compare-test-")
+    try:
+        done = compareRun(build, ["crossarea", "--inputs", os.path.join(work, "missing"), "--html",
+                                  os.path.join(work, "report.html"), "--out", os.path.join(work, "cases"),
+                                  "--", "sh", "-c", "exit 0"])
+        left = os.listdir(work)
+        print("  a failed run: exit %d, left %s" % (done.returncode, left or "nothing"))
+        if done.returncode != 2 or left:
+            problems.append("a failed --html/--out run: exit %d, left %s" % (done.returncode, left))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def checkStrict(build, problems):
+    """--strict gives the student only inputs that the input validator
+    accepts (the student keeps a copy of each input it is given)."""
+    from geombatch.layouts import layoutOf
+    from geombatch.pack.validator import problemWith
+    work = tempfile.mkdtemp(prefix="compare-test-")
+    try:
+        keep = 'cp input.dat "$0/$$.in"'
+        compareRun(build, ["polyarea", "--generate", "60", "--strict", "--shrink-runs", "0", "--",
+                           "sh", "-c", keep, work])
+        given = sorted(os.listdir(work))
+        invalid = []
+        for name in given:
+            with open(os.path.join(work, name), "rb") as f:
+                data = f.read()
+            if problemWith(layoutOf("polyarea"), data) is not None:
+                invalid.append(data)
+        print("  --strict: %d inputs given, %d not in the strict layout" % (len(given), len(invalid)))
+        if len(given) < 60 or invalid:
+            problems.append("--strict: %d inputs given, not in the strict layout: %r" % (len(given), invalid[:3]))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# Ten vertices, five of them (0, 0) lines, around an area of 0.125: an
+# exact half hundredth, which binary64's printf rounds to even.
+TEN_VERTICES = b"10\n0 0\n0.25 0\n0.5 0\n0.25 0.25\n0 0.5\n0 0\n0 0\n0 0\n0 0\n0 0\n"
+
+
+def checkTenVertices(build, problems):
+    """The group's case shrinks to the vertices that carry the hundredth, the
+    count lowered with each vertex dropped, and says why it differs."""
+    work = tempfile.mkdtemp(prefix="compare-test-")
+    try:
+        folder = os.path.join(work, "inputs")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "ten.in"), "wb") as f:
+            f.write(TEN_VERTICES)
+        done = compareRun(build, ["polyarea", "--inputs", folder, "--out", os.path.join(work, "cases"), "--",
+                                  sys.executable, os.path.join(SOURCE, "tests", "judging", "students",
+                                                               "polyarea_binary64.py")])
+        with open(os.path.join(work, "cases", "01-one-hundredth-below.in"), "rb") as f:
+            data = f.read()
+        values, _ = program_model.readValues("polyarea", data)
+        lines = [line for line in data.split(b"\n") if line]
+        print("  ten vertices: shrunk to %r" % data)
+        if values[0] > 4 or len(lines) != values[0] + 1 or "exactly, a half hundredth" not in done.stdout \
+                or "at an exact half" not in done.stdout:
+            problems.append("ten vertices: shrunk to %r:\n%s" % (data, done.stdout))
+    except OSError as error:
+        problems.append("ten vertices: no case written (%s)" % error)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def checkShrinkBudget(build, problems):
+    """--shrink-runs holds, and the report gives the runs spent: the student
+    counts its own runs (the input's run and the shrinking's)."""
+    for limit in (0, 1, 7, 300):
+        work = tempfile.mkdtemp(prefix="compare-test-")
+        try:
+            folder = os.path.join(work, "inputs")
+            os.mkdir(folder)
+            with open(os.path.join(folder, "ten.in"), "wb") as f:
+                f.write(b"10\n0 0\n4 0\n4 3\n0 3\n1 1\n2 2\n0 0\n0 0\n0 0\n0 0\n")
+            counter = os.path.join(work, "runs")
+            student = 'echo >>"$0"; printf 1.00 >output.sol'
+            done = compareRun(build, ["polyarea", "--inputs", folder, "--shrink-runs", str(limit), "--jobs", "3",
+                                      "--", "sh", "-c", student, counter])
+            with open(counter) as f:
+                ran = len(f.read().splitlines())
+            reported = re.search(r"in (\d+) runs", done.stdout)
+            said = int(reported.group(1)) if reported else None
+            print("  --shrink-runs %d: the report says %s runs, the student ran %d times" % (limit, said, ran))
+            if said is None or said > limit or ran != 1 + said:
+                problems.append("--shrink-runs %d: reported %s, the student ran %d times:\n%s" % (
+                    limit, said, ran, done.stdout))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
@@ -201,14 +364,27 @@ def main():
             names = sorted(n[:-3] for n in os.listdir(folder) if n.endswith(".in"))
             if len(names) != len(groups):
                 problems.append("%s: %d cases for %d groups" % (student, len(names), len(groups)))
+            answers = []
             for (index, kind, n), name in zip(groups, names):
                 print("  [%s] %s: %s inputs" % (index, kind, n))
                 checkCase(build, program, student, stdio, folder, name, kind, longest, problems)
-            checkHtml(report, len(groups), problems)
+                with open(os.path.join(folder, name + ".ans"), encoding="latin-1") as f:
+                    answer = f.read()[:-1]
+                answers.append(None if answer.startswith("Runtime error") else answer)
+            if len(STUDENT_LINE.findall(done.stdout)) != len(groups):
+                problems.append("%s: %d groups, %d student's lines" % (
+                    student, len(groups), len(STUDENT_LINE.findall(done.stdout))))
+            checkHtml(report, len(groups), answers, problems)
         finally:
             shutil.rmtree(work, ignore_errors=True)
     print("== hangs, crashes, nothing written, another exit code")
     checkFindings(build, problems)
+    print("== the command line")
+    checkOptions(build, problems)
+    checkNothingLeft(build, problems)
+    checkStrict(build, problems)
+    checkShrinkBudget(build, problems)
+    checkTenVertices(build, problems)
     for p in problems:
         print("FAILED: " + p)
     return 1 if problems else 0

@@ -34,6 +34,9 @@ from . import programs
 
 CATEGORIES = ("typical", "ties", "degenerate", "syntax", "layout", "invalid")
 PLAIN_CATEGORIES = ("typical", "ties", "degenerate")
+# The categories whose cases are in the strict layout, but for syntax's one
+# case in four with a token on which the program stops or that it splits.
+STRICT_CATEGORIES = ("typical", "ties", "degenerate", "syntax")
 
 
 class Mix:
@@ -191,6 +194,11 @@ def relaid(rng, rows, countRow=False):
 def makersOf(program):
     """The makers of `program`'s generated cases, by category."""
     return programs.knowledgeOf(program).MAKERS
+
+
+def categoriesOf(program):
+    """The categories that `program` has, in the order of CATEGORIES."""
+    return [c for c in CATEGORIES if c in makersOf(program)]
 
 
 def generatedCase(program, seed, index, mix=PACKAGE):

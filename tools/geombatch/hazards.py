@@ -48,6 +48,8 @@ DETERMINANT = "a determinant next to zero"
 ON_LINE = "an end point on the other line"
 READER = "a token the reader rounds twice"
 WRAP = "the 32-bit wrap"
+# How a value exactly on a half hundredth is told.
+EXACT_HALF = "exactly, a half hundredth"
 
 
 class Reason(str):
@@ -155,7 +157,7 @@ def digitHazard(a, label, signed):
     distance = abs(v - tie)
     margin = max(DIGIT_MARGIN, SAFETY * a.error, magnitude(v) * 1e-17)
     if distance == 0:
-        return Reason(HALF, "%s = %s exactly, a half hundredth" % (label, decimalText(v)))
+        return Reason(HALF, "%s = %s %s" % (label, decimalText(v), EXACT_HALF))
     if magnitude(distance) <= margin:
         return Reason(HALF, "%s = %s, %.2g from the half hundredth %s" % (
             label, decimalText(v), magnitude(distance), decimalText(tie)))

@@ -119,9 +119,29 @@ def folderCases(folder, program):
     return fileCases(folder, entries)
 
 
-def generatedCases(program, count, seed, mix=generate.PACKAGE):
+# Generated cases drawn at most this many times the count asked for, where
+# only those that a test accepts are kept.
+DRAWS_PER_CASE = 20
+
+
+def generatedCase(program, seed, index, mix):
+    category, data = generate.generatedCase(program, seed, index, mix)
+    return Case("%05d-%s" % (index + 1, category), category,
+                "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category)
+
+
+def generatedCases(program, count, seed, mix=generate.PACKAGE, accepts=None):
+    """`count` generated cases; where `accepts` is given, the first `count`
+    whose bytes it accepts, each named by its place among all those drawn,
+    so that a case has the same name with and without the test."""
+    if accepts is None:
+        return [generatedCase(program, seed, index, mix) for index in range(count)]
     cases = []
-    for index, (category, data) in enumerate(generate.generatedCases(program, count, seed, mix)):
-        cases.append(Case("%05d-%s" % (index + 1, category), category,
-                          "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category))
-    return cases
+    draws = DRAWS_PER_CASE * count + 100
+    for index in range(draws):
+        case = generatedCase(program, seed, index, mix)
+        if accepts(case.data):
+            cases.append(case)
+            if len(cases) == count:
+                return cases
+    raise InputError("only %d of %d generated inputs were accepted, %d asked for" % (len(cases), draws, count))

@@ -37,21 +37,3 @@ def realField(name, smallest=None):
 def layoutOf(program):
     """The layout of `program` (its module in programs/)."""
     return programs.knowledgeOf(program).LAYOUT
-
-
-def records(layout, tokens):
-    """`tokens` cut into the records of `layout`, as many as there are
-    tokens: each record as many tokens as it has fields (the last one
-    perhaps fewer); a record repeated by a count read before it repeats to
-    the end."""
-    cut = []
-    at = 0
-    for record in layout:
-        width = len(record["fields"])
-        left = record["count"] if isinstance(record["count"], int) else None
-        while at < len(tokens) and left != 0:
-            cut.append(tokens[at:at + width])
-            at += width
-            if left is not None:
-                left -= 1
-    return cut

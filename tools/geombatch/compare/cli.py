@@ -1,9 +1,12 @@
 """geombatch-compare: runs a student's program and the reference on the same
 inputs and explains every difference.
 
-    geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]]
+    geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]
+                      [--strict] [--category NAME,...]]
                       [--stdio] [--out FOLDER] [--html FILE] [--hazards]
                       [--time-limit SECONDS] [--jobs N] -- STUDENT_COMMAND...
+    geombatch-compare PROGRAM (--inputs FOLDER | --generate N ...)
+                      --class DIR [--csv FILE] [options]
 
 Each input runs in a fresh directory, for the reference (its file form) and
 for the student's command (the program's input file and "output.sol" in
@@ -23,6 +26,26 @@ point where the last printed digit changes, or on the edge of a decision,
 where a binary64 program may legitimately print it otherwise. Without a
 student command it is the whole run.
 
+--generate draws by weight from the generator's categories:
+    %s.
+--category names those to draw from (a list, or the option again), and
+--strict keeps only the inputs in the strict layout (those that the input
+validator of a package accepts), as a course's tests would be, from the
+categories in it:
+    %s.
+
+--class DIR compares a whole class: DIR holds one entry per student, a
+source file (%s) or a folder with a "run" command. Each source is
+compiled, by these commands (the environment's CC, CXX, PYTHON and JAVAC
+name other compilers):
+%s
+Every student runs on the same inputs, and the class table (each student,
+compiled or not, the inputs on which it does the same as the reference, its
+groups with their shrunk cases) is printed, written as CSV by --csv and as
+a page with the drawings by --html; --out writes each student's cases into
+a folder of its own. A student whose source does not compile, or whose
+language has no compiler installed, is a row of the table.
+
 --inputs takes each file of FOLDER as an input; a folder of NAME.in files
 (beside their NAME.ans, as a judge's test data and the cases of --out are)
 gives those, and a folder laid out as the examples are (folders PROGRAM
@@ -36,13 +59,16 @@ import os
 import shutil
 import signal
 import sys
+import tempfile
 import time
 
 from .. import generate, hazards, inputs, runs, staging
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
 from ..manifest import ManifestError, readManifest
+from ..layouts import layoutOf
+from ..pack.validator import problemWith
 from ..programs import UnknownProgram
-from . import html_report, text_report
+from . import classroom, html_report, text_report
 from .comparison import Comparison, ToolError
 from .groups import compareAll
 
@@ -78,22 +104,34 @@ def parseArguments(argv, version):
         options, student = argv[:at], argv[at + 1:]
     else:
         options, student = argv, []
-    paragraphs = __doc__.split("\n\n")
+    paragraphs = (__doc__ % (
+        ", ".join(generate.CATEGORIES), ", ".join(generate.STRICT_CATEGORIES),
+        ", ".join(language.suffix for language in classroom.LANGUAGES),
+        "\n".join("    %-6s %s" % (language.name, " ".join(language.compile)) for language in classroom.LANGUAGES))
+    ).split("\n\n")
     parser = argparse.ArgumentParser(
         prog="geombatch-compare", formatter_class=argparse.RawDescriptionHelpFormatter,
         description="Runs a student's program and the reference on the same inputs and "
                     "explains every difference.",
         epilog="\n\n".join(paragraphs[2:]),
         usage="geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]] "
-              "[options] -- STUDENT_COMMAND...")
+              "[options] (-- STUDENT_COMMAND... | --class DIR)")
     parser.add_argument("program", help="one of the programs of the build or the installation")
     source = parser.add_mutually_exclusive_group(required=True)
     source.add_argument("--inputs", metavar="FOLDER", help="the inputs: the files of FOLDER (below)")
     source.add_argument("--generate", metavar="N", type=positive, help="N generated inputs")
     parser.add_argument("--seed", metavar="S", type=int, default=1,
                         help="the seed of --generate (1)")
+    parser.add_argument("--strict", action="store_true",
+                        help="generated inputs in the strict input layout only (categories %s)"
+                             % ", ".join(generate.STRICT_CATEGORIES))
+    parser.add_argument("--category", metavar="NAME,...", action="append", default=[],
+                        help="the categories of --generate to draw from: %s" % ", ".join(generate.CATEGORIES))
     parser.add_argument("--stdio", action="store_true",
                         help="the student reads standard input and writes standard output")
+    parser.add_argument("--class", dest="classFolder", metavar="DIR",
+                        help="compare the class of students in DIR (below)")
+    parser.add_argument("--csv", metavar="FILE", help="with --class: write the class table as CSV")
     parser.add_argument("--out", metavar="FOLDER", help="write each group's shrunk case here")
     parser.add_argument("--html", metavar="FILE", help="write an HTML report")
     parser.add_argument("--hazards", action="store_true", help="report the rounding hazards")
@@ -106,8 +144,17 @@ def parseArguments(argv, version):
     parser.add_argument("--version", action="version", version="geombatch-compare (geombatch) " + version)
     args = parser.parse_args(options)
     args.student = student
+    args.category = [name for names in args.category for name in names.split(",") if name]
+    if (args.strict or args.category) and args.generate is None:
+        parser.error("--strict and --category choose among generated inputs: give --generate N")
+    if args.classFolder is not None:
+        if student:
+            parser.error("--class compares the students of a folder: give no student's command")
+        return args
+    if args.csv:
+        parser.error("--csv writes the table of a class: give --class DIR")
     if not student and not args.hazards:
-        parser.error("give the student's command after --, or --hazards")
+        parser.error("give the student's command after --, --class DIR, or --hazards")
     if not student and (args.out or args.html or args.stdio):
         parser.error("--out, --html and --stdio need the student's command after --")
     return args
@@ -120,7 +167,7 @@ def main(argv, manifestPath, version):
     try:
         return run(args, manifestPath, stages)
     except (ToolError, ManifestError, UnknownProgram, runs.RunError, staging.DestinationError,
-            inputs.InputError) as error:
+            inputs.InputError, classroom.ClassError) as error:
         note(str(error))
         return USAGE_ERROR
     except KeyboardInterrupt:
@@ -141,13 +188,43 @@ def collect(args, program):
         if not cases:
             raise inputs.InputError("the input folder %s holds no input file" % args.inputs)
         return cases, "the %d inputs of %s" % (len(cases), args.inputs)
-    cases = inputs.generatedCases(program.name, args.generate, args.seed, generate.COMPARISON)
-    return cases, "%d generated inputs (seed %d)" % (args.generate, args.seed)
+    categories = chosenCategories(program.name, args.category, args.strict)
+    mix = generate.COMPARISON.only(categories)
+    accepts = None
+    if args.strict:
+        layout = layoutOf(program.name)
+        accepts = lambda data: problemWith(layout, data) is None  # noqa: E731
+    cases = inputs.generatedCases(program.name, args.generate, args.seed, mix, accepts)
+    chosen = "" if not args.category else ", %s" % ", ".join(categories)
+    return cases, "%d generated inputs%s%s (seed %d)" % (
+        args.generate, " in the strict layout" if args.strict else "", chosen, args.seed)
+
+
+def chosenCategories(program, names, strict):
+    """The categories to draw from: those named (each one of the program's),
+    or all of the program's; with `strict`, those in the strict layout."""
+    known = generate.categoriesOf(program)
+    unknown = [name for name in names if name not in known]
+    if unknown:
+        raise ToolError("%s has no category %s: its categories are %s" % (
+            program, ", ".join(unknown), ", ".join(known)))
+    if strict:
+        outside = [name for name in names if name not in generate.STRICT_CATEGORIES]
+        if outside:
+            raise ToolError("--strict: the inputs of %s are not in the strict layout; the categories in it "
+                            "are %s" % (", ".join(outside), ", ".join(c for c in known
+                                                                       if c in generate.STRICT_CATEGORIES)))
+    chosen = names or known
+    if strict:
+        chosen = [c for c in chosen if c in generate.STRICT_CATEGORIES]
+    return [c for c in known if c in chosen]
 
 
 def run(args, manifestPath, stages):
     manifest = readManifest(manifestPath)
     program = manifest.builtProgram(args.program)
+    if args.classFolder is not None:
+        return runClass(args, manifest, program, stages)
     student = studentCommand(args.student)
     drawing = html_report.readDrawing(manifest) if args.html else None
     out = html = None
@@ -194,3 +271,58 @@ def run(args, manifestPath, stages):
         lines += ["", "HTML report: %s" % args.html]
     print("\n".join(lines))
     return 1 if groups else 0
+
+
+def runClass(args, manifest, program, stages):
+    """The comparison of a class: each student built, compared, and the
+    class table printed and written."""
+    students = classroom.class_students(args.classFolder)
+    drawing = html_report.readDrawing(manifest) if args.html else None
+    staged = {}
+    for option, folder in (("out", True), ("html", False), ("csv", False)):
+        if getattr(args, option):
+            staged[option] = staging.prepare(getattr(args, option), folder=folder)
+            stages.append(staged[option])
+    cases, source = collect(args, program)
+    hazardLines, exposed = [], set()
+    if args.hazards:
+        hazardLines, exposed = hazards.report(program.name, [(case.name, case.data) for case in cases])
+    started = time.monotonic()
+    work = tempfile.mkdtemp(prefix="geombatch-class-")
+    try:
+        for student in students:
+            classroom.build(student, work)
+
+        def comparison(command, references):
+            return Comparison(manifest, program, command, args.stdio, args.time_limit, references)
+
+        classroom.compare_class(students, comparison, cases, args.jobs, args.shrink_runs)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    caseNames = {}
+    if "out" in staged:
+        for student in students:
+            if not student.groups:
+                continue
+            folder = os.path.join(staged["out"].temporary, student.name)
+            os.mkdir(folder)
+            caseNames[student.name] = [
+                os.path.join(args.out, student.name, text_report.caseFiles(folder, index, small))
+                for index, small in enumerate(student.shrunk, 1)]
+    title = "%s: a class of %d %s in %s against the reference on %s" % (
+        program.name, len(students), "student" if len(students) == 1 else "students", args.classFolder, source)
+    lines = classroom.report_lines(title, students, len(cases), exposed if args.hazards else None, caseNames)
+    if args.hazards:
+        lines += [""] + hazardLines
+    if "csv" in staged:
+        with open(staged["csv"].temporary, "w", encoding="utf-8", newline="") as f:
+            f.write(classroom.csv_text(students, len(cases)))
+    if "html" in staged:
+        classroom.write_html(staged["html"].temporary, drawing, program.name, title, students, len(cases))
+    for stage in stages:
+        staging.commit(stage)
+    del stages[:]
+    print("\n".join(lines))
+    note("%d students compared in %.1f s" % (len(students), time.monotonic() - started))
+    differing = any(not s.compiled or s.groups for s in students)
+    return 1 if differing else 0

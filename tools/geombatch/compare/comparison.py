@@ -28,6 +28,11 @@ class Outcome:
         self.message = message
 
 
+def shownOutput(data, limit=40):
+    text = repr(data[:limit])[1:]
+    return text + ("..." if len(data) > limit else "")
+
+
 def answerOf(run):
     """The reference's result as an answer file's text: the result, or
     "Runtime error N" where it stops."""
@@ -44,13 +49,23 @@ VERDICTS = {0: "ok ", 1: "wrong answer ", 2: "wrong output format "}
 class Comparison:
     """Everything one comparison needs to run an input."""
 
-    def __init__(self, manifest, program, student, stdio, timeLimit):
+    def __init__(self, manifest, program, student, stdio, timeLimit, references=None):
         self.manifest = manifest
         self.program = program  # the manifest's Program
         self.checker = manifest.checkerCommand()
         self.student = student
         self.stdio = stdio
         self.timeLimit = timeLimit
+        # The reference's run of each input bytes, run once (a class's
+        # comparisons share them).
+        self.references = {} if references is None else references
+
+    def reference(self, data):
+        found = self.references.get(data)
+        if found is None:
+            found = runs.runReference(self.manifest, self.program, data)
+            self.references[data] = found
+        return found
 
     def check(self, answer, output):
         """(kind or None, message) from geombatch-check."""
@@ -73,9 +88,23 @@ class Comparison:
             return None, message
         return message.split(":", 1)[0], message
 
+    def conventionHint(self, case):
+        """Where the student wrote no result in the convention asked for,
+        whether it writes one in the other: a hint, or None. One more run
+        of the student, in the other convention."""
+        other = runs.run(self.student, case.data, self.program.inputName, self.manifest.result,
+                         stdio=not self.stdio, timeLimit=self.timeLimit)
+        if other.ending != "exit" or not other.output:
+            return None
+        if self.stdio:
+            return ("on %s the student's program wrote nothing to standard output but %s to %s: it works "
+                    "on the files, without --stdio" % (case.name, shownOutput(other.output), self.manifest.result))
+        return ("on %s the student's program wrote no %s but %s to standard output: it works on the "
+                "standard streams, with --stdio" % (case.name, self.manifest.result, shownOutput(other.output)))
+
     def compare(self, case):
         try:
-            reference = runs.runReference(self.manifest, self.program, case.data)
+            reference = self.reference(case.data)
         except runs.RunError as error:
             raise ToolError("%s on the input %r" % (error, case.data[:200])) from None
         answer = answerOf(reference)

@@ -2,32 +2,28 @@
 diagnosis, and the first input of each group shrunk to a small one that
 still differs the same way."""
 
-import program_model as model
+from .. import inputs, progress, runs
+from . import diagnosis, shrink
 
-from .. import inputs, layouts, progress, runs
-from . import shrink
-
+# The checker's diagnosis of a run that wrote no result.
+NO_RESULT = "no result"
 # At most this long to shrink one group's input.
 SHRINK_SECONDS = 60.0
 
 
-def plainForm(program, data):
-    """The numbers that `program` reads from `data`, one record of its
-    layout a line: each token as written, and a 0 for each number missing
-    at the end."""
-    tokens = []
-    values, _ = model.readValues(program, data, tokens)
-    tokens += [b"0"] * (len(values) - len(tokens))
-    return shrink.layout(layouts.records(layouts.layoutOf(program), tokens))
-
-
 class Shrunk:
-    __slots__ = ("outcome", "tests", "original")
+    """A group's first input shrunk: the outcome on the small input, the
+    comparisons that the shrinking ran, the group's first outcome, and
+    what the input's side of the difference is (sentences)."""
 
-    def __init__(self, outcome, tests, original):
+    __slots__ = ("outcome", "tests", "original", "notes", "hint")
+
+    def __init__(self, outcome, tests, original, notes=(), hint=None):
         self.outcome = outcome
         self.tests = tests
         self.original = original
+        self.notes = list(notes)
+        self.hint = hint  # a student that wrote its result in the other convention
 
 
 def shrunkCase(case, data):
@@ -35,23 +31,29 @@ def shrunkCase(case, data):
 
 
 def shrinkGroup(comparison, first, limit):
+    """The group's first outcome shrunk within `limit` comparisons; each
+    comparison's outcome is kept, so that the small input's is the one that
+    the shrinking saw."""
     kind = first.kind
     name = comparison.program.name
+    seen = {first.case.data: first}
 
     def fails(data):
-        return comparison.compare(shrunkCase(first.case, data)).kind == kind
+        outcome = comparison.compare(shrunkCase(first.case, data))
+        seen[data] = outcome
+        return outcome.kind == kind
 
-    data, tests = shrink.shrink(first.case.data, fails, limit, lambda d: plainForm(name, d), SHRINK_SECONDS)
-    outcome = comparison.compare(shrunkCase(first.case, data))
-    if outcome.kind != kind:  # a flaky student: keep the input as found
-        outcome = first
-    return Shrunk(outcome, tests, first)
+    data, tests = shrink.shrink(first.case.data, fails, limit, name, SHRINK_SECONDS)
+    outcome = seen[data]
+    outcome.message = diagnosis.checker_message(name, outcome)
+    hint = comparison.conventionHint(first.case) if kind == NO_RESULT else None
+    return Shrunk(outcome, tests, first, diagnosis.input_notes(name, outcome.case.data), hint)
 
 
-def compareAll(comparison, cases, jobs, shrinkRuns):
+def compareAll(comparison, cases, jobs, shrinkRuns, label="compared"):
     """(groups, their shrunk cases): the differing outcomes grouped by kind,
-    the largest group first."""
-    line = progress.Progress("compared", len(cases), "differ")
+    the largest group first; `label` heads the progress line."""
+    line = progress.Progress(label, len(cases), "differ")
     try:
         outcomes = runs.runAll(comparison.compare, cases, jobs, lambda o: line.step(o.kind is not None))
     finally:

@@ -10,6 +10,7 @@ import json
 import program_model as model
 
 from ..hazards import exactValue
+from . import text_report
 from .comparison import ToolError
 
 STYLE = """
@@ -20,6 +21,7 @@ section { border-top: 1px solid #999; margin-top: 1.5em; padding-top: 0.5em; }
 pre { background: #f4f4f4; padding: 0.5em; overflow-x: auto; }
 .figure svg { width: 100%; max-width: 480px; height: auto; border: 1px solid #ccc; }
 td { padding: 0.1em 0.8em 0.1em 0; vertical-align: top; }
+h2.student { border-top: 3px solid #333; margin-top: 2em; padding-top: 0.5em; }
 """
 
 
@@ -81,7 +83,24 @@ def resultText(run):
     return "%s (exit code %d)" % (run.output.decode("latin-1") or "(nothing)", run.code)
 
 
-def section(program, index, count, shrunk):
+def notesList(shrunk):
+    """The input's side of the difference, and the student's standard error
+    where its run failed."""
+    items = "".join("<li>%s</li>" % html.escape(note) for note in shrunk.notes)
+    found = "<ul>%s</ul>" % items if items else ""
+    if shrunk.hint:
+        found += "<p><strong>Hint:</strong> %s</p>" % html.escape(shrunk.hint)
+    if text_report.failed(shrunk.outcome.student):
+        lines = text_report.stderrLines(shrunk.outcome.student)
+        found += "<p>Student's standard error:</p><pre>%s</pre>" % (
+            html.escape("\n".join(lines)) if lines else "(nothing)")
+    return found
+
+
+def section(program, index, count, shrunk, ident=None):
+    """The section of group `index`; `ident` tells its elements apart on a
+    page of many students' groups (the index where not given)."""
+    ident = index if ident is None else ident
     o = shrunk.outcome
     rows = "".join("<tr><td>%s</td><td><code>%s</code></td></tr>" % (html.escape(k), html.escape(v))
                    for k, v in (("reference", resultText(o.reference)),
@@ -90,6 +109,7 @@ def section(program, index, count, shrunk):
 <h2>%d. %s</h2>
 <p>%d %s; the first, %s, shrunk from %d to %d bytes.</p>
 <p>%s</p>
+%s
 <div class="case">
 <div><h3>Input</h3><pre>%s</pre><table>%s</table></div>
 <div><h3>Figure</h3><div class="figure" id="figure%d"></div><p id="note%d"></p></div>
@@ -98,14 +118,20 @@ def section(program, index, count, shrunk):
 </section>
 """ % (index, html.escape(o.kind), count, "input" if count == 1 else "inputs",
        html.escape(shrunk.original.case.name), len(shrunk.original.case.data), len(o.case.data),
-       html.escape(o.message), html.escape(visible(o.case.data)), rows, index, index,
-       drawCall(program, o.case.data, o.reference.output, o.reference.code, index))
+       html.escape(o.message), notesList(shrunk), html.escape(visible(o.case.data)), rows, ident, ident,
+       drawCall(program, o.case.data, o.reference.output, o.reference.code, ident))
 
 
 def write(path, drawing, program, title, summary, groups):
     """Writes the report of `groups`, (count, Shrunk) pairs, to `path`."""
     body = "".join(section(program, i, count, shrunk)
                    for i, (count, shrunk) in enumerate(groups, 1))
+    writePage(path, drawing, title, "<p>%s</p>" % html.escape(summary), body or "<p>No differences.</p>")
+
+
+def writePage(path, drawing, title, head, body):
+    """Writes a page: the title, `head` and `body` (HTML), with the drawing
+    code."""
     page = """<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -117,11 +143,10 @@ def write(path, drawing, program, title, summary, groups):
 </head>
 <body>
 <h1>%s</h1>
-<p>%s</p>
+%s
 %s
 </body>
 </html>
-""" % (html.escape(title), STYLE, drawing.replace("</script", "<\\/script"), html.escape(title),
-       html.escape(summary), body or "<p>No differences.</p>")
+""" % (html.escape(title), STYLE, drawing.replace("</script", "<\\/script"), html.escape(title), head, body)
     with open(path, "w", encoding="utf-8") as f:
         f.write(page)

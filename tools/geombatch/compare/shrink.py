@@ -1,14 +1,27 @@
-"""Shrinking a failing input to a small one that still fails the same way:
-delta debugging over its lines, then over its tokens, then over the digits
-of each token (shorter and rounder numbers), until nothing more goes.
+"""Shrinking a failing input to a small one that still fails the same way.
 
-The input is first put into a plain layout (one blank between tokens, LF
-line ends); where that layout no longer fails the same way (a failure that
-depends on the bytes between the tokens), the bytes themselves are shrunk.
+With the program known, the input is shrunk as the program reads it (its
+records, input_reading.py): the numbers on lines of their own first, then
+the text that is never read and the records repeated by a count (each one
+dropped lowers the count with it), the text skipped with the rest of a
+line and the separators, then each number towards a simpler one (fewer
+digits, rounded, a small integer). What the failure needs of the layout
+(a remark after the numbers, a CR, a number missing at the end) stays.
+
+Without it, delta debugging over the lines, then over the tokens, then
+over the digits of each token; where the plain layout (one blank between
+tokens, LF line ends) no longer fails the same way, the bytes themselves.
+
+Every distinct input is tested once, and counted once against the limit.
 """
 
+import decimal
 import re
 import time
+
+import program_model as model
+
+from .input_reading import Reading, filled_record, joined, plain_record
 
 SEPARATORS = re.compile(rb"[\x00-\x20]+")
 NUMBER = re.compile(rb"([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?")
@@ -31,19 +44,25 @@ def layout(lines):
 
 class Budget:
     """The failure test, counted, and refused once `limit` tests or `seconds`
-    are spent (a failure that is a hang costs a time limit a test)."""
+    are spent (a failure that is a hang costs a time limit a test). An
+    input tested before is answered as it was, without a test."""
 
     def __init__(self, fails, limit, seconds=None):
         self.fails = fails
         self.limit = limit
         self.deadline = None if seconds is None else time.monotonic() + seconds
         self.tests = 0
+        self.known = {}
 
     def test(self, data):
+        if data in self.known:
+            return self.known[data]
         if self.spent:
             return False
         self.tests += 1
-        return self.fails(data)
+        result = bool(self.fails(data))
+        self.known[data] = result
+        return result
 
     @property
     def spent(self):
@@ -86,6 +105,20 @@ def simplicity(token):
     return (len(token), float("inf"))
 
 
+def roundedForms(token, places):
+    """The value of a decimal token rounded to fewer places, down to a whole
+    number."""
+    try:
+        value = decimal.Decimal(token.decode("ascii"))
+    except (decimal.InvalidOperation, UnicodeDecodeError):
+        return []
+    forms = []
+    for keep in range(places - 1, -1, -1):
+        step = decimal.Decimal(1).scaleb(-keep)
+        forms.append(b"%s" % str(value.quantize(step, decimal.ROUND_HALF_UP)).encode("ascii"))
+    return forms
+
+
 def simplerTokens(token):
     """Candidates for a token, the simplest first; each simpler than it."""
     found = [b"0", b"1", b"2", b"-1", b"3", b"4", b"5"]
@@ -101,6 +134,7 @@ def simplerTokens(token):
             for places in range(1, len(fraction)):
                 found.append(base + b"." + fraction[:places])
             found.append(base + b"." + fraction)
+            found += roundedForms(token, len(fraction))
         if exponent:
             found.append(token[: token.lower().index(b"e")])
         digits = whole + (fraction or b"")
@@ -161,23 +195,197 @@ def shrinkBytes(data, budget):
     return bytes(ddmin(list(data), lambda c: budget.test(bytes(c))))
 
 
-def shrink(data, fails, limit=300, rewrite=None, seconds=None):
-    """(smaller input, tests run) on which fails(input) still holds, within
-    `limit` tests and `seconds`.
+# ------------------------------------------------ as the program reads it
 
-    `rewrite`, if given, turns an input into the plain form of what the
-    program reads from it (every number it reads, one record a line): the
-    shrunk input is given that form where it still fails, since a number
-    left out because it reads as 0 at the end of the input says less to a
-    reader than the 0 itself."""
+
+def readingOf(program, data):
+    return Reading(program, data)
+
+
+def withRecords(reading, records, trailer=None):
+    return joined(records, reading.trailer if trailer is None else trailer)
+
+
+def respelledCount(token, value):
+    """The count `token` written with the value `value`, in its own spelling
+    (a hexadecimal count stays one)."""
+    match = HEXADECIMAL.fullmatch(token)
+    if match:
+        sign, prefix, _ = match.groups()
+        return sign + prefix + b"%X" % value
+    return (b"+" if token.startswith(b"+") else b"") + b"%d" % value
+
+
+def linesOf(data):
+    """`data` cut after each LF."""
+    return data.splitlines(keepends=True) if data else []
+
+
+# A word with the separators before it, or the separators at the end.
+SPACED_WORD = re.compile(rb"[\x00-\x20]*[^\x00-\x20]+|[\x00-\x20]+$")
+
+
+def dropUnread(program, data, budget, fill):
+    """The text after the last record, as little of it as the failure
+    needs: its lines, then its words."""
+    reading = readingOf(program, data)
+    if not reading.trailer:
+        return data
+
+    def test(pieces):
+        return budget.test(withRecords(reading, reading.records, b"".join(pieces)))
+
+    trailer = b"".join(ddmin(linesOf(reading.trailer), test))
+    trailer = b"".join(ddmin(SPACED_WORD.findall(trailer), test))
+    return withRecords(reading, reading.records, trailer) if trailer != reading.trailer else data
+
+
+def dropLastNumbers(program, data, budget, fill):
+    """Where the failure needs the input to end before the numbers that the
+    program reads (`fill` false), the input ended as early as it may."""
+    if fill:
+        return data
+    while not budget.spent:
+        reading = readingOf(program, data)
+        last = [k for k, r in enumerate(reading.records) if r.tokens]
+        if not last:
+            return data
+        records = [r.copy() for r in reading.records]
+        record = records[last[-1]]
+        record.gaps.pop()
+        record.tokens.pop()
+        trial = withRecords(reading, records)
+        if not budget.test(trial):
+            return data
+        data = trial
+    return data
+
+
+def dropRecords(program, data, budget, fill):
+    """The records repeated by a count, as few as the failure needs, the
+    count lowered by each record dropped."""
+    reading = readingOf(program, data)
+    for name, (i, j) in reading.count_fields().items():
+        value = model.parseInteger(reading.records[i].tokens[j])
+        repeated = [k for k, r in enumerate(reading.records) if r.repeated_by == name]
+        if value is None or not repeated:
+            continue
+
+        def trial(kept, reading=reading, i=i, j=j, value=value, repeated=repeated):
+            drop = set(repeated) - set(kept)
+            records = [r.copy() for k, r in enumerate(reading.records) if k not in drop]
+            counted = records[i]
+            counted.tokens[j] = respelledCount(counted.tokens[j], value - len(drop))
+            return withRecords(reading, records)
+
+        kept = ddmin(repeated, lambda c: budget.test(trial(c)))
+        if len(kept) < len(repeated):
+            return dropRecords(program, trial(kept), budget, fill)
+    return data
+
+
+def wordsOf(tail):
+    return [t for t in SEPARATORS.split(tail) if t]
+
+
+def plainLines(program, data, budget, fill):
+    """Each record on a line of its own, one blank between its numbers, and
+    with `fill` a 0 for each number missing at the end; where the failure
+    needs the text after the numbers, as few words of it as it needs."""
+    k = 0
+    while k < len(readingOf(program, data).records) and not budget.spent:
+        reading = readingOf(program, data)
+        record = reading.records[k]
+        k += 1
+        plain = plain_record(record, fill)
+
+        def trial(replacement, reading=reading, at=k - 1):
+            records = list(reading.records)
+            records[at] = replacement
+            return withRecords(reading, records)
+
+        if plain.text() == record.text():
+            continue
+        if budget.test(trial(plain)):
+            data = trial(plain)
+            continue
+        words = wordsOf(record.tail)
+        if not words or not record.tail.endswith(b"\n") or len(record.tokens) < len(record.fields):
+            continue
+
+        def withWords(kept, plain=plain):
+            other = plain.copy()
+            other.tail = b"".join(b" " + w for w in kept) + b"\n"
+            return other
+
+        kept = ddmin(words, lambda c: budget.test(trial(withWords(c))))
+        if budget.test(trial(withWords(kept))):
+            data = trial(withWords(kept))
+    return data
+
+
+def simplerNumbers(program, data, budget, fill):
+    """Each number replaced by the simplest one on which the failure stays;
+    a count only by another spelling of its value."""
+    changed = True
+    while changed and not budget.spent:
+        changed = False
+        reading = readingOf(program, data)
+        counts = set(reading.count_fields().values())
+        for i, record in enumerate(reading.records):
+            for j, token in enumerate(record.tokens):
+                if (i, j) in counts:
+                    value = model.parseInteger(token)
+                    candidates = [b"%d" % value] if value is not None and b"%d" % value != token else []
+                else:
+                    candidates = simplerTokens(token)
+                for candidate in candidates:
+                    records = list(reading.records)
+                    records[i] = record.copy()
+                    records[i].tokens[j] = candidate
+                    trial = withRecords(reading, records)
+                    if budget.test(trial):
+                        data = trial
+                        changed = True
+                        break
+                if changed:
+                    break
+            if changed:
+                break
+    return data
+
+
+READING_STEPS = (dropUnread, dropRecords, plainLines, dropLastNumbers, simplerNumbers)
+
+
+def shrinkReading(program, data, budget):
+    """The input shrunk as `program` reads it. Whether the numbers missing at
+    the end are written as 0 is decided once, on the plain form, so that no
+    step undoes another."""
+    reading = readingOf(program, data)
+    fill = not reading.missing() or budget.test(joined([filled_record(r) for r in reading.records],
+                                                       reading.trailer))
+    plain = joined([plain_record(r, fill) for r in reading.records])
+    if plain != data and budget.test(plain):
+        data = plain
+    while not budget.spent:
+        before = data
+        for step in READING_STEPS:
+            data = step(program, data, budget, fill)
+        if data == before:
+            break
+    return data
+
+
+def shrink(data, fails, limit=300, program=None, seconds=None):
+    """(smaller input, tests run) on which fails(input) still holds, within
+    `limit` tests and `seconds`; shrunk as `program` reads it where the
+    program is given."""
     budget = Budget(fails, limit, seconds)
+    if program is not None:
+        return shrinkReading(program, data, budget), budget.tests
     lines = tokenized(data)
     plain = layout(lines)
     if plain != data and not budget.test(plain):
         return shrinkBytes(data, budget), budget.tests
-    small = layout(shrinkLines(lines, budget))
-    if rewrite is not None:
-        plain = rewrite(small)
-        if plain != small and Budget(fails, 1).test(plain):
-            return plain, budget.tests + 1
-    return small, budget.tests
+    return layout(shrinkLines(lines, budget)), budget.tests

@@ -30,6 +30,36 @@ def indented(data, prefix="        "):
     return "\n".join(prefix + repr(line)[2:-1] for line in lines) or prefix + "(empty)"
 
 
+# The first lines of a student's standard error shown where its run failed.
+STDERR_LINES = 5
+STDERR_WIDTH = 160
+
+
+def failed(run):
+    """Whether the student's run crashed, stopped or exited with an error."""
+    return run.ending != "exit" or run.code != 0
+
+
+def stderrLines(run):
+    """The first lines of the run's standard error, as text."""
+    text = (run.stderr or b"").decode("utf-8", "replace").replace("\r", "")
+    lines = [line.rstrip() for line in text.split("\n") if line.strip()]
+    shown = [line if len(line) <= STDERR_WIDTH else line[:STDERR_WIDTH - 3] + "..."
+             for line in lines[:STDERR_LINES]]
+    if len(lines) > STDERR_LINES:
+        shown.append("(%d more lines)" % (len(lines) - STDERR_LINES))
+    return shown
+
+
+def studentErrorLines(run, prefix="    "):
+    if not failed(run):
+        return []
+    shown = stderrLines(run)
+    if not shown:
+        return [prefix + "student's standard error: (nothing)"]
+    return [prefix + "student's standard error:"] + [prefix + "    " + line for line in shown]
+
+
 def groupLines(index, group, small, exposed):
     """The report of one group; `exposed`, when given, the names of the
     cases with rounding hazards."""
@@ -45,6 +75,10 @@ def groupLines(index, group, small, exposed):
     lines.append("    reference: %s" % runLine(o.reference))
     lines.append("    student:   %s" % runLine(o.student))
     lines.append("    %s" % o.message)
+    lines += ["    input: " + note for note in small.notes]
+    lines += studentErrorLines(o.student)
+    if small.hint:
+        lines.append("    hint: " + small.hint)
     return lines
 
 
@@ -60,4 +94,8 @@ def caseFiles(folder, index, shrunk):
         f.write("%s\nreference: %s\nstudent: %s\nshrunk from the input %s (%d bytes) in %d runs\n" % (
             o.message, runLine(o.reference), runLine(o.student), shrunk.original.case.name,
             len(shrunk.original.case.data), shrunk.tests))
+        f.write("".join("input: %s\n" % note for note in shrunk.notes))
+        f.write("".join(line[4:] + "\n" for line in studentErrorLines(o.student)))
+        if shrunk.hint:
+            f.write("hint: %s\n" % shrunk.hint)
     return name
