@@ -60,7 +60,12 @@ A CMS task in the italy_yaml layout:
 - task.yaml: `name` (the short name), `title`, `time_limit` (seconds),
   `memory_limit` (MiB), `n_input`, `infile` and `outfile` (the file names
   that a solution reads and writes), `public_testcases` (indices, separated
-  by commas).
+  by commas), `primary_language` (that of statement/statement.pdf; Italian
+  where none is named) and `token_mode` (the current form of the token
+  settings; without it the loader warns of a deprecated form). The loader
+  reads it with a YAML parser and takes each value as it comes: the texts
+  must be strings (`public_testcases: 0` is an integer, and the loader
+  dies on its len()), the counts integers, CMS_TASK_KEYS below.
 - input/inputN.txt and output/outputN.txt for N from 0 to n_input - 1; CMS's
   comparison ignores white space at the ends, so an output holds the
   result's exact bytes.
@@ -83,6 +88,11 @@ import unittest
 import uuid
 import zipfile
 
+try:
+    import yaml
+except ImportError:  # Debian's python3-yaml, which .ci/install-deps installs
+    yaml = None
+
 sys.dont_write_bytecode = True
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -101,6 +111,13 @@ VALID, INVALID = 42, 43
 TEXT_SUFFIXES = (".in", ".ans", ".yaml", ".tex", ".py", ".cpp")
 CASE_NAME = re.compile(r"[A-Za-z0-9_-]+")
 JOBS = 8
+# The keys of task.yaml: (the type that CMS's italy_yaml loader takes the
+# value as, whether a task of ours must have it).
+CMS_TASK_KEYS = {"name": (str, True), "title": (str, True), "primary_language": (str, True),
+                 "time_limit": (float, True), "memory_limit": (int, True), "n_input": (int, True),
+                 "infile": (str, True), "outfile": (str, True), "token_mode": (str, True),
+                 "public_testcases": (str, False)}
+CMS_TOKEN_MODES = ("disabled", "finite", "infinite")
 
 
 def readBytes(path):
@@ -116,6 +133,24 @@ def yamlFields(path):
         if match:
             fields[match[1]] = match[2].strip('"')
     return fields
+
+
+def parsedYaml(test, path):
+    """The YAML file as a YAML parser reads it (skipped where there is none)."""
+    if yaml is None:
+        test.skipTest("no YAML parser: install Debian's python3-yaml (.ci/install-deps does)")
+    with open(path, encoding="utf-8") as text:
+        return yaml.safe_load(text)
+
+
+def checkTypes(test, data, keys, where):
+    """Every key of `data` known, every required one there, each value of its type."""
+    test.assertEqual(set(data) - set(keys), set(), "unknown keys in %s" % where)
+    for key, (kind, required) in keys.items():
+        if key not in data:
+            test.assertFalse(required, "%s has no %s" % (where, key))
+            continue
+        test.assertIs(type(data[key]), kind, "%s: %s: %r" % (where, key, data[key]))
 
 
 class Build:
@@ -483,6 +518,22 @@ class Packages(unittest.TestCase):
         self.assertTrue(readBytes(os.path.join(folder, "task.yaml")).endswith(b"\n"))
         self.checkNothingBeside(folder)
         self.checkCmsChecker(source, folder, inputs)
+
+    def testCmsYaml(self):
+        """task.yaml as CMS's loader reads it: with a YAML parser, each value
+        of the type the loader takes it as."""
+        for program, form, source, folder in self.packagesOf(("cms",)):
+            with self.subTest(program=program, source=source):
+                self.checkMade(program, form, source)
+                task = parsedYaml(self, os.path.join(folder, "task.yaml"))
+                checkTypes(self, task, CMS_TASK_KEYS, "task.yaml")
+                self.assertEqual(task["name"], program)
+                self.assertEqual(task["primary_language"], "en")
+                self.assertIn(task["token_mode"], CMS_TOKEN_MODES)
+                public = task.get("public_testcases", "")
+                indices = [int(index.strip()) for index in public.split(",")] if public else []
+                self.assertTrue(all(0 <= index < task["n_input"] for index in indices), public)
+                self.assertTrue(os.path.isfile(os.path.join(folder, "statement", "statement.pdf")))
 
     def checkCmsChecker(self, source, folder, inputs):
         """With --checker, check/checker, called as CMS calls it, scores 1.0
