@@ -31,6 +31,10 @@ Kattis problem package, legacy format (DOMjudge imports it as well):
   file whose first line names python3.
 - submissions/accepted/: solutions that must be accepted on every case.
 - Every text file ends with a line end; a line end is LF alone.
+- An input is in data/ once (sample, secret and invalid_input together):
+  the judges' tools warn of identical inputs (problemtools: "Identical
+  input files", BAPCtools: "Duplicate test case") unless one is a link,
+  which must be relative and stay inside the package.
 - Files that the format does not name (samples.zip, to hand out) are
   passed over by the judges.
 - A custom output validator (`validation: custom`) is a program in
@@ -323,6 +327,24 @@ class Packages(unittest.TestCase):
                 self.assertEqual(opened.pop() if opened else None, name)
         self.assertEqual(opened, [])
 
+    def checkInputsOnce(self, folder):
+        """No two inputs of data/ alike but as a link; every link relative,
+        inside the package and to a file."""
+        seen = {}
+        data = os.path.join(folder, "data")
+        for root, _, files in os.walk(data):
+            for name in files:
+                path = os.path.join(root, name)
+                if os.path.islink(path):
+                    target = os.readlink(path)
+                    self.assertFalse(os.path.isabs(target), path)
+                    self.assertTrue(os.path.realpath(path).startswith(os.path.realpath(folder) + os.sep), path)
+                    self.assertTrue(os.path.isfile(path), path)
+                elif name.endswith(".in"):
+                    relative = os.path.relpath(path, folder)
+                    self.assertNotIn(readBytes(path), seen, "%s is %s again" % (relative, seen.get(readBytes(path))))
+                    seen[readBytes(path)] = relative
+
     def checkNothingBeside(self, folder):
         beside = [name for name in os.listdir(os.path.dirname(folder))
                   if name.startswith(".%s." % os.path.basename(folder))]
@@ -366,10 +388,15 @@ class Packages(unittest.TestCase):
         samples = self.caseFiles(os.path.join(folder, "data/sample"))
         secret = self.caseFiles(os.path.join(folder, "data/secret"))
         self.assertTrue(secret)
+        self.checkInputsOnce(folder)
         examples = self.passingExamples(program)
         self.assertEqual([data for data, _ in samples.values()], examples)
         if source == "examples":
             self.assertEqual(list(secret.values()), list(samples.values()))
+            for name in secret:
+                for suffix in (".in", ".ans"):
+                    self.assertEqual(os.readlink(os.path.join(folder, "data/secret", name + suffix)),
+                                     "../sample/" + name + suffix)
         cases = list(samples.values()) + list(secret.values())
         for (data, answer), (code, result) in zip(cases, self.answers(program, [d for d, _ in cases])):
             self.assertEqual(code, 0)

@@ -13,7 +13,7 @@ import signal
 from .. import hazards, inputs, layouts, manifest as manifests, progress, runs, staging
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
 from ..programs import UnknownProgram
-from . import checker, cms, kattis, manpage, report, triage
+from . import checker, cms, fates, kattis, manpage, report, triage
 from .contents import Contents, judgedCases
 from .package_files import isOurPackage
 
@@ -120,44 +120,25 @@ def collect(manifest, program, args):
     return samples, judged, skipped
 
 
-def summarySections(verdicts, skipped, program, invalidKept):
-    """The summary's account of the inputs that are not judged inputs."""
-    stops = report.counter(v.outcome.code for v in verdicts if v.status == triage.STOPS)
-    noInput = [(sum(stops.values()), "on which %s stops (run-time error %s)" % (program, report.countsText(stops))),
-               (sum(v.status == triage.LAYOUT for v in verdicts), "not in the strict input layout")]
-    text = [(sum(v.status == triage.TEXT for v in verdicts), "that a text file of the package cannot hold")]
-    passedOver = [(len(skipped), "that %s no input file" % ("is" if len(skipped) == 1 else "are"))]
-    if invalidKept:
-        sections = [("invalid inputs", noInput), ("left out", text)]
-    else:
-        sections = [("left out", noInput + text)]
-    return sections + ([("passed over", passedOver)] if skipped else [])
-
-
-def noteLeftOut(verdicts, skipped):
-    """A note for each input of the user's (not the generated ones) that was
-    left out or rewritten."""
-    for entry in skipped:
-        report.note("passed over %s: %s" % (entry.origin, entry.reason))
-    for verdict in verdicts:
-        if verdict.case.generated:
-            continue
-        if verdict.changes and verdict.status != triage.TEXT:
-            report.note("rewrote %s: %s" % (verdict.case.origin, ", ".join(verdict.changes)))
-        if verdict.status != triage.WRITTEN:
-            report.note("left out %s: %s" % (verdict.case.origin, verdict.reason))
-
-
-def sortInto(contents, verdicts, sampleCount, judgedGiven, format):
+def sortInto(contents, verdicts, sampleCount, format):
     """Puts the verdicts into the package's samples, secret and invalid
-    inputs; without other inputs the samples are the judged ones too."""
-    contents.samples = [v for v in verdicts[:sampleCount] if v.status == triage.WRITTEN]
-    contents.secret = [v for v in verdicts[sampleCount:] if v.status == triage.WRITTEN]
+    inputs, each input once; without other judged inputs the secret cases
+    are the samples. Returns [(verdict, fate)] and the count of the inputs
+    given to be judged."""
+    fates.markDuplicates(verdicts, sampleCount)
+    placed = fates.fates(verdicts, sampleCount, format == kattis.VERSION_2025)
+    contents.samples = [v for v, fate in placed if fate == fates.SAMPLE]
+    contents.secret = [v for v, fate in placed if fate == fates.SECRET]
+    contents.invalid = [v for v, fate in placed if fate == fates.INVALID]
+    judgedGiven = any(v.status != fates.DUPLICATE for v in verdicts[sampleCount:])
     if not judgedGiven and format != "cms":
         contents.secret = list(contents.samples)  # the judge runs only these
-    contents.invalid = [v for v in verdicts if v.status in (triage.STOPS, triage.LAYOUT)]
+        contents.secretIsSamples = True
+    return placed, len(verdicts) - sampleCount if judgedGiven else sampleCount
+
+
+def checkJudged(contents, format, given):
     if not contents.secret and not (format == "cms" and contents.samples):
-        given = len(verdicts) - sampleCount if judgedGiven else sampleCount
         raise Failure("none of the %d inputs could go into the package" % given)
 
 
@@ -216,8 +197,12 @@ def build(args, manifest, program, layout, version):
     try:
         verdicts = runInputs(manifest, program, layout, samples + judged, options)
         contents = Contents(manifest, program, page, layout, version, judge)
-        noteLeftOut(verdicts, skipped)
-        sortInto(contents, verdicts, len(samples), bool(judged), args.format)
+        placed, given = sortInto(contents, verdicts, len(samples), args.format)
+        for entry in skipped:
+            report.note("passed over %s: %s" % (entry.origin, entry.reason))
+        for verdict, fate in placed:
+            fates.note(verdict, fate)
+        checkJudged(contents, args.format, given)
         written = writePackage(stage.temporary, contents, args.format, options)
         staging.commit(stage)
     except BaseException:
@@ -228,7 +213,7 @@ def build(args, manifest, program, layout, version):
     if args.hazards:
         notes += hazardLines(contents, args.format)
     report.summary("%s: %s, in %s" % (program.name, FORMAT_NAMES[args.format], args.output), written,
-                   summarySections(verdicts, skipped, program.name, args.format == kattis.VERSION_2025),
+                   fates.summarySections(placed, skipped, program.name, args.format == kattis.VERSION_2025),
                    codes, notes)
 
 

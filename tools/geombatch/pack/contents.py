@@ -14,6 +14,7 @@ class Contents:
         self.version = version
         self.samples = []  # Verdicts with an answer
         self.secret = []
+        self.secretIsSamples = False  # the samples are the only judged inputs
         self.invalid = []  # Verdicts of inputs that are no judged input
         self.causes = errorCauses(page)  # error number: its cause
         self.checker = checker  # the package's checker (--checker), or None

@@ -27,7 +27,7 @@ import uuid
 
 from . import checker as package_checker, latex, validator
 from .contents import answer, description, judgedCases, numbered
-from .package_files import MARK, writeFile, yamlString, zipBytes
+from .package_files import MARK, writeFile, writeLink, yamlString, zipBytes
 
 LEGACY = "legacy"
 VERSION_2025 = "2025-09"
@@ -63,9 +63,17 @@ def problemYaml(contents, version, title):
 
 
 def writeCases(folder, contents):
+    """The cases; where the samples are the only judged inputs, each secret
+    case is a link to its sample, so that the input is in the package once."""
     for path, verdict in judgedCases(contents, LEGACY):
+        stem = path[:-len(".in")]
+        if contents.secretIsSamples and path.startswith("data/secret/"):
+            sample = "../sample/" + os.path.basename(stem)
+            writeLink(folder, path, sample + ".in")
+            writeLink(folder, stem + ".ans", sample + ".ans")
+            continue
         writeFile(folder, path, verdict.data)
-        writeFile(folder, path[:-len(".in")] + ".ans", answer(verdict) + b"\n")
+        writeFile(folder, stem + ".ans", answer(verdict) + b"\n")
 
 
 def testGroupYaml(contents):

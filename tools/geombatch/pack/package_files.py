@@ -27,6 +27,14 @@ def writeFile(root, relative, data, program=False):
         os.chmod(path, PROGRAM_MODE & ~currentUmask())
 
 
+def writeLink(root, relative, target):
+    """A symbolic link root/relative to `target`, relative to its folder
+    (judges' tools take a link for a case given once)."""
+    path = os.path.join(root, *relative.split("/"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.symlink(target, path)
+
+
 def yamlString(text):
     """`text` as a YAML scalar in double quotes."""
     return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""What geombatch-pack tells of each input, one row a folder of inputs and a
+format: the summary's lines as the user reads them, and that the notes on
+standard error, the summary and the package agree on every input's fate
+(a sample or secret case, an invalid input, left out, passed over), each
+input once in the package.
+
+    python3 tests/pack/summary_test.py BUILD_DIR
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GOOD = b"3\n0 0\n4 0\n0 3\n"
+OTHER = b"4\n0 0\n2 0\n2 2\n0 2\n"
+EXAMPLE = b"4\n0 0\n4 0\n4 3\n0 3\n"  # the example polyarea, on which it writes 12.00
+CRLF = b"3\r\n0 0\r\n4 0\r\n0 3\r\n"
+STOPS = b"3\n0 0\n1e200 0\n0 1e200\n"  # run-time error 205, as the example polyarea-area-too-large
+OVERFLOW = b"3\n0 0\n1e300 0\n0 1e300\n"  # the same error, another input
+MALFORMED = b"3\n0 0\n4,5 0\n0 3\n"  # run-time error 106
+TWO_BLANKS = b"3\n0  0\n4 0\n0 3\n"  # not in the strict layout; polyarea reads it
+PLUS = b"+3\n0 0\n4 0\n0 3\n"  # nor this
+# polyarea's examples: one it reads, one with run-time error 205, one with 106.
+MIXED = {"a.txt": GOOD, "b.txt": CRLF, "c.txt": OVERFLOW, "d.txt": TWO_BLANKS, "e.txt": GOOD,
+         "f.txt": EXAMPLE, "g.txt": PLUS}
+
+# (what, format, the input folder's files, the summary's lines after its
+# first). In the 2025-09 format an input that the validator must reject is
+# kept as an invalid input; CMS holds any input the program ends normally
+# on, CR LF and all.
+CASES = [
+    ("every fate, legacy", "legacy", MIXED, [
+        "  written: 1 sample, 1 secret",
+        "  left out: 8",
+        "    3 on which polyarea stops (run-time error 106: 1, 205: 2)",
+        "    2 not in the strict input layout",
+        "    1 that a text file of the package cannot hold",
+        "    2 the same as an input before it",
+        "  exit codes of the reference: 0: 6, 106: 1, 205: 2"]),
+    ("every fate, 2025-09", "2025-09", MIXED, [
+        "  written: 1 sample, 1 secret, 5 invalid_input",
+        "  invalid inputs: 5",
+        "    3 on which polyarea stops (run-time error 106: 1, 205: 2)",
+        "    2 not in the strict input layout",
+        "  left out: 3",
+        "    1 that a text file of the package cannot hold",
+        "    2 the same as an input before it",
+        "  exit codes of the reference: 0: 6, 106: 1, 205: 2"]),
+    ("every fate, CMS", "cms", MIXED, [
+        "  written: 1 public, 4 other",
+        "  left out: 5",
+        "    3 on which polyarea stops (run-time error 106: 1, 205: 2)",
+        "    2 the same as an input before it",
+        "  exit codes of the reference: 0: 7, 106: 1, 205: 2"]),
+    ("a heading with one kind and one with none", "2025-09", {"a.txt": GOOD}, [
+        "  written: 1 sample, 1 secret, 2 invalid_input",
+        "  invalid inputs: 2 on which polyarea stops (run-time error 106: 1, 205: 1)",
+        "  left out: none",
+        "  exit codes of the reference: 0: 2, 106: 1, 205: 1"]),
+    ("the examples given again: the samples are the judged inputs", "legacy",
+     {"polyarea/input.dat": EXAMPLE, "polyarea-area-too-large/input.dat": STOPS,
+      "polyarea-malformed-number/input.dat": MALFORMED}, [
+        "  written: 1 sample, 1 secret",
+        "  left out: 5",
+        "    2 on which polyarea stops (run-time error 106: 1, 205: 1)",
+        "    3 the same as an input before it",
+        "  exit codes of the reference: 0: 2, 106: 2, 205: 2"]),
+    ("the examples given again, 2025-09", "2025-09",
+     {"polyarea/input.dat": EXAMPLE, "polyarea-area-too-large/input.dat": STOPS,
+      "polyarea-malformed-number/input.dat": MALFORMED}, [
+        "  written: 1 sample, 1 secret, 2 invalid_input",
+        "  invalid inputs: 2 on which polyarea stops (run-time error 106: 1, 205: 1)",
+        "  left out: 3 the same as an input before it",
+        "  exit codes of the reference: 0: 2, 106: 2, 205: 2"]),
+    ("a hidden file and a folder", "legacy", {"a.txt": GOOD, ".notes": b"x\n", "sub/x.txt": OTHER}, [
+        "  written: 1 sample, 1 secret",
+        "  left out: 2 on which polyarea stops (run-time error 106: 1, 205: 1)",
+        "  passed over: 2 that are no input file",
+        "  exit codes of the reference: 0: 2, 106: 1, 205: 1"]),
+]
+NOTE = re.compile(r"geombatch-pack: (left out|invalid input|passed over) (.*?): (.*)")
+
+
+def writeTree(folder, files):
+    for name, data in files.items():
+        path = os.path.join(folder, *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(data)
+
+
+def packageInputs(folder):
+    """{place: [the bytes of each input]} of a package: sample, secret and
+    invalid_input of the Kattis formats, the inputs of a CMS task; and the
+    inputs given once (no link) as (place, name) by their bytes."""
+    places, once = {}, {}
+    for place in ("sample", "secret", "invalid_input"):
+        where = os.path.join(folder, "data", place)
+        for name in sorted(os.listdir(where)) if os.path.isdir(where) else []:
+            if name.endswith(".in"):
+                path = os.path.join(where, name)
+                with open(path, "rb") as data:
+                    places.setdefault(place, []).append(data.read())
+                if not os.path.islink(path):
+                    once.setdefault(places[place][-1], []).append((place, name))
+    where = os.path.join(folder, "input")
+    if os.path.isdir(where):
+        for name in sorted(os.listdir(where)):
+            with open(os.path.join(where, name), "rb") as data:
+                places.setdefault("input", []).append(data.read())
+                once.setdefault(places["input"][-1], []).append(("input", name))
+    return places, once
+
+
+class Summary(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="geombatch-pack-summary-")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def pack(self, form, files):
+        folder = os.path.join(self.work, "inputs-" + form)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.mkdir(folder)
+        writeTree(folder, files)
+        destination = os.path.join(self.work, "package-" + form)
+        shutil.rmtree(destination, ignore_errors=True)
+        run = subprocess.run([os.path.join(BUILD_DIR, "geombatch-pack"), "polyarea", folder, "-o", destination,
+                              "--format", form, "--jobs", "2"], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        return folder, destination, run
+
+    def testTable(self):
+        for what, form, files, expected in CASES:
+            with self.subTest(what):
+                folder, destination, run = self.pack(form, files)
+                lines = run.stdout.splitlines()
+                self.assertEqual(lines[0], "polyarea: %s, in %s" % (
+                    {"legacy": "Kattis problem package, legacy format",
+                     "2025-09": "Kattis problem package, 2025-09 format",
+                     "cms": "CMS task, italy_yaml layout"}[form], destination))
+                self.assertEqual(lines[1:], expected)
+                self.checkFates(form, folder, files, destination, run)
+
+    def checkFates(self, form, folder, files, destination, run):
+        """Each note names a fate that the summary counts and the package
+        shows: an invalid input is in data/invalid_input/, an input left
+        out is not in the package unless as the input it repeats, and every
+        input is in the package at most once but as a link."""
+        notes = [NOTE.fullmatch(line) for line in run.stderr.splitlines()]
+        self.assertNotIn(None, notes, run.stderr)
+        places, once = packageInputs(destination)
+        for data, where in once.items():
+            self.assertEqual(len(where), 1, "the same input twice in the package: %s" % where)
+        fates = {}
+        for note in notes:
+            fate, origin = note[1], note[2]
+            fates[fate] = fates.get(fate, 0) + 1
+            if fate == "passed over":
+                continue
+            with open(origin, "rb") as given:
+                data = given.read()
+            if fate == "invalid input":
+                self.assertIn(data, places.get("invalid_input", []), origin)
+            elif "the same input as" not in note[3]:
+                self.assertNotIn(data, once, origin)
+        for heading, fate in (("invalid inputs", "invalid input"), ("left out", LEFT_OUT_NOTE),
+                              ("passed over", "passed over")):
+            match = re.search(r"^  %s: (none|\d+)" % heading, run.stdout, re.M)
+            counted = 0 if match is None or match[1] == "none" else int(match[1])
+            self.assertEqual(fates.get(fate, 0), counted, heading)
+
+
+LEFT_OUT_NOTE = "left out"
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: summary_test.py BUILD_DIR")
+    BUILD_DIR = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
