@@ -69,6 +69,11 @@ CASES = [
      "--hundredths and --team-message go with --checker"),
     ("hundredths that are no count", ["polyarea", "-o", "W/out", "--checker", "--hundredths", "-1"], 2,
      "'-1' is not a whole number of hundredths"),
+    ("credits for CMS", ["polyarea", "-o", "W/out", "--format", "cms", "--author", "Ann"], 2,
+     "--license, --author and --source are for the Kattis formats"),
+    ("an author with no name", ["polyarea", "-o", "W/out", "--author", " "], 2, "--author ' ' is no name"),
+    ("a licence the formats do not know", ["polyarea", "-o", "W/out", "--license", "mit"], 2,
+     "argument --license: invalid choice: 'mit'"),
     ("a team message for CMS", ["polyarea", "-o", "W/out", "--format", "cms", "--checker", "--team-message"], 2,
      "--team-message is for the Kattis formats"),
 ]

@@ -122,6 +122,18 @@ CMS_TASK_KEYS = {"name": (str, True), "title": (str, True), "primary_language": 
                  "infile": (str, True), "outfile": (str, True), "token_mode": (str, True),
                  "public_testcases": (str, False)}
 CMS_TOKEN_MODES = ("disabled", "finite", "infinite")
+# The keys of problem.yaml (type, required), as the judges' tools read them:
+# problemtools' model of the legacy format forbids any other key (a time
+# limit among them, which that format leaves to the judge), and takes
+# `author`, `source` and `validator_flags` as texts; the 2025-09 format's
+# credits are a map of lists, its limits a map of numbers.
+LEGACY_KEYS = {"name": (str, True), "uuid": (str, True), "author": (str, True), "source": (str, True),
+               "license": (str, True), "rights_owner": (str, False), "validation": (str, True),
+               "validator_flags": (str, False)}
+KEYS_2025 = {"problem_format_version": (str, True), "type": (str, True), "name": (dict, True),
+             "uuid": (str, True), "credits": (dict, True), "source": (str, True), "license": (str, True),
+             "rights_owner": (str, False), "limits": (dict, True)}
+LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
 
 
 def readBytes(path):
@@ -371,11 +383,7 @@ class Packages(unittest.TestCase):
             self.assertNotIn("validator_flags", problem)
             uuid.UUID(problem["uuid"])
             self.assertIn("en:", readBytes(os.path.join(folder, "problem.yaml")).decode())
-            if flags == []:
-                self.assertFalse(os.path.exists(groupYaml))
-            else:
-                arguments = ["case_sensitive"] if flags is None else ['"%s"' % f for f in flags]
-                self.assertEqual(yamlFields(groupYaml), {"output_validator_args": "[%s]" % ", ".join(arguments)})
+            self.assertEqual(os.path.exists(groupYaml), flags != [])
             statement = "statement/problem.en.tex"
         tex = readBytes(os.path.join(folder, statement)).decode("utf-8")
         self.assertTrue(tex.startswith("\\problemname{"), tex[:40])
@@ -545,6 +553,46 @@ class Packages(unittest.TestCase):
         self.assertTrue(readBytes(os.path.join(folder, "task.yaml")).endswith(b"\n"))
         self.checkNothingBeside(folder)
         self.checkCmsChecker(source, folder, inputs)
+
+    def testKattisYaml(self):
+        """problem.yaml and data/test_group.yaml as the judges read them: with
+        a YAML parser, each value of its type; a licence the formats know
+        and, but in the public domain, an owner of its rights; the time
+        limit a whole number of seconds (legacy: in .timelimit, which
+        DOMjudge reads); the output validator's arguments both as the
+        2025-09 format's list and as the text that DOMjudge reads."""
+        for program, form, source, folder in self.packagesOf(("legacy", "2025-09")):
+            with self.subTest(program=program, form=form, source=source):
+                self.checkMade(program, form, source)
+                problem = parsedYaml(self, os.path.join(folder, "problem.yaml"))
+                checkTypes(self, problem, LEGACY_KEYS if form == "legacy" else KEYS_2025, "problem.yaml")
+                uuid.UUID(problem["uuid"])
+                self.assertIn(problem["license"], LICENSES)
+                self.assertEqual(problem["license"] == "public domain", "rights_owner" not in problem)
+                if form == "legacy":
+                    self.assertTrue(problem["author"])
+                    limit = int(readBytes(os.path.join(folder, ".timelimit")).decode("ascii"))
+                else:
+                    self.assertEqual(problem["problem_format_version"], "2025-09")
+                    self.assertEqual(set(problem["name"]), {"en"})
+                    self.assertEqual(set(problem["credits"]), {"authors"})
+                    self.assertTrue(problem["credits"]["authors"])
+                    self.assertTrue(all(type(a) is str for a in problem["credits"]["authors"]))
+                    self.assertEqual(set(problem["limits"]), {"time_limit"})
+                    limit = problem["limits"]["time_limit"]
+                    self.assertIs(type(limit), int)
+                    self.assertFalse(os.path.exists(os.path.join(folder, ".timelimit")))
+                    self.checkTestGroup(os.path.join(folder, "data/test_group.yaml"), checkerFlags(form, source))
+                self.assertGreaterEqual(limit, 1)
+
+    def checkTestGroup(self, path, flags):
+        if flags == []:
+            self.assertFalse(os.path.exists(path))
+            return
+        group = parsedYaml(self, path)
+        arguments = ["case_sensitive"] if flags is None else flags
+        self.assertEqual(group, {"output_validator_args": arguments,
+                                 "output_validator_flags": " ".join(arguments)})
 
     def testCmsYaml(self):
         """task.yaml as CMS's loader reads it: with a YAML parser, each value

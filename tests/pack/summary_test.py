@@ -124,7 +124,7 @@ class Summary(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def pack(self, form, files):
+    def pack(self, form, files, options=()):
         folder = os.path.join(self.work, "inputs-" + form)
         shutil.rmtree(folder, ignore_errors=True)
         os.mkdir(folder)
@@ -132,7 +132,7 @@ class Summary(unittest.TestCase):
         destination = os.path.join(self.work, "package-" + form)
         shutil.rmtree(destination, ignore_errors=True)
         run = subprocess.run([os.path.join(BUILD_DIR, "geombatch-pack"), "polyarea", folder, "-o", destination,
-                              "--format", form, "--jobs", "2"], capture_output=True, text=True)
+                              "--format", form, "--jobs", "2"] + list(options), capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stderr)
         return folder, destination, run
 
@@ -145,8 +145,60 @@ class Summary(unittest.TestCase):
                     {"legacy": "Kattis problem package, legacy format",
                      "2025-09": "Kattis problem package, 2025-09 format",
                      "cms": "CMS task, italy_yaml layout"}[form], destination))
-                self.assertEqual(lines[1:], expected)
+                self.assertEqual(lines[1:len(expected) + 1], expected)
+                self.assertEqual(lines[len(expected) + 1:] != [], form != "cms")
+                if form != "cms":
+                    self.assertRegex(lines[-2], r"^  time limit: 1 s \(5 times the reference's slowest run here,"
+                                                r" \d+\.\d{3} s, in whole seconds\)$")
+                    self.assertRegex(lines[-1], r"^  credits: licence permission \(--license\), author the geombatch"
+                                                r" authors \(--author\), source geombatch \S+ \(--source\)$")
                 self.checkFates(form, folder, files, destination, run)
+
+    def testCredits(self):
+        """--license, --author (again for more) and --source: in the summary
+        and in problem.yaml; the rights owner the authors, but for a problem
+        in the public domain, which has none."""
+        options = ["--license", "public domain", "--author", "Ann Example <ann@example.org>",
+                   "--author", "Bob", "--source", "Course \"7\""]
+        for form, lines in (("legacy", ['author: "Ann Example <ann@example.org>, Bob"', 'source: "Course \\"7\\""',
+                                        'license: "public domain"']),
+                            ("2025-09", ['  authors: ["Ann Example <ann@example.org>", "Bob"]',
+                                         'source: "Course \\"7\\""', 'license: "public domain"'])):
+            with self.subTest(form):
+                _, destination, run = self.pack(form, {"a.txt": GOOD}, options)
+                self.assertIn('  credits: licence public domain (--license), author Ann Example <ann@example.org>'
+                              ' and Bob (--author), source Course "7" (--source)\n', run.stdout)
+                with open(os.path.join(destination, "problem.yaml"), encoding="utf-8") as problem:
+                    text = problem.read().splitlines()
+                for line in lines:
+                    self.assertIn(line, text)
+                self.assertFalse([line for line in text if line.startswith("rights_owner")])
+        _, destination, _ = self.pack("legacy", {"a.txt": GOOD}, ["--author", "Ann"])
+        with open(os.path.join(destination, "problem.yaml"), encoding="utf-8") as problem:
+            self.assertIn('rights_owner: "Ann"', problem.read().splitlines())
+
+    def testIdentifier(self):
+        """A package built again, with other inputs, in another folder of the
+        same name, or in the other Kattis format, is the same problem to a
+        judge (the same uuid); another name or program is another."""
+        def uuidOf(program, parent, name, inputs, form="legacy"):
+            folder = os.path.join(self.work, "in-" + parent)
+            shutil.rmtree(folder, ignore_errors=True)
+            writeTree(folder, inputs)
+            destination = os.path.join(self.work, parent, name)
+            os.makedirs(os.path.dirname(destination), exist_ok=True)
+            shutil.rmtree(destination, ignore_errors=True)
+            run = subprocess.run([os.path.join(BUILD_DIR, "geombatch-pack"), program, folder, "-o", destination,
+                                  "--format", form], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            with open(os.path.join(destination, "problem.yaml"), encoding="utf-8") as problem:
+                return re.search(r"^uuid: (\S+)$", problem.read(), re.M)[1]
+
+        first = uuidOf("polyarea", "a", "area", {"a.txt": GOOD})
+        self.assertEqual(uuidOf("polyarea", "b", "area", {"b.txt": OTHER}), first)
+        self.assertEqual(uuidOf("polyarea", "c", "area", {"a.txt": GOOD}, "2025-09"), first)
+        self.assertNotEqual(uuidOf("polyarea", "a", "area2", {"a.txt": GOOD}), first)
+        self.assertNotEqual(uuidOf("crossarea", "a", "area", {"a.txt": b"1 1 4 1 1 5\n"}), first)
 
     def checkFates(self, form, folder, files, destination, run):
         """Each note names a fate that the summary counts and the package

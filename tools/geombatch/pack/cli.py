@@ -13,7 +13,7 @@ import signal
 from .. import hazards, inputs, layouts, manifest as manifests, progress, runs, staging
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
 from ..programs import UnknownProgram
-from . import checker, cms, fates, kattis, manpage, report, triage
+from . import checker, cms, fates, kattis, manpage, metadata, report, triage
 from .contents import Contents, judgedCases
 from .package_files import isOurPackage
 
@@ -36,7 +36,8 @@ def parser(version, programs):
         prog="geombatch-pack",
         usage="geombatch-pack PROGRAM [INPUT_FOLDER] -o DEST [--format legacy|2025-09|cms]\n"
               "                      [--generate N [--seed S]] [--normalize] [--replace]\n"
-              "                      [--checker [--hundredths N] [--team-message]] [--hazards]",
+              "                      [--checker [--hundredths N] [--team-message]] [--hazards]\n"
+              "                      [--license L] [--author NAME]... [--source TEXT]",
         description="Makes a problem package for a judging system from a folder of inputs for"
                     " PROGRAM (%s), or from generated ones; the program itself gives every"
                     " answer. Without INPUT_FOLDER and --generate, the program's examples are the"
@@ -70,6 +71,14 @@ def parser(version, programs):
     parse.add_argument("--hazards", action="store_true",
                        help="add to the summary the judged cases whose result a binary64 program"
                             " may legitimately print otherwise (rounding hazards)")
+    parse.add_argument("--license", choices=metadata.LICENSES,
+                       help="the problem's licence, for the Kattis formats (default: %s)" % metadata.DEFAULT_LICENSE)
+    parse.add_argument("--author", metavar="NAME", action="append",
+                       help="an author of the problem, for the Kattis formats, and its rights owner"
+                            " (again for more; default: %s)" % metadata.DEFAULT_AUTHOR)
+    parse.add_argument("--source", metavar="TEXT",
+                       help="where the problem comes from, a contest or a course, for the Kattis formats"
+                            " (default: geombatch and its version)")
     parse.add_argument("--jobs", metavar="N", type=positive, default=DEFAULT_JOBS,
                        help="runs of the reference at a time (default: the processors, at most 8)")
     parse.add_argument("--time-limit", metavar="SECONDS", type=seconds,
@@ -101,6 +110,11 @@ def checkArguments(parse, args, known):
         parse.error("--hundredths and --team-message go with --checker")
     if args.format == "cms" and args.team_message:
         parse.error("--team-message is for the Kattis formats: CMS shows the checker's message itself")
+    if args.format == "cms" and (args.license or args.author or args.source):
+        parse.error("--license, --author and --source are for the Kattis formats: a CMS task has none")
+    for author in args.author or []:
+        if not author.strip():
+            parse.error("--author %r is no name" % author)
 
 
 def collect(manifest, program, args):
@@ -175,6 +189,14 @@ def packageChecker(args, manifest):
     return checker.Checker(manifest.checkerSource, args.hundredths, args.team_message)
 
 
+def kattisNotes(contents):
+    """The summary's lines on what a Kattis package says of the problem."""
+    slowest = max(v.seconds for v in contents.samples + contents.secret)
+    return ["time limit: %d s (%d times the reference's slowest run here, %.3f s, in whole seconds)"
+            % (contents.timeLimit, metadata.TIME_MULTIPLIER, slowest),
+            "credits: " + contents.credits.describe()]
+
+
 def hazardLines(contents, format):
     """The rounding-hazard report of the package's judged cases."""
     named = [(name, verdict.data) for name, verdict in judgedCases(contents, format)]
@@ -196,13 +218,18 @@ def build(args, manifest, program, layout, version):
         args.replace, isOurPackage, "a package that geombatch-pack made", "--replace"))
     try:
         verdicts = runInputs(manifest, program, layout, samples + judged, options)
-        contents = Contents(manifest, program, page, layout, version, judge)
+        contents = Contents(manifest, program, page, layout, version, judge,
+                            os.path.basename(os.path.normpath(os.path.abspath(args.output))),
+                            metadata.Credits(args.license or metadata.DEFAULT_LICENSE,
+                                             args.author or [metadata.DEFAULT_AUTHOR],
+                                             args.source or metadata.defaultSource(version)))
         placed, given = sortInto(contents, verdicts, len(samples), args.format)
         for entry in skipped:
             report.note("passed over %s: %s" % (entry.origin, entry.reason))
         for verdict, fate in placed:
             fates.note(verdict, fate)
         checkJudged(contents, args.format, given)
+        contents.timeLimit = metadata.timeLimit([v.seconds for v in contents.samples + contents.secret])
         written = writePackage(stage.temporary, contents, args.format, options)
         staging.commit(stage)
     except BaseException:
@@ -210,6 +237,8 @@ def build(args, manifest, program, layout, version):
         raise
     codes = report.counter(v.outcome.code for v in verdicts if v.outcome is not None)
     notes = [] if judge is None else ["checker: " + judge.describe()]
+    if args.format != "cms":
+        notes += kattisNotes(contents)
     if args.hazards:
         notes += hazardLines(contents, args.format)
     report.summary("%s: %s, in %s" % (program.name, FORMAT_NAMES[args.format], args.output), written,

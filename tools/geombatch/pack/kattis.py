@@ -1,7 +1,9 @@
 """A problem package of the Kattis format, in its legacy version (which
 DOMjudge imports as well) or its 2025-09 version.
 
-    problem.yaml                  the problem's name and how answers are judged
+    problem.yaml                  the problem's name, credits and identifier, how
+                                  answers are judged, (2025-09) its time limit
+    .timelimit                    (legacy) the time limit, for DOMjudge
     problem_statement/problem.en.tex   (2025-09: statement/problem.en.tex)
     data/sample/NAME.in, .ans     the examples
     data/secret/NAME.in, .ans     the judged inputs
@@ -23,15 +25,16 @@ final line end does not matter to it either.
 """
 
 import os
-import uuid
 
-from . import checker as package_checker, latex, validator
+from . import checker as package_checker, latex, metadata, validator
 from .contents import answer, description, judgedCases, numbered
 from .package_files import MARK, writeFile, writeLink, yamlString, zipBytes
 
 LEGACY = "legacy"
 VERSION_2025 = "2025-09"
 VALIDATOR_NAME = "strict_layout.py"
+# The time limit of a legacy package, in seconds, where DOMjudge reads it.
+TIME_LIMIT_FILE = ".timelimit"
 
 
 def validatorSource(layout):
@@ -43,23 +46,42 @@ def validatorSource(layout):
             + "\n\nLAYOUT = %r\n\nif __name__ == \"__main__\":\n    sys.exit(validate(LAYOUT))\n" % layout)
 
 
-def problemUuid(contents):
-    """The same for the same program and inputs, another for other inputs."""
-    key = "\n".join([contents.program.name] + [v.data.hex() for v in contents.samples + contents.secret])
-    return str(uuid.uuid5(uuid.NAMESPACE_URL, "geombatch-pack:" + key))
+def creditLines(contents, version):
+    """The problem's identifier and credits, as problem.yaml of `version`
+    writes them: the legacy format's `author` is a text, the 2025-09
+    format's `credits: authors:` a list."""
+    credits = contents.credits
+    lines = ["uuid: %s" % metadata.problemUuid(contents.program.name, contents.packageName)]
+    if version == LEGACY:
+        lines.append("author: %s" % yamlString(", ".join(credits.authors)))
+    else:
+        lines += ["credits:", "  authors: [%s]" % ", ".join(yamlString(a) for a in credits.authors)]
+    lines += ["source: %s" % yamlString(credits.source), "license: %s" % yamlString(credits.license)]
+    if credits.rightsOwner is not None:
+        lines.append("rights_owner: %s" % yamlString(credits.rightsOwner))
+    return lines
 
 
 def problemYaml(contents, version, title):
-    mark = "%s %s from %s: a Kattis problem package, %s format\n" % (
-        MARK, contents.version, contents.program.name, version)
+    """problem.yaml. The legacy format has no time limit of its own (Kattis
+    sets one from the accepted submissions; DOMjudge reads .timelimit), the
+    2025-09 format states it in `limits`."""
+    lines = ["%s %s from %s: a Kattis problem package, %s format" % (
+        MARK, contents.version, contents.program.name, version)]
     if version == LEGACY:
-        if contents.checker is None:
-            return mark + "name: %s\nvalidation: default\nvalidator_flags: case_sensitive\n" % yamlString(title)
-        flags = contents.checker.flags()
-        return mark + "name: %s\nvalidation: custom\n%s" % (
-            yamlString(title), "validator_flags: %s\n" % " ".join(flags) if flags else "")
-    return mark + ("problem_format_version: %s\ntype: pass-fail\nname:\n  en: %s\nuuid: %s\n"
-                   % (VERSION_2025, yamlString(title), problemUuid(contents)))
+        lines.append("name: %s" % yamlString(title))
+    else:
+        lines += ["problem_format_version: %s" % yamlString(VERSION_2025), "type: pass-fail",
+                  "name:", "  en: %s" % yamlString(title)]
+    lines += creditLines(contents, version)
+    if version == LEGACY:
+        flags = ["case_sensitive"] if contents.checker is None else contents.checker.flags()
+        lines.append("validation: %s" % ("default" if contents.checker is None else "custom"))
+        if flags:
+            lines.append("validator_flags: %s" % yamlString(" ".join(flags)))
+    else:
+        lines += ["limits:", "  time_limit: %d" % contents.timeLimit]
+    return "\n".join(lines) + "\n"
 
 
 def writeCases(folder, contents):
@@ -78,11 +100,14 @@ def writeCases(folder, contents):
 
 def testGroupYaml(contents):
     """data/test_group.yaml of the 2025-09 format: the output validator's
-    arguments, or None where it takes none."""
-    if contents.checker is None:
-        return "output_validator_args: [case_sensitive]\n"
-    flags = contents.checker.flags()
-    return "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags) if flags else None
+    arguments, or None where it takes none. They are said twice: as the
+    format's list, `output_validator_args`, and as the text that DOMjudge
+    reads, `output_validator_flags` (its name in a draft of the format)."""
+    flags = ["case_sensitive"] if contents.checker is None else contents.checker.flags()
+    if not flags:
+        return None
+    return "output_validator_args: [%s]\noutput_validator_flags: %s\n" % (
+        ", ".join(yamlString(f) for f in flags), yamlString(" ".join(flags)))
 
 
 def writeKattis(folder, contents, version):
@@ -90,6 +115,8 @@ def writeKattis(folder, contents, version):
     program = contents.program
     title = latex.titleOf(contents.page)
     writeFile(folder, "problem.yaml", problemYaml(contents, version, title))
+    if version == LEGACY:
+        writeFile(folder, TIME_LIMIT_FILE, "%d\n" % contents.timeLimit)
     statementFolder = "problem_statement" if version == LEGACY else "statement"
     writeFile(folder, statementFolder + "/problem.en.tex",
               latex.statementTex(contents.page, contents.layout, program.inputName,

@@ -36,8 +36,15 @@ def writeLink(root, relative, target):
 
 
 def yamlString(text):
-    """`text` as a YAML scalar in double quotes."""
-    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+    """`text` as a YAML scalar in double quotes; a character that YAML
+    holds no plain one (a control character) written as an escape."""
+    def escaped(char):
+        if char in '\\"':
+            return "\\" + char
+        if ord(char) < 0x20 or 0x7F <= ord(char) <= 0x9F:
+            return "\\x%02X" % ord(char)
+        return char
+    return '"%s"' % "".join(escaped(char) for char in text)
 
 
 def zipBytes(members):
