@@ -21,7 +21,9 @@ Kattis problem package, legacy format (DOMjudge imports it as well):
   matter (without the flag space_change_sensitive). It ignores letter case
   unless `validator_flags` holds case_sensitive.
 - problem_statement/problem.en.tex: the statement in LaTeX, beginning with
-  \\problemname{...}; the judge's tools add the samples to it.
+  \\problemname{...}; the judge's tools add the samples to it. DOMjudge's
+  importer reads no LaTeX: it takes problem_statement/problem.pdf, .html or
+  .txt (the first there), in either version of the format.
 - data/sample/ and data/secret/: test cases, NAME.in with NAME.ans beside
   it; the samples are judged as well and shown to contestants. Names are
   letters, digits, "-" and "_"; cases run in the order of their names.
@@ -387,6 +389,11 @@ class Packages(unittest.TestCase):
             statement = "statement/problem.en.tex"
         tex = readBytes(os.path.join(folder, statement)).decode("utf-8")
         self.assertTrue(tex.startswith("\\problemname{"), tex[:40])
+        title = re.match(r"\\problemname\{(.*)\}", tex)[1]
+        self.assertTrue(readBytes(os.path.join(folder, "problem_statement/problem.pdf")).startswith(b"%PDF-"))
+        html = readBytes(os.path.join(folder, "problem_statement/problem.html")).decode("utf-8")
+        self.assertIn("<h1 align=\"center\">%s</h1>" % title, html)
+        self.assertIn("<h2>Input", html)
         for section in ("Input", "Output"):
             self.assertIn("\\section*{%s}" % section, tex)
         self.checkLatexPairs(tex)

@@ -10,7 +10,9 @@ generated cases, the runs, the staging, the progress line and the hazards).
     fates         where each input goes, once, as the package and the notes tell
     contents      what goes into a package, whatever its format
     manpage       a program's manual page, read from its roff source
-    latex         the statement of a Kattis package
+    statement     the statement of a Kattis package: its sections and blocks
+    latex         the statement in LaTeX
+    statement_roff   the statement in roff, typeset as PDF and HTML
     kattis, cms   the two formats
     package_files the writing of a package's files
     report        the notes and the summary

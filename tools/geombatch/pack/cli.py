@@ -207,8 +207,8 @@ def hazardLines(contents, format):
 def build(args, manifest, program, layout, version):
     options = Options(args)
     page = manpage.readPage(program.page)
-    if args.format == "cms" and not manpage.groffAvailable():
-        raise Failure("a CMS task's statement is typeset by groff, which is not installed")
+    if not manpage.groffAvailable():
+        raise Failure("a package's statement is typeset by groff, which is not installed")
     judge = packageChecker(args, manifest)
     samples, judged, skipped = collect(manifest, program, args)
     if not samples and not judged:

@@ -5,6 +5,7 @@ DOMjudge imports as well) or its 2025-09 version.
                                   answers are judged, (2025-09) its time limit
     .timelimit                    (legacy) the time limit, for DOMjudge
     problem_statement/problem.en.tex   (2025-09: statement/problem.en.tex)
+    problem_statement/problem.pdf, problem.html   the same typeset by groff, for DOMjudge
     data/sample/NAME.in, .ans     the examples
     data/secret/NAME.in, .ans     the judged inputs
     data/invalid_input/NAME.in, NAME.yaml   (2025-09 only) inputs the validator
@@ -26,13 +27,16 @@ final line end does not matter to it either.
 
 import os
 
-from . import checker as package_checker, latex, metadata, validator
+from . import checker as package_checker, latex, metadata, statement_roff, validator
 from .contents import answer, description, judgedCases, numbered
 from .package_files import MARK, writeFile, writeLink, yamlString, zipBytes
 
 LEGACY = "legacy"
 VERSION_2025 = "2025-09"
 VALIDATOR_NAME = "strict_layout.py"
+# Where DOMjudge takes a statement, in either version: problem.pdf, or
+# problem.html, typeset by groff.
+TYPESET_FOLDER = "problem_statement"
 # The time limit of a legacy package, in seconds, where DOMjudge reads it.
 TIME_LIMIT_FILE = ".timelimit"
 
@@ -118,9 +122,10 @@ def writeKattis(folder, contents, version):
     if version == LEGACY:
         writeFile(folder, TIME_LIMIT_FILE, "%d\n" % contents.timeLimit)
     statementFolder = "problem_statement" if version == LEGACY else "statement"
-    writeFile(folder, statementFolder + "/problem.en.tex",
-              latex.statementTex(contents.page, contents.layout, program.inputName,
-                                 contents.manifest.result, title))
+    statement = (contents.page, contents.layout, program.inputName, contents.manifest.result, title)
+    writeFile(folder, statementFolder + "/problem.en.tex", latex.statementTex(*statement))
+    for name, data in statement_roff.statementFiles(*statement).items():
+        writeFile(folder, "%s/%s" % (TYPESET_FOLDER, name), data)
     writeCases(folder, contents)
     written = [("sample", len(contents.samples)), ("secret", len(contents.secret))]
     if contents.checker is not None:
