@@ -54,6 +54,9 @@ The 2025-09 version of the format:
 - The statement is statement/problem.en.tex.
 - The default output validator's arguments are `output_validator_args`, a
   list, in data/test_group.yaml, which holds for every test group below.
+  DOMjudge reads instead `output_validator_flags`, a text (a list is a
+  type error there), and only in the test_group.yaml of a case's own
+  folder (data/sample/, data/secret/), without inheritance.
 - data/invalid_input/: inputs that every input validator must reject, each
   NAME.in without an answer; a test case's NAME.yaml may give its
   `description`.
@@ -309,8 +312,9 @@ class Packages(unittest.TestCase):
         return [data for data, (code, _) in zip(inputs, self.answers(program, inputs)) if code == 0]
 
     def caseFiles(self, folder):
-        """{name: (the .in's bytes, the .ans's bytes)}; every .in has its .ans."""
-        names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        """{name: (the .in's bytes, the .ans's bytes)}; every .in has its .ans,
+        and the folder holds nothing else but its group's test_group.yaml."""
+        names = sorted(name for name in os.listdir(folder) if name != "test_group.yaml") if os.path.isdir(folder) else []
         ins = {name[:-3] for name in names if name.endswith(".in")}
         anss = {name[:-4] for name in names if name.endswith(".ans")}
         self.assertEqual(ins, anss, folder)
@@ -589,17 +593,21 @@ class Packages(unittest.TestCase):
                     limit = problem["limits"]["time_limit"]
                     self.assertIs(type(limit), int)
                     self.assertFalse(os.path.exists(os.path.join(folder, ".timelimit")))
-                    self.checkTestGroup(os.path.join(folder, "data/test_group.yaml"), checkerFlags(form, source))
+                    self.checkTestGroup(folder, checkerFlags(form, source))
                 self.assertGreaterEqual(limit, 1)
 
-    def checkTestGroup(self, path, flags):
-        if flags == []:
-            self.assertFalse(os.path.exists(path))
-            return
-        group = parsedYaml(self, path)
-        arguments = ["case_sensitive"] if flags is None else flags
-        self.assertEqual(group, {"output_validator_args": arguments,
-                                 "output_validator_flags": " ".join(arguments)})
+    def checkTestGroup(self, folder, flags):
+        """The arguments as the format's list for every group, and as the
+        text that DOMjudge reads in each judged case's own group."""
+        paths = {"": "output_validator_args", "sample": "output_validator_flags",
+                 "secret": "output_validator_flags"}
+        for group, key in paths.items():
+            path = os.path.join(folder, "data", group, "test_group.yaml")
+            if flags == []:
+                self.assertFalse(os.path.exists(path), path)
+                continue
+            arguments = ["case_sensitive"] if flags is None else flags
+            self.assertEqual(parsedYaml(self, path), {key: arguments if group == "" else " ".join(arguments)}, path)
 
     def testCmsYaml(self):
         """task.yaml as CMS's loader reads it: with a YAML parser, each value

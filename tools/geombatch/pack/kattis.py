@@ -10,7 +10,8 @@ DOMjudge imports as well) or its 2025-09 version.
     data/secret/NAME.in, .ans     the judged inputs
     data/invalid_input/NAME.in, NAME.yaml   (2025-09 only) inputs the validator
                                   must reject, each with its description
-    data/test_group.yaml          (2025-09 only) the output validator's arguments
+    data/test_group.yaml          (2025-09 only) the output validator's arguments,
+    data/sample/, secret/test_group.yaml   and the same for DOMjudge
     input_validators/strict_layout.py   exit 42 valid, 43 invalid
     output_validators/geombatch_check/  (legacy, with --checker) the checker's source
     output_validator/             (2025-09, with --checker) the same
@@ -102,16 +103,20 @@ def writeCases(folder, contents):
         writeFile(folder, stem + ".ans", answer(verdict) + b"\n")
 
 
-def testGroupYaml(contents):
-    """data/test_group.yaml of the 2025-09 format: the output validator's
-    arguments, or None where it takes none. They are said twice: as the
-    format's list, `output_validator_args`, and as the text that DOMjudge
-    reads, `output_validator_flags` (its name in a draft of the format)."""
+def testGroupFiles(contents):
+    """{path: text} of the 2025-09 format's test_group.yaml files, which give
+    the output validator's arguments (none where it takes none): the
+    format's list, `output_validator_args`, in data/test_group.yaml, which
+    holds for every group below it; and for DOMjudge, which reads the text
+    `output_validator_flags` (a draft's name) only from a case's own group,
+    the same in data/sample/ and data/secret/."""
     flags = ["case_sensitive"] if contents.checker is None else contents.checker.flags()
     if not flags:
-        return None
-    return "output_validator_args: [%s]\noutput_validator_flags: %s\n" % (
-        ", ".join(yamlString(f) for f in flags), yamlString(" ".join(flags)))
+        return {}
+    files = {"data/test_group.yaml": "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags)}
+    for group in ("sample", "secret"):
+        files["data/%s/test_group.yaml" % group] = "output_validator_flags: %s\n" % yamlString(" ".join(flags))
+    return files
 
 
 def writeKattis(folder, contents, version):
@@ -131,9 +136,8 @@ def writeKattis(folder, contents, version):
     if contents.checker is not None:
         package_checker.writeKattisChecker(folder, contents.checker, version == LEGACY)
     if version == VERSION_2025:
-        groupYaml = testGroupYaml(contents)
-        if groupYaml is not None:
-            writeFile(folder, "data/test_group.yaml", groupYaml)
+        for path, text in testGroupFiles(contents).items():
+            writeFile(folder, path, text)
         for name, verdict in numbered(contents.invalid):
             writeFile(folder, "data/invalid_input/%s.in" % name, verdict.data)
             writeFile(folder, "data/invalid_input/%s.yaml" % name,
