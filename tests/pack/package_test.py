@@ -425,6 +425,8 @@ class Packages(unittest.TestCase):
         self.assertTrue(os.access(validator, os.X_OK))
         self.assertTrue(readBytes(validator).startswith(b"#!/usr/bin/env python3\n"))
         self.assertEqual(set(self.validate(validator, [data for data, _ in cases])), {VALID})
+        if source == "examples":
+            self.checkControlBytes(validator, cases[0][0])
 
         invalidFolder = os.path.join(folder, "data/invalid_input")
         if form == "legacy":
@@ -441,6 +443,18 @@ class Packages(unittest.TestCase):
         for index, (data, answer) in enumerate(samples.values(), start=1):
             expected += [("%d.in" % index, data), ("%d.ans" % index, answer)]
         self.assertEqual(members, expected)
+
+    def checkControlBytes(self, validator, sample):
+        """The package's copy of the validator rejects every control byte
+        but LF, and DEL, in a valid input, and says it is the byte."""
+        def one(byte):
+            run = subprocess.run([validator], input=sample[:1] + bytes([byte]) + sample[1:], capture_output=True)
+            return run.returncode, run.stdout.decode("ascii")
+        bytesTried = [byte for byte in list(range(0x20)) + [0x7F] if byte != 0x0A]
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+            for byte, (code, said) in zip(bytesTried, pool.map(one, bytesTried)):
+                self.assertEqual(code, INVALID, byte)
+                self.assertIn("a CR byte" if byte == 0x0D else "byte 0x%02X" % byte, said)
 
     def checkAccepted(self, program, folder, cases):
         """submissions/accepted/ holds the one-file source of the
