@@ -76,7 +76,7 @@ def problemYaml(contents, version, title):
     if version == LEGACY:
         lines.append("name: %s" % yamlString(title))
     else:
-        lines += ["problem_format_version: %s" % yamlString(VERSION_2025), "type: pass-fail",
+        lines += ["problem_format_version: %s" % VERSION_2025, "type: pass-fail",
                   "name:", "  en: %s" % yamlString(title)]
     lines += creditLines(contents, version)
     if version == LEGACY:
