@@ -141,6 +141,31 @@ KEYS_2025 = {"problem_format_version": (str, True), "type": (str, True), "name":
 LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
 
 
+def beforeLastLineEnd(data, text):
+    return data[:-1] + text + b"\n" if data.endswith(b"\n") else data + text
+
+
+# What the judges' tools make of a valid input and expect every input
+# validator to reject (problemtools' junk modifications, BAPCtools' invalid
+# generators), as far as we keep to them. Trailing zeros after a decimal
+# point (problemtools adds ten) are not among them: 3.10 is how a setter
+# writes a coordinate with two decimals, and the layout takes it.
+JUDGES_INVALIDATIONS = [
+    ("spaces added where there already is whitespace", lambda d: re.sub(rb"\s", lambda m: m[0] + b" ", d)),
+    ("spaces added to the end of a line", lambda d: d.replace(b"\n", b"\n ")),
+    ("newlines added where there already are newlines", lambda d: d.replace(b"\n", b"\n\n")),
+    ("leading zeros added to integers", lambda d: re.sub(rb"(^|[^.]\b)([0-9]+)\b", rb"\g<1>0000000000\g<2>", d)),
+    ("junk added to the end of the file", lambda d: d + b"#~ junk 7 *"),
+    ("latin-1", lambda d: "Na\u00efve".encode("latin-1")), ("empty", lambda d: b""), ("newline", lambda d: b"\n"),
+    ("not printable ASCII", lambda d: b"\x7f"), ("unicode", lambda d: "\u00af\\_(\u30c4)_/\u00af".encode()),
+    ("leading zero", lambda d: b"0" + d), ("leading space", lambda d: b" " + d), ("leading plus", lambda d: b"+" + d),
+    ("trailing token int", lambda d: d + b"42\n"), ("trailing token str", lambda d: d + b"hello\n"),
+    ("trailing newline", lambda d: d + b"\n"), ("append token str", lambda d: beforeLastLineEnd(d, b" hello")),
+    ("append token int", lambda d: beforeLastLineEnd(d, b" 42")), ("append space", lambda d: beforeLastLineEnd(d, b" ")),
+    ("drop newline", lambda d: d[:-1]), ("windows newline", lambda d: d.replace(b"\n", b"\r\n")),
+]
+
+
 def readBytes(path):
     with open(path, "rb") as data:
         return data.read()
@@ -427,6 +452,7 @@ class Packages(unittest.TestCase):
         self.assertEqual(set(self.validate(validator, [data for data, _ in cases])), {VALID})
         if source == "examples":
             self.checkControlBytes(validator, cases[0][0])
+            self.checkJudgesInvalidations(validator, [data for data, _ in samples.values()])
 
         invalidFolder = os.path.join(folder, "data/invalid_input")
         if form == "legacy":
@@ -455,6 +481,15 @@ class Packages(unittest.TestCase):
             for byte, (code, said) in zip(bytesTried, pool.map(one, bytesTried)):
                 self.assertEqual(code, INVALID, byte)
                 self.assertIn("a CR byte" if byte == 0x0D else "byte 0x%02X" % byte, said)
+
+    def checkJudgesInvalidations(self, validator, samples):
+        """The package's validator rejects what the judges' tools make of
+        each sample to see that it does."""
+        for what, invalidate in JUDGES_INVALIDATIONS:
+            spoilt = [invalidate(data) for data in samples]
+            codes = self.validate(validator, spoilt)
+            for data, code in zip(spoilt, codes):
+                self.assertEqual(code, INVALID, "%s: %r" % (what, data))
 
     def checkAccepted(self, program, folder, cases):
         """submissions/accepted/ holds the one-file source of the
