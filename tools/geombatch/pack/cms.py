@@ -12,7 +12,7 @@ exact result bytes (CMS's comparison ignores white space at the ends).
 
 import os
 
-from . import checker as package_checker, latex, manpage
+from . import checker as package_checker, manpage, statement
 from .contents import answer, judgedCases
 from .package_files import MARK, writeFile, yamlString
 
@@ -34,7 +34,7 @@ def taskYaml(contents, count, publicCount, limits):
     program = contents.program
     lines = ["%s %s from %s: a CMS task, italy_yaml layout" % (MARK, contents.version, program.name),
              "name: %s" % yamlString(program.name),
-             "title: %s" % yamlString(latex.titleOf(contents.page)),
+             "title: %s" % yamlString(statement.titleOf(contents.page)),
              "primary_language: %s" % yamlString(STATEMENT_LANGUAGE),
              "time_limit: %r" % float(limits.timeLimit),
              "memory_limit: %d" % limits.memoryLimit,

@@ -28,7 +28,7 @@ final line end does not matter to it either.
 
 import os
 
-from . import checker as package_checker, latex, metadata, statement_roff, validator
+from . import checker as package_checker, latex, metadata, statement, statement_roff, validator
 from .contents import answer, description, judgedCases, numbered
 from .package_files import MARK, writeFile, writeLink, yamlString, zipBytes
 
@@ -122,14 +122,14 @@ def testGroupFiles(contents):
 def writeKattis(folder, contents, version):
     """Writes the package into `folder`; returns [(where, count)] of what it holds."""
     program = contents.program
-    title = latex.titleOf(contents.page)
+    title = statement.titleOf(contents.page)
     writeFile(folder, "problem.yaml", problemYaml(contents, version, title))
     if version == LEGACY:
         writeFile(folder, TIME_LIMIT_FILE, "%d\n" % contents.timeLimit)
     statementFolder = "problem_statement" if version == LEGACY else "statement"
-    statement = (contents.page, contents.layout, program.inputName, contents.manifest.result, title)
-    writeFile(folder, statementFolder + "/problem.en.tex", latex.statementTex(*statement))
-    for name, data in statement_roff.statementFiles(*statement).items():
+    made = (contents.page, contents.layout, program.inputName, contents.manifest.result, title)
+    writeFile(folder, statementFolder + "/problem.en.tex", latex.statementTex(*made))
+    for name, data in statement_roff.statementFiles(*made).items():
         writeFile(folder, "%s/%s" % (TYPESET_FOLDER, name), data)
     writeCases(folder, contents)
     written = [("sample", len(contents.samples)), ("secret", len(contents.secret))]

@@ -2,7 +2,7 @@
 as problem.en.tex: the judges' tools typeset it and add the samples.
 """
 
-from .statement import statementSections, titleOf  # noqa: F401 (titleOf: the formats' title)
+from .statement import statementSections
 
 SPECIALS = {"\\": r"\textbackslash{}", "{": r"\{", "}": r"\}", "$": r"\$", "&": r"\&", "#": r"\#",
             "%": r"\%", "_": r"\_", "^": r"\^{}", "~": r"\~{}", "<": r"\textless{}",
