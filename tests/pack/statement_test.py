@@ -110,6 +110,10 @@ class Roff(unittest.TestCase):
                 page = manpage.readPage(os.path.join(SOURCE, program, program + ".1.in"))
                 files = statement_roff.statementFiles(*statementOf(page, layouts.layoutOf(program)))
                 self.assertTrue(files["problem.pdf"].startswith(b"%PDF-"))
+                # Dated as the package's archives are, so that a package built again has the same bytes.
+                self.assertEqual(re.findall(rb"/(?:CreationDate|ModDate) \(D:(\d+)", files["problem.pdf"]),
+                                 [b"19800101000000"] * 2)
+                self.assertIn(b"<!-- CreationDate: Tue Jan  1 00:00:00 1980 -->", files["problem.html"])
                 self.assertIn(b"<h1 align=\"center\">Demo</h1>", files["problem.html"])
                 roff = statement_roff.statementRoff(*statementOf(page, layouts.layoutOf(program)))
                 self.typesetText(roff)

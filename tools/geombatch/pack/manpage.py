@@ -8,6 +8,7 @@ a statement with a piece missing. The PDF of a page is groff's.
 """
 
 import gzip
+import os
 import re
 import shutil
 import subprocess
@@ -213,11 +214,21 @@ def groffAvailable():
     return shutil.which("groff") is not None
 
 
+# The date that a typeset document carries, as the archives of a package do
+# (1980-01-01): the same document has the same bytes on every run.
+FIXED_DATE = "19800101000000"
+FIXED_EPOCH = "315532800"
+PDF_DATE = re.compile(rb"(/(?:CreationDate|ModDate) \(D:)\d{14}")
+
+
 def typeset(text, macros="man", device="pdf"):
-    """roff `text` typeset by groff with `macros` for `device` (pdf, html)."""
+    """roff `text` typeset by groff with `macros` for `device` (pdf, html),
+    dated FIXED_DATE (the PDF's dates rewritten in place, digit for digit,
+    so that its offsets stand)."""
+    environment = dict(os.environ, SOURCE_DATE_EPOCH=FIXED_EPOCH, TZ="UTC")
     try:
         run = subprocess.run(["groff", "-" + macros, "-T" + device], input=text.encode("utf-8"),
-                             capture_output=True, timeout=120)
+                             capture_output=True, timeout=120, env=environment)
     except OSError as error:
         raise PageError("cannot run groff: %s" % error.strerror) from None
     made = run.stdout.startswith(b"%PDF") if device == "pdf" else bool(run.stdout.strip())
@@ -226,6 +237,8 @@ def typeset(text, macros="man", device="pdf"):
         raise PageError("groff could not make %s: %s" % (
             "a PDF" if device == "pdf" else "the " + device.upper(),
             message[-1] if message else "exit code %d" % run.returncode))
+    if device == "pdf":
+        return PDF_DATE.sub(lambda match: match[1] + FIXED_DATE.encode("ascii"), run.stdout)
     return run.stdout
 
 
