@@ -94,6 +94,20 @@ def writeTree(folder, files):
             out.write(data)
 
 
+def treeOf(folder):
+    """{relative path: bytes, or the target of a link} of the files below `folder`."""
+    tree = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            if os.path.islink(path):
+                tree[os.path.relpath(path, folder)] = "-> " + os.readlink(path)
+            else:
+                with open(path, "rb") as data:
+                    tree[os.path.relpath(path, folder)] = data.read()
+    return tree
+
+
 def packageInputs(folder):
     """{place: [the bytes of each input]} of a package: sample, secret and
     invalid_input of the Kattis formats, the inputs of a CMS task; and the
@@ -195,6 +209,10 @@ class Summary(unittest.TestCase):
                 return re.search(r"^uuid: (\S+)$", problem.read(), re.M)[1]
 
         first = uuidOf("polyarea", "a", "area", {"a.txt": GOOD})
+        again = uuidOf("polyarea", "a2", "area", {"a.txt": GOOD})
+        self.assertEqual(treeOf(os.path.join(self.work, "a", "area")), treeOf(os.path.join(self.work, "a2", "area")),
+                         "a package built again from the same inputs has other bytes")
+        self.assertEqual(again, first)
         self.assertEqual(uuidOf("polyarea", "b", "area", {"b.txt": OTHER}), first)
         self.assertEqual(uuidOf("polyarea", "c", "area", {"a.txt": GOOD}, "2025-09"), first)
         self.assertNotEqual(uuidOf("polyarea", "a", "area2", {"a.txt": GOOD}), first)
