@@ -168,6 +168,16 @@ class Summary(unittest.TestCase):
                                                 r" authors \(--author\), source geombatch \S+ \(--source\)$")
                 self.checkFates(form, folder, files, destination, run)
 
+    def testLeastCounts(self):
+        """--generate 1 and --jobs 1, the least counts, are taken: one
+        generated case beside the three examples, run one at a time."""
+        destination = os.path.join(self.work, "least")
+        run = subprocess.run([os.path.join(BUILD_DIR, "geombatch-pack"), "polyarea", "--generate", "1", "--jobs", "1",
+                              "--format", "cms", "-o", destination], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        codes = re.search(r"exit codes of the reference: (.*)", run.stdout)[1]
+        self.assertEqual(sum(int(count) for count in re.findall(r": (\d+)", codes)), 4, run.stdout)
+
     def testCredits(self):
         """--license, --author (again for more) and --source: in the summary
         and in problem.yaml; the rights owner the authors, but for a problem
