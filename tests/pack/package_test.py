@@ -161,7 +161,8 @@ JUDGES_INVALIDATIONS = [
     ("leading zero", lambda d: b"0" + d), ("leading space", lambda d: b" " + d), ("leading plus", lambda d: b"+" + d),
     ("trailing token int", lambda d: d + b"42\n"), ("trailing token str", lambda d: d + b"hello\n"),
     ("trailing newline", lambda d: d + b"\n"), ("append token str", lambda d: beforeLastLineEnd(d, b" hello")),
-    ("append token int", lambda d: beforeLastLineEnd(d, b" 42")), ("append space", lambda d: beforeLastLineEnd(d, b" ")),
+    ("append token int", lambda d: beforeLastLineEnd(d, b" 42")),
+    ("append space", lambda d: beforeLastLineEnd(d, b" ")),
     ("drop newline", lambda d: d[:-1]), ("windows newline", lambda d: d.replace(b"\n", b"\r\n")),
 ]
 
@@ -339,7 +340,8 @@ class Packages(unittest.TestCase):
     def caseFiles(self, folder):
         """{name: (the .in's bytes, the .ans's bytes)}; every .in has its .ans,
         and the folder holds nothing else but its group's test_group.yaml."""
-        names = sorted(name for name in os.listdir(folder) if name != "test_group.yaml") if os.path.isdir(folder) else []
+        names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        names = [name for name in names if name != "test_group.yaml"]
         ins = {name[:-3] for name in names if name.endswith(".in")}
         anss = {name[:-4] for name in names if name.endswith(".ans")}
         self.assertEqual(ins, anss, folder)

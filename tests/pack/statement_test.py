@@ -66,7 +66,8 @@ class Latex(unittest.TestCase):
         """A paragraph is a paragraph of text, a display a quote in a fixed
         font with its blanks kept, a tagged paragraph an item."""
         paragraphs = self.tex.split("\n\n")
-        self.assertIn("First paragraph, with \\textbf{two words} in bold and \\textbf{alternating}, bold and roman.", paragraphs)
+        self.assertIn("First paragraph, with \\textbf{two words} in bold and \\textbf{alternating}, bold and roman.",
+                      paragraphs)
         self.assertIn("\\begin{quote}\\ttfamily\n\\textbf{Error:~Runtime~error~~106~at~0040A1B2}\n\\end{quote}",
                       paragraphs)
         quotes = re.findall(r"\\begin\{quote\}(.*?)\\end\{quote\}", self.tex, re.S)
