@@ -71,8 +71,9 @@ def parser(version, programs):
     parse.add_argument("--hazards", action="store_true",
                        help="add to the summary the judged cases whose result a binary64 program"
                             " may legitimately print otherwise (rounding hazards)")
-    parse.add_argument("--license", choices=metadata.LICENSES,
-                       help="the problem's licence, for the Kattis formats (default: %s)" % metadata.DEFAULT_LICENSE)
+    parse.add_argument("--license", choices=metadata.LICENSES, metavar="L",
+                       help="the problem's licence, for the Kattis formats: %s (default: %s)"
+                            % (", ".join(metadata.LICENSES), metadata.DEFAULT_LICENSE))
     parse.add_argument("--author", metavar="NAME", action="append",
                        help="an author of the problem, for the Kattis formats, and its rights owner"
                             " (again for more; default: %s)" % metadata.DEFAULT_AUTHOR)
