@@ -7,6 +7,8 @@ from . import manpage
 from .statement import statementSections
 
 FONTS = {"B": "\\fB%s\\fP", "I": "\\fI%s\\fP", "R": "%s", "P": "10^%s"}
+# In a display, the fixed-width font's own bold and italic.
+DISPLAY_FONTS = dict(FONTS, B="\\f(CB%s\\fP", I="\\f(CI%s\\fP")
 SPECIAL_CHARACTERS = {"\u00d7": "\\(mu", "\u2014": "\\(em", "\u2013": "\\(en"}
 
 
@@ -17,16 +19,16 @@ def escape(text):
     return "".join(SPECIAL_CHARACTERS.get(char, char) for char in text)
 
 
-def runsRoff(runs):
+def runsRoff(runs, fonts=FONTS):
     """The runs as one line of input; \\& first, so that no text begins
     with a control character."""
-    return "\\&" + "".join(FONTS[font] % escape(text) for font, text in runs if text)
+    return "\\&" + "".join(fonts[font] % escape(text) for font, text in runs if text)
 
 
 def blockRoff(block):
     if block.kind == "display":
         # Blanks kept one for one, in a fixed-width font.
-        return [".DS I", ".ft CR"] + [runsRoff(line) for line in block.lines] + [".ft", ".DE"]
+        return [".DS I", ".ft CR"] + [runsRoff(line, DISPLAY_FONTS) for line in block.lines] + [".ft", ".DE"]
     if block.kind == "item":
         return ['.IP "%s" 4' % runsRoff(block.tag).replace('"', "\\(dq"), runsRoff(block.text)]
     if block.kind == "bullet":
