@@ -118,6 +118,10 @@ class Roff(unittest.TestCase):
                 self.assertIn(b"<h1 align=\"center\">Demo</h1>", files["problem.html"])
                 roff = statement_roff.statementRoff(*statementOf(page, layouts.layoutOf(program)))
                 self.typesetText(roff)
+                for device in ("pdf", "html"):
+                    run = subprocess.run(["groff", "-ms", "-T" + device, "-ww"], input=roff.encode(),
+                                         capture_output=True)
+                    self.assertEqual((run.returncode, run.stderr), (0, b""), device)
 
 
 if __name__ == "__main__":
