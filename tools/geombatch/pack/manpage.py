@@ -215,16 +215,14 @@ def groffAvailable():
 
 
 # The date that a typeset document carries, as the archives of a package do
-# (1980-01-01): the same document has the same bytes on every run.
-FIXED_DATE = "19800101000000"
+# (1980-01-01, in seconds since 1970, read by groff's PDF and HTML output):
+# the same document has the same bytes on every run.
 FIXED_EPOCH = "315532800"
-PDF_DATE = re.compile(rb"(/(?:CreationDate|ModDate) \(D:)\d{14}")
 
 
 def typeset(text, macros="man", device="pdf"):
     """roff `text` typeset by groff with `macros` for `device` (pdf, html),
-    dated FIXED_DATE (the PDF's dates rewritten in place, digit for digit,
-    so that its offsets stand)."""
+    dated FIXED_EPOCH."""
     environment = dict(os.environ, SOURCE_DATE_EPOCH=FIXED_EPOCH, TZ="UTC")
     try:
         run = subprocess.run(["groff", "-" + macros, "-T" + device], input=text.encode("utf-8"),
@@ -237,8 +235,6 @@ def typeset(text, macros="man", device="pdf"):
         raise PageError("groff could not make %s: %s" % (
             "a PDF" if device == "pdf" else "the " + device.upper(),
             message[-1] if message else "exit code %d" % run.returncode))
-    if device == "pdf":
-        return PDF_DATE.sub(lambda match: match[1] + FIXED_DATE.encode("ascii"), run.stdout)
     return run.stdout
 
 
