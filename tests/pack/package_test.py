@@ -55,8 +55,10 @@ The 2025-09 version of the format:
 - The default output validator's arguments are `output_validator_args`, a
   list, in data/test_group.yaml, which holds for every test group below.
   DOMjudge reads instead `output_validator_flags`, a text (a list is a
-  type error there), and only in the test_group.yaml of a case's own
-  folder (data/sample/, data/secret/), without inheritance.
+  type error there), and only in the test_group.yaml or testdata.yaml (an
+  earlier name) of a case's own folder (data/sample/, data/secret/),
+  without inheritance; BAPCtools warns of that key as deprecated in a
+  test_group.yaml and passes testdata.yaml over.
 - data/invalid_input/: inputs that every input validator must reject, each
   NAME.in without an answer; a test case's NAME.yaml may give its
   `description`.
@@ -339,9 +341,9 @@ class Packages(unittest.TestCase):
 
     def caseFiles(self, folder):
         """{name: (the .in's bytes, the .ans's bytes)}; every .in has its .ans,
-        and the folder holds nothing else but its group's test_group.yaml."""
+        and the folder holds nothing else but its group's settings."""
         names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
-        names = [name for name in names if name != "test_group.yaml"]
+        names = [name for name in names if name not in ("test_group.yaml", "testdata.yaml")]
         ins = {name[:-3] for name in names if name.endswith(".in")}
         anss = {name[:-4] for name in names if name.endswith(".ans")}
         self.assertEqual(ins, anss, folder)
@@ -649,16 +651,21 @@ class Packages(unittest.TestCase):
 
     def checkTestGroup(self, folder, flags):
         """The arguments as the format's list for every group, and as the
-        text that DOMjudge reads in each judged case's own group."""
-        paths = {"": "output_validator_args", "sample": "output_validator_flags",
-                 "secret": "output_validator_flags"}
-        for group, key in paths.items():
-            path = os.path.join(folder, "data", group, "test_group.yaml")
+        text that DOMjudge reads in each judged case's own folder, in a file
+        that the format's tools pass over (testdata.yaml); no test_group.yaml
+        below data/."""
+        paths = {"test_group.yaml": "output_validator_args", "sample/testdata.yaml": "output_validator_flags",
+                 "secret/testdata.yaml": "output_validator_flags"}
+        for where, key in paths.items():
+            path = os.path.join(folder, "data", where)
             if flags == []:
                 self.assertFalse(os.path.exists(path), path)
                 continue
             arguments = ["case_sensitive"] if flags is None else flags
-            self.assertEqual(parsedYaml(self, path), {key: arguments if group == "" else " ".join(arguments)}, path)
+            self.assertEqual(parsedYaml(self, path), {key: arguments if key.endswith("args") else " ".join(arguments)},
+                             path)
+        for group in ("sample", "secret", "invalid_input"):
+            self.assertFalse(os.path.exists(os.path.join(folder, "data", group, "test_group.yaml")))
 
     def testCmsYaml(self):
         """task.yaml as CMS's loader reads it: with a YAML parser, each value

@@ -11,7 +11,7 @@ DOMjudge imports as well) or its 2025-09 version.
     data/invalid_input/NAME.in, NAME.yaml   (2025-09 only) inputs the validator
                                   must reject, each with its description
     data/test_group.yaml          (2025-09 only) the output validator's arguments,
-    data/sample/, secret/test_group.yaml   and the same for DOMjudge
+    data/sample/, secret/testdata.yaml   and the same for DOMjudge
     input_validators/strict_layout.py   exit 42 valid, 43 invalid
     output_validators/geombatch_check/  (legacy, with --checker) the checker's source
     output_validator/             (2025-09, with --checker) the same
@@ -38,6 +38,8 @@ VALIDATOR_NAME = "strict_layout.py"
 # Where DOMjudge takes a statement, in either version: problem.pdf, or
 # problem.html, typeset by groff.
 TYPESET_FOLDER = "problem_statement"
+# Where DOMjudge reads a 2025-09 package's output validator arguments too.
+DOMJUDGE_GROUP_FILE = "testdata.yaml"
 # The time limit of a legacy package, in seconds, where DOMjudge reads it.
 TIME_LIMIT_FILE = ".timelimit"
 
@@ -103,19 +105,23 @@ def writeCases(folder, contents):
         writeFile(folder, stem + ".ans", answer(verdict) + b"\n")
 
 
-def testGroupFiles(contents):
-    """{path: text} of the 2025-09 format's test_group.yaml files, which give
-    the output validator's arguments (none where it takes none): the
-    format's list, `output_validator_args`, in data/test_group.yaml, which
-    holds for every group below it; and for DOMjudge, which reads the text
-    `output_validator_flags` (a draft's name) only from a case's own group,
-    the same in data/sample/ and data/secret/."""
+def validatorArgumentFiles(contents):
+    """{path: text} of the files of the 2025-09 format that give the output
+    validator's arguments (none where it takes none): the format's list,
+    `output_validator_args`, in data/test_group.yaml, which holds for every
+    group below it; and for DOMjudge, which reads the text
+    `output_validator_flags` only from a case's own folder and without
+    inheritance, the same in data/sample/ and data/secret/, in testdata.yaml
+    (the file's name in earlier versions of the format, which DOMjudge
+    reads as well): the format's own tools pass that file over, where in a
+    test_group.yaml they would warn of a deprecated key."""
     flags = ["case_sensitive"] if contents.checker is None else contents.checker.flags()
     if not flags:
         return {}
     files = {"data/test_group.yaml": "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags)}
     for group in ("sample", "secret"):
-        files["data/%s/test_group.yaml" % group] = "output_validator_flags: %s\n" % yamlString(" ".join(flags))
+        files["data/%s/%s" % (group, DOMJUDGE_GROUP_FILE)] = "output_validator_flags: %s\n" % yamlString(
+            " ".join(flags))
     return files
 
 
@@ -136,7 +142,7 @@ def writeKattis(folder, contents, version):
     if contents.checker is not None:
         package_checker.writeKattisChecker(folder, contents.checker, version == LEGACY)
     if version == VERSION_2025:
-        for path, text in testGroupFiles(contents).items():
+        for path, text in validatorArgumentFiles(contents).items():
             writeFile(folder, path, text)
         for name, verdict in numbered(contents.invalid):
             writeFile(folder, "data/invalid_input/%s.in" % name, verdict.data)
