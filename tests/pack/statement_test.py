@@ -78,7 +78,9 @@ class Latex(unittest.TestCase):
     def testSections(self):
         self.assertEqual(re.findall(r"\\section\*\{(\w+)\}", self.tex), ["Input", "Output", "Errors"])
         self.assertIn("\\textbf{Tochka peretynu x=1.00 y=1.00}", self.tex)
-        self.assertIn("\\begin{itemize}\n\\item A line with the count: n, an integer from 0 to 99.", self.tex)
+        self.assertIn("\\begin{itemize}\n\\item A line with the count: n, an integer from 0 to 99.\n"
+                      "\\item The numbers of a line are separated by one blank, with no + before a number and no 0"
+                      " before its first digit;", self.tex)
 
 
 @unittest.skipIf(shutil.which("groff") is None, "groff is not installed")

@@ -16,6 +16,10 @@ import sys
 import tempfile
 import unittest
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from geombatch.pack import metadata  # noqa: E402
+
 GOOD = b"3\n0 0\n4 0\n0 3\n"
 OTHER = b"4\n0 0\n2 0\n2 2\n0 2\n"
 EXAMPLE = b"4\n0 0\n4 0\n4 3\n0 3\n"  # the example polyarea, on which it writes 12.00
@@ -183,15 +187,16 @@ class Summary(unittest.TestCase):
         and in problem.yaml; the rights owner the authors, but for a problem
         in the public domain, which has none."""
         options = ["--license", "public domain", "--author", "Ann Example <ann@example.org>",
-                   "--author", "Bob", "--source", "Course \"7\""]
-        for form, lines in (("legacy", ['author: "Ann Example <ann@example.org>, Bob"', 'source: "Course \\"7\\""',
+                   "--author", "Bob", "--source", "Course \"7\"\tA\x01"]
+        source = 'source: "Course \\"7\\"\\x09A\\x01"'  # quotes and control characters escaped for YAML
+        for form, lines in (("legacy", ['author: "Ann Example <ann@example.org>, Bob"', source,
                                         'license: "public domain"']),
                             ("2025-09", ['  authors: ["Ann Example <ann@example.org>", "Bob"]',
-                                         'source: "Course \\"7\\""', 'license: "public domain"'])):
+                                         source, 'license: "public domain"'])):
             with self.subTest(form):
                 _, destination, run = self.pack(form, {"a.txt": GOOD}, options)
                 self.assertIn('  credits: licence public domain (--license), author Ann Example <ann@example.org>'
-                              ' and Bob (--author), source Course "7" (--source)\n', run.stdout)
+                              ' and Bob (--author), source Course "7"\tA\x01 (--source)\n', run.stdout)
                 with open(os.path.join(destination, "problem.yaml"), encoding="utf-8") as problem:
                     text = problem.read().splitlines()
                 for line in lines:
@@ -200,6 +205,13 @@ class Summary(unittest.TestCase):
         _, destination, _ = self.pack("legacy", {"a.txt": GOOD}, ["--author", "Ann"])
         with open(os.path.join(destination, "problem.yaml"), encoding="utf-8") as problem:
             self.assertIn('rights_owner: "Ann"', problem.read().splitlines())
+
+    def testTimeLimit(self):
+        """Five times the slowest run, in whole seconds, at least one."""
+        for seconds, limit in (([], 1), ([0.0], 1), ([0.004, 0.2], 1), ([0.2000001], 2), ([0.01, 1.0], 5),
+                               ([1.0000001], 6)):
+            with self.subTest(seconds=seconds):
+                self.assertEqual(metadata.timeLimit(seconds), limit)
 
     def testIdentifier(self):
         """A package built again, with other inputs, in another folder of the
