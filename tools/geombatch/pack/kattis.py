@@ -53,6 +53,12 @@ def validatorSource(layout):
             + "\n\nLAYOUT = %r\n\nif __name__ == \"__main__\":\n    sys.exit(validate(LAYOUT))\n" % layout)
 
 
+def validatorFlags(contents):
+    """The output validator's arguments: the default one's case_sensitive,
+    or the checker's flags."""
+    return ["case_sensitive"] if contents.checker is None else contents.checker.flags()
+
+
 def creditLines(contents, version):
     """The problem's identifier and credits, as problem.yaml of `version`
     writes them: the legacy format's `author` is a text, the 2025-09
@@ -82,7 +88,7 @@ def problemYaml(contents, version, title):
                   "name:", "  en: %s" % yamlString(title)]
     lines += creditLines(contents, version)
     if version == LEGACY:
-        flags = ["case_sensitive"] if contents.checker is None else contents.checker.flags()
+        flags = validatorFlags(contents)
         lines.append("validation: %s" % ("default" if contents.checker is None else "custom"))
         if flags:
             lines.append("validator_flags: %s" % yamlString(" ".join(flags)))
@@ -115,7 +121,7 @@ def validatorArgumentFiles(contents):
     (the file's name in earlier versions of the format, which DOMjudge
     reads as well): the format's own tools pass that file over, where in a
     test_group.yaml they would warn of a deprecated key."""
-    flags = ["case_sensitive"] if contents.checker is None else contents.checker.flags()
+    flags = validatorFlags(contents)
     if not flags:
         return {}
     files = {"data/test_group.yaml": "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags)}
