@@ -31,7 +31,7 @@ else()
   # programs, the shared libraries it links for a dynamic build.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # geombatch-pack, geombatch-compare and geombatch-report-line are Python 3
-  # programs; groff typesets the statement of a CMS task, binutils read the
+  # programs; groff typesets the statements of the packages, binutils read the
   # programs for geombatch-report-line.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "groff, binutils")

@@ -69,6 +69,11 @@ CASES = [
      "--hundredths and --team-message go with --checker"),
     ("hundredths that are no count", ["polyarea", "-o", "W/out", "--checker", "--hundredths", "-1"], 2,
      "'-1' is not a whole number of hundredths"),
+    ("credits for CMS", ["polyarea", "-o", "W/out", "--format", "cms", "--author", "Ann"], 2,
+     "--license, --author and --source are for the Kattis formats"),
+    ("an author with no name", ["polyarea", "-o", "W/out", "--author", " "], 2, "--author ' ' is no name"),
+    ("a licence the formats do not know", ["polyarea", "-o", "W/out", "--license", "mit"], 2,
+     "argument --license: invalid choice: 'mit'"),
     ("a team message for CMS", ["polyarea", "-o", "W/out", "--format", "cms", "--checker", "--team-message"], 2,
      "--team-message is for the Kattis formats"),
 ]
@@ -194,15 +199,17 @@ class Failures(unittest.TestCase):
         self.checkNothingLeft(os.path.join(self.work, "out"))
 
     def testNoGroff(self):
-        """A CMS statement needs groff: without it, the run stops before it
-        has made anything."""
+        """A statement is typeset by groff (CMS's PDF, a Kattis package's PDF
+        and HTML): without it, the run stops before it has made anything."""
         bin = os.path.join(self.work, "bin")
         os.mkdir(bin)
         os.symlink(sys.executable, os.path.join(bin, "python3"))
-        run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", "cms"], path=bin)
-        self.assertEqual(run.returncode, 1)
-        self.assertIn("typeset by groff, which is not installed", run.stderr)
-        self.checkNothingLeft(os.path.join(self.work, "out"))
+        for form in ("cms", "legacy", "2025-09"):
+            with self.subTest(form):
+                run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", form], path=bin)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn("a package's statement is typeset by groff, which is not installed", run.stderr)
+                self.checkNothingLeft(os.path.join(self.work, "out"))
 
     def testCmsCheckerCompiler(self):
         """A CMS checker is compiled: without a compiler, or where it fails,

@@ -28,7 +28,8 @@ CASES = [
     ("polyarea", SQUARE, None),
     ("polyarea", b"0\n", None),
     ("polyarea", b"$3\n.5 5.\n-0 e7\n1e3 -2.5E-3\n", None),
-    ("polyarea", b"0x2\n+1 .\n1." + b"0" * 62 + b" 1e-400\n", None),
+    ("polyarea", b"0x2\n1 .\n1." + b"0" * 62 + b" 1e-400\n", None),
+    ("polyarea", b"1\n0.5 -0.25\n", None),
     ("polyarea", b"1\n1e9 -1000000000\n", None),
     ("polyarea", b"99\n" + b"1 2\n" * 99, None),
     ("segcross", SEGMENTS, None),
@@ -76,7 +77,30 @@ CASES = [
     ("crossarea", b"$100000000 1 4 1 1 5\n", "is not an integer"),
     ("crossarea", b"1 1.5 4 1 1 5\n", "y1 = 1.5 is not an integer"),
     ("crossarea", b"0" * 33 + b"7 1 4 1 1 5\n", "a number of 34 characters"),
+    # numbers in the programs' syntax, yet not as a setter writes them
+    ("polyarea", b"+1\n0 0\n", "n = +1 begins with +"),
+    ("polyarea", b"1\n+0 0\n", "x = +0 begins with +"),
+    ("segcross", b"+.5 0\n1 2\n0 1\n1 0\n", "x = +.5 begins with +"),
+    ("crossarea", b"1 1 4 1 1 +5\n", "y3 = +5 begins with +"),
+    ("polyarea", b"04\n0 0\n1 0\n1 1\n0 1\n", "n = 04 has a leading zero"),
+    ("polyarea", b"00\n", "n = 00 has a leading zero"),
+    ("polyarea", b"$03\n0 0\n1 0\n0 1\n", "n = $03 has a leading zero"),
+    ("polyarea", b"1\n00 0\n", "x = 00 has a leading zero"),
+    ("polyarea", b"1\n-01.5 0\n", "x = -01.5 has a leading zero"),
+    ("polyarea", b"1\n0 1e07\n", "y = 1e07 has a leading zero"),
+    ("segcross", b"0 0\n1 2\n0 1\n1 0E+00\n", "has a leading zero"),
+    ("crossarea", b"1 1 4 1 0x01 5\n", "x3 = 0x01 has a leading zero"),
+    ("crossarea", b"1 -007 4 1 1 5\n", "y1 = -007 has a leading zero"),
+    # the same for every number of a file, as a judge's tools try it
+    ("polyarea", b"00000000004\n00000000000 00000000000\n00000000001 00000000000\n"
+                 b"00000000001 00000000001\n00000000000 00000000001\n", "has a leading zero"),
+    ("segcross", b"00000000000 00000000000\n00000000001 00000000002\n"
+                 b"00000000000 00000000001\n00000000001 00000000000\n", "has a leading zero"),
+    ("crossarea", b"+" + POINTS, "begins with +"),
+    ("crossarea", b"0" + POINTS, "has a leading zero"),
 ]
+# Every byte below a blank but LF, and DEL: no judged input holds one.
+CONTROL_BYTES = [byte for byte in range(0x20) if byte != 0x0A] + [0x7F]
 
 
 class StrictLayout(unittest.TestCase):
@@ -89,6 +113,17 @@ class StrictLayout(unittest.TestCase):
                 else:
                     self.assertIsNotNone(problem, "accepted")
                     self.assertIn(expected, problem)
+
+    def testControlBytes(self):
+        """Each control byte is refused wherever it stands in a line, with
+        its line and its value named."""
+        for byte in CONTROL_BYTES:
+            for data in (bytes([byte]) + SQUARE, SQUARE[:4] + bytes([byte]) + SQUARE[4:],
+                         SQUARE[:-1] + bytes([byte, 0x0A])):
+                with self.subTest(byte=byte, data=data):
+                    problem = validator.problemWith(layouts.layoutOf("polyarea"), data)
+                    self.assertIsNotNone(problem, "accepted")
+                    self.assertRegex(problem, "line [125]: " + ("a CR byte" if byte == 0x0D else "byte 0x%02X" % byte))
 
     def testValues(self):
         """The reader's rules for the value of a token, where a judge would

@@ -21,7 +21,9 @@ Kattis problem package, legacy format (DOMjudge imports it as well):
   matter (without the flag space_change_sensitive). It ignores letter case
   unless `validator_flags` holds case_sensitive.
 - problem_statement/problem.en.tex: the statement in LaTeX, beginning with
-  \\problemname{...}; the judge's tools add the samples to it.
+  \\problemname{...}; the judge's tools add the samples to it. DOMjudge's
+  importer reads no LaTeX: it takes problem_statement/problem.pdf, .html or
+  .txt (the first there), in either version of the format.
 - data/sample/ and data/secret/: test cases, NAME.in with NAME.ans beside
   it; the samples are judged as well and shown to contestants. Names are
   letters, digits, "-" and "_"; cases run in the order of their names.
@@ -31,6 +33,10 @@ Kattis problem package, legacy format (DOMjudge imports it as well):
   file whose first line names python3.
 - submissions/accepted/: solutions that must be accepted on every case.
 - Every text file ends with a line end; a line end is LF alone.
+- An input is in data/ once (sample, secret and invalid_input together):
+  the judges' tools warn of identical inputs (problemtools: "Identical
+  input files", BAPCtools: "Duplicate test case") unless one is a link,
+  which must be relative and stay inside the package.
 - Files that the format does not name (samples.zip, to hand out) are
   passed over by the judges.
 - A custom output validator (`validation: custom`) is a program in
@@ -48,6 +54,11 @@ The 2025-09 version of the format:
 - The statement is statement/problem.en.tex.
 - The default output validator's arguments are `output_validator_args`, a
   list, in data/test_group.yaml, which holds for every test group below.
+  DOMjudge reads instead `output_validator_flags`, a text (a list is a
+  type error there), and only in the test_group.yaml or testdata.yaml (an
+  earlier name) of a case's own folder (data/sample/, data/secret/),
+  without inheritance; BAPCtools warns of that key as deprecated in a
+  test_group.yaml and passes testdata.yaml over.
 - data/invalid_input/: inputs that every input validator must reject, each
   NAME.in without an answer; a test case's NAME.yaml may give its
   `description`.
@@ -60,7 +71,12 @@ A CMS task in the italy_yaml layout:
 - task.yaml: `name` (the short name), `title`, `time_limit` (seconds),
   `memory_limit` (MiB), `n_input`, `infile` and `outfile` (the file names
   that a solution reads and writes), `public_testcases` (indices, separated
-  by commas).
+  by commas), `primary_language` (that of statement/statement.pdf; Italian
+  where none is named) and `token_mode` (the current form of the token
+  settings; without it the loader warns of a deprecated form). The loader
+  reads it with a YAML parser and takes each value as it comes: the texts
+  must be strings (`public_testcases: 0` is an integer, and the loader
+  dies on its len()), the counts integers, CMS_TASK_KEYS below.
 - input/inputN.txt and output/outputN.txt for N from 0 to n_input - 1; CMS's
   comparison ignores white space at the ends, so an output holds the
   result's exact bytes.
@@ -83,6 +99,11 @@ import unittest
 import uuid
 import zipfile
 
+try:
+    import yaml
+except ImportError:  # Debian's python3-yaml, which .ci/install-deps installs
+    yaml = None
+
 sys.dont_write_bytecode = True
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -101,6 +122,51 @@ VALID, INVALID = 42, 43
 TEXT_SUFFIXES = (".in", ".ans", ".yaml", ".tex", ".py", ".cpp")
 CASE_NAME = re.compile(r"[A-Za-z0-9_-]+")
 JOBS = 8
+# The keys of task.yaml: (the type that CMS's italy_yaml loader takes the
+# value as, whether a task of ours must have it).
+CMS_TASK_KEYS = {"name": (str, True), "title": (str, True), "primary_language": (str, True),
+                 "time_limit": (float, True), "memory_limit": (int, True), "n_input": (int, True),
+                 "infile": (str, True), "outfile": (str, True), "token_mode": (str, True),
+                 "public_testcases": (str, False)}
+CMS_TOKEN_MODES = ("disabled", "finite", "infinite")
+# The keys of problem.yaml (type, required), as the judges' tools read them:
+# problemtools' model of the legacy format forbids any other key (a time
+# limit among them, which that format leaves to the judge), and takes
+# `author`, `source` and `validator_flags` as texts; the 2025-09 format's
+# credits are a map of lists, its limits a map of numbers.
+LEGACY_KEYS = {"name": (str, True), "uuid": (str, True), "author": (str, True), "source": (str, True),
+               "license": (str, True), "rights_owner": (str, False), "validation": (str, True),
+               "validator_flags": (str, False)}
+KEYS_2025 = {"problem_format_version": (str, True), "type": (str, True), "name": (dict, True),
+             "uuid": (str, True), "credits": (dict, True), "source": (str, True), "license": (str, True),
+             "rights_owner": (str, False), "limits": (dict, True)}
+LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
+
+
+def beforeLastLineEnd(data, text):
+    return data[:-1] + text + b"\n" if data.endswith(b"\n") else data + text
+
+
+# What the judges' tools make of a valid input and expect every input
+# validator to reject (problemtools' junk modifications, BAPCtools' invalid
+# generators), as far as we keep to them. Trailing zeros after a decimal
+# point (problemtools adds ten) are not among them: 3.10 is how a setter
+# writes a coordinate with two decimals, and the layout takes it.
+JUDGES_INVALIDATIONS = [
+    ("spaces added where there already is whitespace", lambda d: re.sub(rb"\s", lambda m: m[0] + b" ", d)),
+    ("spaces added to the end of a line", lambda d: d.replace(b"\n", b"\n ")),
+    ("newlines added where there already are newlines", lambda d: d.replace(b"\n", b"\n\n")),
+    ("leading zeros added to integers", lambda d: re.sub(rb"(^|[^.]\b)([0-9]+)\b", rb"\g<1>0000000000\g<2>", d)),
+    ("junk added to the end of the file", lambda d: d + b"#~ junk 7 *"),
+    ("latin-1", lambda d: "Na\u00efve".encode("latin-1")), ("empty", lambda d: b""), ("newline", lambda d: b"\n"),
+    ("not printable ASCII", lambda d: b"\x7f"), ("unicode", lambda d: "\u00af\\_(\u30c4)_/\u00af".encode()),
+    ("leading zero", lambda d: b"0" + d), ("leading space", lambda d: b" " + d), ("leading plus", lambda d: b"+" + d),
+    ("trailing token int", lambda d: d + b"42\n"), ("trailing token str", lambda d: d + b"hello\n"),
+    ("trailing newline", lambda d: d + b"\n"), ("append token str", lambda d: beforeLastLineEnd(d, b" hello")),
+    ("append token int", lambda d: beforeLastLineEnd(d, b" 42")),
+    ("append space", lambda d: beforeLastLineEnd(d, b" ")),
+    ("drop newline", lambda d: d[:-1]), ("windows newline", lambda d: d.replace(b"\n", b"\r\n")),
+]
 
 
 def readBytes(path):
@@ -116,6 +182,24 @@ def yamlFields(path):
         if match:
             fields[match[1]] = match[2].strip('"')
     return fields
+
+
+def parsedYaml(test, path):
+    """The YAML file as a YAML parser reads it (skipped where there is none)."""
+    if yaml is None:
+        test.skipTest("no YAML parser: install Debian's python3-yaml (.ci/install-deps does)")
+    with open(path, encoding="utf-8") as text:
+        return yaml.safe_load(text)
+
+
+def checkTypes(test, data, keys, where):
+    """Every key of `data` known, every required one there, each value of its type."""
+    test.assertEqual(set(data) - set(keys), set(), "unknown keys in %s" % where)
+    for key, (kind, required) in keys.items():
+        if key not in data:
+            test.assertFalse(required, "%s has no %s" % (where, key))
+            continue
+        test.assertIs(type(data[key]), kind, "%s: %s: %r" % (where, key, data[key]))
 
 
 class Build:
@@ -256,8 +340,10 @@ class Packages(unittest.TestCase):
         return [data for data, (code, _) in zip(inputs, self.answers(program, inputs)) if code == 0]
 
     def caseFiles(self, folder):
-        """{name: (the .in's bytes, the .ans's bytes)}; every .in has its .ans."""
+        """{name: (the .in's bytes, the .ans's bytes)}; every .in has its .ans,
+        and the folder holds nothing else but its group's settings."""
         names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        names = [name for name in names if name not in ("test_group.yaml", "testdata.yaml")]
         ins = {name[:-3] for name in names if name.endswith(".in")}
         anss = {name[:-4] for name in names if name.endswith(".ans")}
         self.assertEqual(ins, anss, folder)
@@ -288,6 +374,24 @@ class Packages(unittest.TestCase):
                 self.assertEqual(opened.pop() if opened else None, name)
         self.assertEqual(opened, [])
 
+    def checkInputsOnce(self, folder):
+        """No two inputs of data/ alike but as a link; every link relative,
+        inside the package and to a file."""
+        seen = {}
+        data = os.path.join(folder, "data")
+        for root, _, files in os.walk(data):
+            for name in files:
+                path = os.path.join(root, name)
+                if os.path.islink(path):
+                    target = os.readlink(path)
+                    self.assertFalse(os.path.isabs(target), path)
+                    self.assertTrue(os.path.realpath(path).startswith(os.path.realpath(folder) + os.sep), path)
+                    self.assertTrue(os.path.isfile(path), path)
+                elif name.endswith(".in"):
+                    relative = os.path.relpath(path, folder)
+                    self.assertNotIn(readBytes(path), seen, "%s is %s again" % (relative, seen.get(readBytes(path))))
+                    seen[readBytes(path)] = relative
+
     def checkNothingBeside(self, folder):
         beside = [name for name in os.listdir(os.path.dirname(folder))
                   if name.startswith(".%s." % os.path.basename(folder))]
@@ -314,14 +418,15 @@ class Packages(unittest.TestCase):
             self.assertNotIn("validator_flags", problem)
             uuid.UUID(problem["uuid"])
             self.assertIn("en:", readBytes(os.path.join(folder, "problem.yaml")).decode())
-            if flags == []:
-                self.assertFalse(os.path.exists(groupYaml))
-            else:
-                arguments = ["case_sensitive"] if flags is None else ['"%s"' % f for f in flags]
-                self.assertEqual(yamlFields(groupYaml), {"output_validator_args": "[%s]" % ", ".join(arguments)})
+            self.assertEqual(os.path.exists(groupYaml), flags != [])
             statement = "statement/problem.en.tex"
         tex = readBytes(os.path.join(folder, statement)).decode("utf-8")
         self.assertTrue(tex.startswith("\\problemname{"), tex[:40])
+        title = re.match(r"\\problemname\{(.*)\}", tex)[1]
+        self.assertTrue(readBytes(os.path.join(folder, "problem_statement/problem.pdf")).startswith(b"%PDF-"))
+        html = readBytes(os.path.join(folder, "problem_statement/problem.html")).decode("utf-8")
+        self.assertIn("<h1 align=\"center\">%s</h1>" % title, html)
+        self.assertIn("<h2>Input", html)
         for section in ("Input", "Output"):
             self.assertIn("\\section*{%s}" % section, tex)
         self.checkLatexPairs(tex)
@@ -331,10 +436,15 @@ class Packages(unittest.TestCase):
         samples = self.caseFiles(os.path.join(folder, "data/sample"))
         secret = self.caseFiles(os.path.join(folder, "data/secret"))
         self.assertTrue(secret)
+        self.checkInputsOnce(folder)
         examples = self.passingExamples(program)
         self.assertEqual([data for data, _ in samples.values()], examples)
         if source == "examples":
             self.assertEqual(list(secret.values()), list(samples.values()))
+            for name in secret:
+                for suffix in (".in", ".ans"):
+                    self.assertEqual(os.readlink(os.path.join(folder, "data/secret", name + suffix)),
+                                     "../sample/" + name + suffix)
         cases = list(samples.values()) + list(secret.values())
         for (data, answer), (code, result) in zip(cases, self.answers(program, [d for d, _ in cases])):
             self.assertEqual(code, 0)
@@ -344,6 +454,9 @@ class Packages(unittest.TestCase):
         self.assertTrue(os.access(validator, os.X_OK))
         self.assertTrue(readBytes(validator).startswith(b"#!/usr/bin/env python3\n"))
         self.assertEqual(set(self.validate(validator, [data for data, _ in cases])), {VALID})
+        if source == "examples":
+            self.checkControlBytes(validator, cases[0][0])
+            self.checkJudgesInvalidations(validator, [data for data, _ in samples.values()])
 
         invalidFolder = os.path.join(folder, "data/invalid_input")
         if form == "legacy":
@@ -360,6 +473,27 @@ class Packages(unittest.TestCase):
         for index, (data, answer) in enumerate(samples.values(), start=1):
             expected += [("%d.in" % index, data), ("%d.ans" % index, answer)]
         self.assertEqual(members, expected)
+
+    def checkControlBytes(self, validator, sample):
+        """The package's copy of the validator rejects every control byte
+        but LF, and DEL, in a valid input, and says it is the byte."""
+        def one(byte):
+            run = subprocess.run([validator], input=sample[:1] + bytes([byte]) + sample[1:], capture_output=True)
+            return run.returncode, run.stdout.decode("ascii")
+        bytesTried = [byte for byte in list(range(0x20)) + [0x7F] if byte != 0x0A]
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+            for byte, (code, said) in zip(bytesTried, pool.map(one, bytesTried)):
+                self.assertEqual(code, INVALID, byte)
+                self.assertIn("a CR byte" if byte == 0x0D else "byte 0x%02X" % byte, said)
+
+    def checkJudgesInvalidations(self, validator, samples):
+        """The package's validator rejects what the judges' tools make of
+        each sample to see that it does."""
+        for what, invalidate in JUDGES_INVALIDATIONS:
+            spoilt = [invalidate(data) for data in samples]
+            codes = self.validate(validator, spoilt)
+            for data, code in zip(spoilt, codes):
+                self.assertEqual(code, INVALID, "%s: %r" % (what, data))
 
     def checkAccepted(self, program, folder, cases):
         """submissions/accepted/ holds the one-file source of the
@@ -483,6 +617,71 @@ class Packages(unittest.TestCase):
         self.assertTrue(readBytes(os.path.join(folder, "task.yaml")).endswith(b"\n"))
         self.checkNothingBeside(folder)
         self.checkCmsChecker(source, folder, inputs)
+
+    def testKattisYaml(self):
+        """problem.yaml and data/test_group.yaml as the judges read them: with
+        a YAML parser, each value of its type; a licence the formats know
+        and, but in the public domain, an owner of its rights; the time
+        limit a whole number of seconds (legacy: in .timelimit, which
+        DOMjudge reads); the output validator's arguments both as the
+        2025-09 format's list and as the text that DOMjudge reads."""
+        for program, form, source, folder in self.packagesOf(("legacy", "2025-09")):
+            with self.subTest(program=program, form=form, source=source):
+                self.checkMade(program, form, source)
+                problem = parsedYaml(self, os.path.join(folder, "problem.yaml"))
+                checkTypes(self, problem, LEGACY_KEYS if form == "legacy" else KEYS_2025, "problem.yaml")
+                uuid.UUID(problem["uuid"])
+                self.assertIn(problem["license"], LICENSES)
+                self.assertEqual(problem["license"] == "public domain", "rights_owner" not in problem)
+                if form == "legacy":
+                    self.assertTrue(problem["author"])
+                    limit = int(readBytes(os.path.join(folder, ".timelimit")).decode("ascii"))
+                else:
+                    self.assertEqual(problem["problem_format_version"], "2025-09")
+                    self.assertEqual(set(problem["name"]), {"en"})
+                    self.assertEqual(set(problem["credits"]), {"authors"})
+                    self.assertTrue(problem["credits"]["authors"])
+                    self.assertTrue(all(type(a) is str for a in problem["credits"]["authors"]))
+                    self.assertEqual(set(problem["limits"]), {"time_limit"})
+                    limit = problem["limits"]["time_limit"]
+                    self.assertIs(type(limit), int)
+                    self.assertFalse(os.path.exists(os.path.join(folder, ".timelimit")))
+                    self.checkTestGroup(folder, checkerFlags(form, source))
+                self.assertGreaterEqual(limit, 1)
+
+    def checkTestGroup(self, folder, flags):
+        """The arguments as the format's list for every group, and as the
+        text that DOMjudge reads in each judged case's own folder, in a file
+        that the format's tools pass over (testdata.yaml); no test_group.yaml
+        below data/."""
+        paths = {"test_group.yaml": "output_validator_args", "sample/testdata.yaml": "output_validator_flags",
+                 "secret/testdata.yaml": "output_validator_flags"}
+        for where, key in paths.items():
+            path = os.path.join(folder, "data", where)
+            if flags == []:
+                self.assertFalse(os.path.exists(path), path)
+                continue
+            arguments = ["case_sensitive"] if flags is None else flags
+            self.assertEqual(parsedYaml(self, path), {key: arguments if key.endswith("args") else " ".join(arguments)},
+                             path)
+        for group in ("sample", "secret", "invalid_input"):
+            self.assertFalse(os.path.exists(os.path.join(folder, "data", group, "test_group.yaml")))
+
+    def testCmsYaml(self):
+        """task.yaml as CMS's loader reads it: with a YAML parser, each value
+        of the type the loader takes it as."""
+        for program, form, source, folder in self.packagesOf(("cms",)):
+            with self.subTest(program=program, source=source):
+                self.checkMade(program, form, source)
+                task = parsedYaml(self, os.path.join(folder, "task.yaml"))
+                checkTypes(self, task, CMS_TASK_KEYS, "task.yaml")
+                self.assertEqual(task["name"], program)
+                self.assertEqual(task["primary_language"], "en")
+                self.assertIn(task["token_mode"], CMS_TOKEN_MODES)
+                public = task.get("public_testcases", "")
+                indices = [int(index.strip()) for index in public.split(",")] if public else []
+                self.assertTrue(all(0 <= index < task["n_input"] for index in indices), public)
+                self.assertTrue(os.path.isfile(os.path.join(folder, "statement", "statement.pdf")))
 
     def checkCmsChecker(self, source, folder, inputs):
         """With --checker, check/checker, called as CMS calls it, scores 1.0

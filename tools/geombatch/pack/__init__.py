@@ -6,10 +6,13 @@ generated cases, the runs, the staging, the progress line and the hazards).
     cli           the command line and the course of a run
     text_rules    what a text file of a package may hold; --normalize
     validator     the check of a strict layout, also the package's validator
-    triage        where each input goes
+    triage        what each input is: judged, stopping, off the layout, unfit text
+    fates         where each input goes, once, as the package and the notes tell
     contents      what goes into a package, whatever its format
     manpage       a program's manual page, read from its roff source
-    latex         the statement of a Kattis package
+    statement     the statement of a Kattis package: its sections and blocks
+    latex         the statement in LaTeX
+    statement_roff   the statement in roff, typeset as PDF and HTML
     kattis, cms   the two formats
     package_files the writing of a package's files
     report        the notes and the summary

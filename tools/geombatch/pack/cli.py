@@ -13,7 +13,7 @@ import signal
 from .. import hazards, inputs, layouts, manifest as manifests, progress, runs, staging
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
 from ..programs import UnknownProgram
-from . import checker, cms, kattis, manpage, report, triage
+from . import checker, cms, fates, kattis, manpage, metadata, report, triage
 from .contents import Contents, judgedCases
 from .package_files import isOurPackage
 
@@ -36,7 +36,8 @@ def parser(version, programs):
         prog="geombatch-pack",
         usage="geombatch-pack PROGRAM [INPUT_FOLDER] -o DEST [--format legacy|2025-09|cms]\n"
               "                      [--generate N [--seed S]] [--normalize] [--replace]\n"
-              "                      [--checker [--hundredths N] [--team-message]] [--hazards]",
+              "                      [--checker [--hundredths N] [--team-message]] [--hazards]\n"
+              "                      [--license L] [--author NAME]... [--source TEXT]",
         description="Makes a problem package for a judging system from a folder of inputs for"
                     " PROGRAM (%s), or from generated ones; the program itself gives every"
                     " answer. Without INPUT_FOLDER and --generate, the program's examples are the"
@@ -70,6 +71,15 @@ def parser(version, programs):
     parse.add_argument("--hazards", action="store_true",
                        help="add to the summary the judged cases whose result a binary64 program"
                             " may legitimately print otherwise (rounding hazards)")
+    parse.add_argument("--license", choices=metadata.LICENSES, metavar="L",
+                       help="the problem's licence, for the Kattis formats: %s (default: %s)"
+                            % (", ".join(metadata.LICENSES), metadata.DEFAULT_LICENSE))
+    parse.add_argument("--author", metavar="NAME", action="append",
+                       help="an author of the problem, for the Kattis formats, and its rights owner"
+                            " (again for more; default: %s)" % metadata.DEFAULT_AUTHOR)
+    parse.add_argument("--source", metavar="TEXT",
+                       help="where the problem comes from, a contest or a course, for the Kattis formats"
+                            " (default: geombatch and its version)")
     parse.add_argument("--jobs", metavar="N", type=positive, default=DEFAULT_JOBS,
                        help="runs of the reference at a time (default: the processors, at most 8)")
     parse.add_argument("--time-limit", metavar="SECONDS", type=seconds,
@@ -101,6 +111,11 @@ def checkArguments(parse, args, known):
         parse.error("--hundredths and --team-message go with --checker")
     if args.format == "cms" and args.team_message:
         parse.error("--team-message is for the Kattis formats: CMS shows the checker's message itself")
+    if args.format == "cms" and (args.license or args.author or args.source):
+        parse.error("--license, --author and --source are for the Kattis formats: a CMS task has none")
+    for author in args.author or []:
+        if not author.strip():
+            parse.error("--author %r is no name" % author)
 
 
 def collect(manifest, program, args):
@@ -120,44 +135,25 @@ def collect(manifest, program, args):
     return samples, judged, skipped
 
 
-def summarySections(verdicts, skipped, program, invalidKept):
-    """The summary's account of the inputs that are not judged inputs."""
-    stops = report.counter(v.outcome.code for v in verdicts if v.status == triage.STOPS)
-    noInput = [(sum(stops.values()), "on which %s stops (run-time error %s)" % (program, report.countsText(stops))),
-               (sum(v.status == triage.LAYOUT for v in verdicts), "not in the strict input layout")]
-    text = [(sum(v.status == triage.TEXT for v in verdicts), "that a text file of the package cannot hold")]
-    passedOver = [(len(skipped), "that %s no input file" % ("is" if len(skipped) == 1 else "are"))]
-    if invalidKept:
-        sections = [("invalid inputs", noInput), ("left out", text)]
-    else:
-        sections = [("left out", noInput + text)]
-    return sections + ([("passed over", passedOver)] if skipped else [])
-
-
-def noteLeftOut(verdicts, skipped):
-    """A note for each input of the user's (not the generated ones) that was
-    left out or rewritten."""
-    for entry in skipped:
-        report.note("passed over %s: %s" % (entry.origin, entry.reason))
-    for verdict in verdicts:
-        if verdict.case.generated:
-            continue
-        if verdict.changes and verdict.status != triage.TEXT:
-            report.note("rewrote %s: %s" % (verdict.case.origin, ", ".join(verdict.changes)))
-        if verdict.status != triage.WRITTEN:
-            report.note("left out %s: %s" % (verdict.case.origin, verdict.reason))
-
-
-def sortInto(contents, verdicts, sampleCount, judgedGiven, format):
+def sortInto(contents, verdicts, sampleCount, format):
     """Puts the verdicts into the package's samples, secret and invalid
-    inputs; without other inputs the samples are the judged ones too."""
-    contents.samples = [v for v in verdicts[:sampleCount] if v.status == triage.WRITTEN]
-    contents.secret = [v for v in verdicts[sampleCount:] if v.status == triage.WRITTEN]
+    inputs, each input once; without other judged inputs the secret cases
+    are the samples. Returns [(verdict, fate)] and the count of the inputs
+    given to be judged."""
+    fates.markDuplicates(verdicts, sampleCount)
+    placed = fates.fates(verdicts, sampleCount, format == kattis.VERSION_2025)
+    contents.samples = [v for v, fate in placed if fate == fates.SAMPLE]
+    contents.secret = [v for v, fate in placed if fate == fates.SECRET]
+    contents.invalid = [v for v, fate in placed if fate == fates.INVALID]
+    judgedGiven = any(v.status != fates.DUPLICATE for v in verdicts[sampleCount:])
     if not judgedGiven and format != "cms":
         contents.secret = list(contents.samples)  # the judge runs only these
-    contents.invalid = [v for v in verdicts if v.status in (triage.STOPS, triage.LAYOUT)]
+        contents.secretIsSamples = True
+    return placed, len(verdicts) - sampleCount if judgedGiven else sampleCount
+
+
+def checkJudged(contents, format, given):
     if not contents.secret and not (format == "cms" and contents.samples):
-        given = len(verdicts) - sampleCount if judgedGiven else sampleCount
         raise Failure("none of the %d inputs could go into the package" % given)
 
 
@@ -194,6 +190,14 @@ def packageChecker(args, manifest):
     return checker.Checker(manifest.checkerSource, args.hundredths, args.team_message)
 
 
+def kattisNotes(contents):
+    """The summary's lines on what a Kattis package says of the problem."""
+    slowest = max(v.seconds for v in contents.samples + contents.secret)
+    return ["time limit: %d s (%d times the reference's slowest run here, %.3f s, in whole seconds)"
+            % (contents.timeLimit, metadata.TIME_MULTIPLIER, slowest),
+            "credits: " + contents.credits.describe()]
+
+
 def hazardLines(contents, format):
     """The rounding-hazard report of the package's judged cases."""
     named = [(name, verdict.data) for name, verdict in judgedCases(contents, format)]
@@ -204,8 +208,8 @@ def hazardLines(contents, format):
 def build(args, manifest, program, layout, version):
     options = Options(args)
     page = manpage.readPage(program.page)
-    if args.format == "cms" and not manpage.groffAvailable():
-        raise Failure("a CMS task's statement is typeset by groff, which is not installed")
+    if not manpage.groffAvailable():
+        raise Failure("a package's statement is typeset by groff, which is not installed")
     judge = packageChecker(args, manifest)
     samples, judged, skipped = collect(manifest, program, args)
     if not samples and not judged:
@@ -215,9 +219,18 @@ def build(args, manifest, program, layout, version):
         args.replace, isOurPackage, "a package that geombatch-pack made", "--replace"))
     try:
         verdicts = runInputs(manifest, program, layout, samples + judged, options)
-        contents = Contents(manifest, program, page, layout, version, judge)
-        noteLeftOut(verdicts, skipped)
-        sortInto(contents, verdicts, len(samples), bool(judged), args.format)
+        contents = Contents(manifest, program, page, layout, version, judge,
+                            os.path.basename(os.path.normpath(os.path.abspath(args.output))),
+                            metadata.Credits(args.license or metadata.DEFAULT_LICENSE,
+                                             args.author or [metadata.DEFAULT_AUTHOR],
+                                             args.source or metadata.defaultSource(version)))
+        placed, given = sortInto(contents, verdicts, len(samples), args.format)
+        for entry in skipped:
+            report.note("passed over %s: %s" % (entry.origin, entry.reason))
+        for verdict, fate in placed:
+            fates.note(verdict, fate)
+        checkJudged(contents, args.format, given)
+        contents.timeLimit = metadata.timeLimit([v.seconds for v in contents.samples + contents.secret])
         written = writePackage(stage.temporary, contents, args.format, options)
         staging.commit(stage)
     except BaseException:
@@ -225,10 +238,12 @@ def build(args, manifest, program, layout, version):
         raise
     codes = report.counter(v.outcome.code for v in verdicts if v.outcome is not None)
     notes = [] if judge is None else ["checker: " + judge.describe()]
+    if args.format != "cms":
+        notes += kattisNotes(contents)
     if args.hazards:
         notes += hazardLines(contents, args.format)
     report.summary("%s: %s, in %s" % (program.name, FORMAT_NAMES[args.format], args.output), written,
-                   summarySections(verdicts, skipped, program.name, args.format == kattis.VERSION_2025),
+                   fates.summarySections(placed, skipped, program.name, args.format == kattis.VERSION_2025),
                    codes, notes)
 
 

@@ -12,23 +12,38 @@ exact result bytes (CMS's comparison ignores white space at the ends).
 
 import os
 
-from . import checker as package_checker, latex, manpage
+from . import checker as package_checker, manpage, statement
 from .contents import answer, judgedCases
 from .package_files import MARK, writeFile, yamlString
 
+# The language of statement/statement.pdf (the loader takes Italian where
+# task.yaml names none).
+STATEMENT_LANGUAGE = "en"
+
+
+# Tokens (a contestant's look at a submission's full verdict) are a contest's
+# choice; a task of ours has none, said in the loader's current form.
+TOKEN_MODE = "disabled"
+
 
 def taskYaml(contents, count, publicCount, limits):
+    """task.yaml, every value of the type the italy_yaml loader takes it as:
+    the texts quoted (public_testcases is a text of indices, which YAML
+    would read as a number where there is one), the counts and limits
+    numbers."""
     program = contents.program
     lines = ["%s %s from %s: a CMS task, italy_yaml layout" % (MARK, contents.version, program.name),
-             "name: %s" % program.name,
-             "title: %s" % yamlString(latex.titleOf(contents.page)),
+             "name: %s" % yamlString(program.name),
+             "title: %s" % yamlString(statement.titleOf(contents.page)),
+             "primary_language: %s" % yamlString(STATEMENT_LANGUAGE),
              "time_limit: %r" % float(limits.timeLimit),
              "memory_limit: %d" % limits.memoryLimit,
              "n_input: %d" % count,
-             "infile: %s" % program.inputName,
-             "outfile: %s" % contents.manifest.result]
+             "infile: %s" % yamlString(program.inputName),
+             "outfile: %s" % yamlString(contents.manifest.result),
+             "token_mode: %s" % yamlString(TOKEN_MODE)]
     if publicCount:
-        lines.append("public_testcases: %s" % ",".join(str(index) for index in range(publicCount)))
+        lines.append("public_testcases: %s" % yamlString(",".join(str(index) for index in range(publicCount))))
     if contents.checker is not None:
         lines.append("# The outputs are judged by %s, which needs no line here:" % package_checker.CMS_PATH)
         lines.append("# CMS takes it in place of its own comparison.")

@@ -6,7 +6,8 @@ from .manpage import errorCauses
 
 
 class Contents:
-    def __init__(self, manifest, program, page, layout, version, checker=None):
+    def __init__(self, manifest, program, page, layout, version, checker=None, packageName=None,
+                 credits=None):
         self.manifest = manifest
         self.program = program  # the manifest's Program
         self.page = page  # its manual page
@@ -14,9 +15,13 @@ class Contents:
         self.version = version
         self.samples = []  # Verdicts with an answer
         self.secret = []
+        self.secretIsSamples = False  # the samples are the only judged inputs
         self.invalid = []  # Verdicts of inputs that are no judged input
         self.causes = errorCauses(page)  # error number: its cause
         self.checker = checker  # the package's checker (--checker), or None
+        self.packageName = packageName  # the name of the package's folder, the problem's short name
+        self.credits = credits  # metadata.Credits
+        self.timeLimit = None  # in whole seconds, from the reference's runs
 
 
 def numbered(verdicts):

@@ -1,13 +1,17 @@
 """A problem package of the Kattis format, in its legacy version (which
 DOMjudge imports as well) or its 2025-09 version.
 
-    problem.yaml                  the problem's name and how answers are judged
+    problem.yaml                  the problem's name, credits and identifier, how
+                                  answers are judged, (2025-09) its time limit
+    .timelimit                    (legacy) the time limit, for DOMjudge
     problem_statement/problem.en.tex   (2025-09: statement/problem.en.tex)
+    problem_statement/problem.pdf, problem.html   the same typeset by groff, for DOMjudge
     data/sample/NAME.in, .ans     the examples
     data/secret/NAME.in, .ans     the judged inputs
     data/invalid_input/NAME.in, NAME.yaml   (2025-09 only) inputs the validator
                                   must reject, each with its description
-    data/test_group.yaml          (2025-09 only) the output validator's arguments
+    data/test_group.yaml          (2025-09 only) the output validator's arguments,
+    data/sample/, secret/testdata.yaml   and the same for DOMjudge
     input_validators/strict_layout.py   exit 42 valid, 43 invalid
     output_validators/geombatch_check/  (legacy, with --checker) the checker's source
     output_validator/             (2025-09, with --checker) the same
@@ -23,15 +27,21 @@ final line end does not matter to it either.
 """
 
 import os
-import uuid
 
-from . import checker as package_checker, latex, validator
+from . import checker as package_checker, latex, metadata, statement, statement_roff, validator
 from .contents import answer, description, judgedCases, numbered
-from .package_files import MARK, writeFile, yamlString, zipBytes
+from .package_files import MARK, writeFile, writeLink, yamlString, zipBytes
 
 LEGACY = "legacy"
 VERSION_2025 = "2025-09"
 VALIDATOR_NAME = "strict_layout.py"
+# Where DOMjudge takes a statement, in either version: problem.pdf, or
+# problem.html, typeset by groff.
+TYPESET_FOLDER = "problem_statement"
+# Where DOMjudge reads a 2025-09 package's output validator arguments too.
+DOMJUDGE_GROUP_FILE = "testdata.yaml"
+# The time limit of a legacy package, in seconds, where DOMjudge reads it.
+TIME_LIMIT_FILE = ".timelimit"
 
 
 def validatorSource(layout):
@@ -43,57 +53,103 @@ def validatorSource(layout):
             + "\n\nLAYOUT = %r\n\nif __name__ == \"__main__\":\n    sys.exit(validate(LAYOUT))\n" % layout)
 
 
-def problemUuid(contents):
-    """The same for the same program and inputs, another for other inputs."""
-    key = "\n".join([contents.program.name] + [v.data.hex() for v in contents.samples + contents.secret])
-    return str(uuid.uuid5(uuid.NAMESPACE_URL, "geombatch-pack:" + key))
+def validatorFlags(contents):
+    """The output validator's arguments: the default one's case_sensitive,
+    or the checker's flags."""
+    return ["case_sensitive"] if contents.checker is None else contents.checker.flags()
+
+
+def creditLines(contents, version):
+    """The problem's identifier and credits, as problem.yaml of `version`
+    writes them: the legacy format's `author` is a text, the 2025-09
+    format's `credits: authors:` a list."""
+    credits = contents.credits
+    lines = ["uuid: %s" % metadata.problemUuid(contents.program.name, contents.packageName)]
+    if version == LEGACY:
+        lines.append("author: %s" % yamlString(", ".join(credits.authors)))
+    else:
+        lines += ["credits:", "  authors: [%s]" % ", ".join(yamlString(a) for a in credits.authors)]
+    lines += ["source: %s" % yamlString(credits.source), "license: %s" % yamlString(credits.license)]
+    if credits.rightsOwner is not None:
+        lines.append("rights_owner: %s" % yamlString(credits.rightsOwner))
+    return lines
 
 
 def problemYaml(contents, version, title):
-    mark = "%s %s from %s: a Kattis problem package, %s format\n" % (
-        MARK, contents.version, contents.program.name, version)
+    """problem.yaml. The legacy format has no time limit of its own (Kattis
+    sets one from the accepted submissions; DOMjudge reads .timelimit), the
+    2025-09 format states it in `limits`."""
+    lines = ["%s %s from %s: a Kattis problem package, %s format" % (
+        MARK, contents.version, contents.program.name, version)]
     if version == LEGACY:
-        if contents.checker is None:
-            return mark + "name: %s\nvalidation: default\nvalidator_flags: case_sensitive\n" % yamlString(title)
-        flags = contents.checker.flags()
-        return mark + "name: %s\nvalidation: custom\n%s" % (
-            yamlString(title), "validator_flags: %s\n" % " ".join(flags) if flags else "")
-    return mark + ("problem_format_version: %s\ntype: pass-fail\nname:\n  en: %s\nuuid: %s\n"
-                   % (VERSION_2025, yamlString(title), problemUuid(contents)))
+        lines.append("name: %s" % yamlString(title))
+    else:
+        lines += ["problem_format_version: %s" % VERSION_2025, "type: pass-fail",
+                  "name:", "  en: %s" % yamlString(title)]
+    lines += creditLines(contents, version)
+    if version == LEGACY:
+        flags = validatorFlags(contents)
+        lines.append("validation: %s" % ("default" if contents.checker is None else "custom"))
+        if flags:
+            lines.append("validator_flags: %s" % yamlString(" ".join(flags)))
+    else:
+        lines += ["limits:", "  time_limit: %d" % contents.timeLimit]
+    return "\n".join(lines) + "\n"
 
 
 def writeCases(folder, contents):
+    """The cases; where the samples are the only judged inputs, each secret
+    case is a link to its sample, so that the input is in the package once."""
     for path, verdict in judgedCases(contents, LEGACY):
+        stem = path[:-len(".in")]
+        if contents.secretIsSamples and path.startswith("data/secret/"):
+            sample = "../sample/" + os.path.basename(stem)
+            writeLink(folder, path, sample + ".in")
+            writeLink(folder, stem + ".ans", sample + ".ans")
+            continue
         writeFile(folder, path, verdict.data)
-        writeFile(folder, path[:-len(".in")] + ".ans", answer(verdict) + b"\n")
+        writeFile(folder, stem + ".ans", answer(verdict) + b"\n")
 
 
-def testGroupYaml(contents):
-    """data/test_group.yaml of the 2025-09 format: the output validator's
-    arguments, or None where it takes none."""
-    if contents.checker is None:
-        return "output_validator_args: [case_sensitive]\n"
-    flags = contents.checker.flags()
-    return "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags) if flags else None
+def validatorArgumentFiles(contents):
+    """{path: text} of the files of the 2025-09 format that give the output
+    validator's arguments (none where it takes none): the format's list,
+    `output_validator_args`, in data/test_group.yaml, which holds for every
+    group below it; and for DOMjudge, which reads the text
+    `output_validator_flags` only from a case's own folder and without
+    inheritance, the same in data/sample/ and data/secret/, in testdata.yaml
+    (the file's name in earlier versions of the format, which DOMjudge
+    reads as well): the format's own tools pass that file over, where in a
+    test_group.yaml they would warn of a deprecated key."""
+    flags = validatorFlags(contents)
+    if not flags:
+        return {}
+    files = {"data/test_group.yaml": "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags)}
+    for group in ("sample", "secret"):
+        files["data/%s/%s" % (group, DOMJUDGE_GROUP_FILE)] = "output_validator_flags: %s\n" % yamlString(
+            " ".join(flags))
+    return files
 
 
 def writeKattis(folder, contents, version):
     """Writes the package into `folder`; returns [(where, count)] of what it holds."""
     program = contents.program
-    title = latex.titleOf(contents.page)
+    title = statement.titleOf(contents.page)
     writeFile(folder, "problem.yaml", problemYaml(contents, version, title))
+    if version == LEGACY:
+        writeFile(folder, TIME_LIMIT_FILE, "%d\n" % contents.timeLimit)
     statementFolder = "problem_statement" if version == LEGACY else "statement"
-    writeFile(folder, statementFolder + "/problem.en.tex",
-              latex.statementTex(contents.page, contents.layout, program.inputName,
-                                 contents.manifest.result, title))
+    made = (contents.page, contents.layout, program.inputName, contents.manifest.result, title)
+    writeFile(folder, statementFolder + "/problem.en.tex", latex.statementTex(*made))
+    for name, data in statement_roff.statementFiles(*made).items():
+        writeFile(folder, "%s/%s" % (TYPESET_FOLDER, name), data)
     writeCases(folder, contents)
     written = [("sample", len(contents.samples)), ("secret", len(contents.secret))]
     if contents.checker is not None:
         package_checker.writeKattisChecker(folder, contents.checker, version == LEGACY)
     if version == VERSION_2025:
-        groupYaml = testGroupYaml(contents)
-        if groupYaml is not None:
-            writeFile(folder, "data/test_group.yaml", groupYaml)
+        for path, text in validatorArgumentFiles(contents).items():
+            writeFile(folder, path, text)
         for name, verdict in numbered(contents.invalid):
             writeFile(folder, "data/invalid_input/%s.in" % name, verdict.data)
             writeFile(folder, "data/invalid_input/%s.yaml" % name,

@@ -8,6 +8,7 @@ a statement with a piece missing. The PDF of a page is groff's.
 """
 
 import gzip
+import os
 import re
 import shutil
 import subprocess
@@ -104,10 +105,14 @@ def textRuns(text, font):
 
 
 def fontRequestRuns(request, arguments):
-    """The runs of a font request: its arguments in alternating fonts."""
+    """The runs of a font request: its arguments in alternating fonts, or,
+    for a request of one font (.B, .I), in that font with a blank between
+    them, as roff sets them."""
     fonts = FONT_REQUESTS[request]
     words = [match[1].replace('""', '"') if match[1] is not None else match[2]
              for match in REQUEST_ARGUMENT.finditer(arguments)]
+    if len(fonts) == 1:
+        words = [" ".join(words)] if words else []
     runs = []
     for index, word in enumerate(words):
         font = fonts[index % len(fonts)]
@@ -209,15 +214,30 @@ def groffAvailable():
     return shutil.which("groff") is not None
 
 
-def renderPdf(pageText):
-    """The page typeset by groff as a PDF document."""
+# The date that a typeset document carries, as the archives of a package do
+# (1980-01-01, in seconds since 1970, read by groff's PDF and HTML output):
+# the same document has the same bytes on every run.
+FIXED_EPOCH = "315532800"
+
+
+def typeset(text, macros="man", device="pdf"):
+    """roff `text` typeset by groff with `macros` for `device` (pdf, html),
+    dated FIXED_EPOCH."""
+    environment = dict(os.environ, SOURCE_DATE_EPOCH=FIXED_EPOCH, TZ="UTC")
     try:
-        run = subprocess.run(["groff", "-man", "-Tpdf"], input=pageText.encode("utf-8"),
-                             capture_output=True, timeout=120)
+        run = subprocess.run(["groff", "-" + macros, "-T" + device], input=text.encode("utf-8"),
+                             capture_output=True, timeout=120, env=environment)
     except OSError as error:
         raise PageError("cannot run groff: %s" % error.strerror) from None
-    if run.returncode != 0 or not run.stdout.startswith(b"%PDF"):
+    made = run.stdout.startswith(b"%PDF") if device == "pdf" else bool(run.stdout.strip())
+    if run.returncode != 0 or not made:
         message = run.stderr.decode("utf-8", "replace").strip().splitlines()
-        raise PageError("groff could not make a PDF: %s"
-                        % (message[-1] if message else "exit code %d" % run.returncode))
+        raise PageError("groff could not make %s: %s" % (
+            "a PDF" if device == "pdf" else "the " + device.upper(),
+            message[-1] if message else "exit code %d" % run.returncode))
     return run.stdout
+
+
+def renderPdf(pageText):
+    """The page typeset by groff as a PDF document."""
+    return typeset(pageText)

@@ -27,9 +27,24 @@ def writeFile(root, relative, data, program=False):
         os.chmod(path, PROGRAM_MODE & ~currentUmask())
 
 
+def writeLink(root, relative, target):
+    """A symbolic link root/relative to `target`, relative to its folder
+    (judges' tools take a link for a case given once)."""
+    path = os.path.join(root, *relative.split("/"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.symlink(target, path)
+
+
 def yamlString(text):
-    """`text` as a YAML scalar in double quotes."""
-    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+    """`text` as a YAML scalar in double quotes; a character that YAML
+    holds no plain one (a control character) written as an escape."""
+    def escaped(char):
+        if char in '\\"':
+            return "\\" + char
+        if ord(char) < 0x20 or 0x7F <= ord(char) <= 0x9F:
+            return "\\x%02X" % ord(char)
+        return char
+    return '"%s"' % "".join(escaped(char) for char in text)
 
 
 def zipBytes(members):

@@ -9,6 +9,8 @@ which leaves the strict layout, is no judged input: it is left out, or
 kept as an invalid input where the format has a place for them.
 """
 
+import time
+
 from .. import runs
 from . import text_rules, validator
 
@@ -26,6 +28,7 @@ class Verdict:
         self.reason = None
         self.changes = []  # what --normalize rewrote
         self.outcome = None
+        self.seconds = None  # the wall time of the reference's run, its start and end included
 
 
 class InternalError(Exception):
@@ -54,16 +57,23 @@ def rewriteHint(data):
     return " (--normalize rewrites it)" if text_rules.textProblem(rewritten) is None else ""
 
 
+def timedReference(manifest, program, data):
+    """(the reference's Run on `data`, its wall time in seconds)."""
+    started = time.monotonic()
+    outcome = runs.runReference(manifest, program, data)
+    return outcome, time.monotonic() - started
+
+
 def triage(manifest, program, layout, cases, options, onEach=None):
     """A Verdict for each case. `options`: normalize, textRules (the format
     has rules for its text files), strictLayout (its inputs are validated),
     jobs."""
     verdicts = [textVerdict(case, options.normalize, options.textRules) for case in cases]
     toRun = [verdict for verdict in verdicts if verdict.status is None]
-    outcomes = runs.runAll(lambda data: runs.runReference(manifest, program, data),
+    outcomes = runs.runAll(lambda data: timedReference(manifest, program, data),
                            [verdict.data for verdict in toRun], options.jobs, onEach)
-    for verdict, outcome in zip(toRun, outcomes):
-        verdict.outcome = outcome
+    for verdict, (outcome, seconds) in zip(toRun, outcomes):
+        verdict.outcome, verdict.seconds = outcome, seconds
         problem = validator.problemWith(layout, verdict.data) if options.strictLayout else None
         if outcome.code != 0:
             if options.strictLayout and problem is None:

@@ -7,7 +7,9 @@ careful problem setter writes: each record on a line of its own, its
 numbers separated by one blank, every line ended by LF alone, nothing
 missing and nothing after the last number, each number in the programs'
 own syntax, no longer than the programs read as one token, and within the
-range that the statement promises.
+range that the statement promises. A number is written as a setter
+writes it, with no + before it and no zero before its first digit (0
+itself, 0.5 and -0 stand), in its digits and in its exponent.
 
 The same source is the validator of a package: written there with the
 program's layout, it reads the input on standard input and exits with 42
@@ -72,6 +74,23 @@ def realValue(token):
     return decimal.Decimal("%s%sE%d" % (sign.decode(), digits, scale))
 
 
+def spellingProblem(kind, token):
+    """Why a number token is not written as a careful setter writes it (a
+    leading + or a leading zero), or None. Only for a token of the kind."""
+    if token.startswith(b"+"):
+        return "begins with +: a judged number has no + before it"
+    if kind == "integer":
+        match = INTEGER_TOKEN.fullmatch(token)
+        runs = [match[2] or match[3]]
+    else:
+        match = REAL_TOKEN.fullmatch(token)
+        runs = [match[2], (match[4] or b"").lstrip(b"+-")]
+    for digits in runs:
+        if len(digits) > 1 and digits.startswith(b"0"):
+            return "has a leading zero: a judged number has no 0 before its first digit"
+    return None
+
+
 def checkNumber(field, token, values):
     """Raises Invalid unless `token` is a number of `field`'s kind and range;
     keeps an integer's value in `values` under the field's name."""
@@ -84,6 +103,7 @@ def checkNumber(field, token, values):
         value = integerValue(token)
         if value is None:
             raise Invalid("%s = %s is not an integer of 32 bits" % (name, shown))
+        checkSpelling(name, kind, token)
         if not field["min"] <= value <= field["max"]:
             raise Invalid("%s = %s is outside %d to %d" % (name, shown, field["min"], field["max"]))
         values[name] = value
@@ -91,6 +111,7 @@ def checkNumber(field, token, values):
     value = realValue(token)
     if value is None:
         raise Invalid("%s = %s is not a real number" % (name, shown))
+    checkSpelling(name, kind, token)
     if value == "infinite":
         raise Invalid("%s = %s reads as infinity" % (name, shown))
     if abs(value) > decimal.Decimal(field["bound"]):
@@ -98,6 +119,12 @@ def checkNumber(field, token, values):
     smallest = field.get("smallest")
     if smallest is not None and value != 0 and abs(value) < decimal.Decimal(smallest):
         raise Invalid("%s = %s is not 0, yet smaller than %s in size" % (name, shown, smallest))
+
+
+def checkSpelling(name, kind, token):
+    problem = spellingProblem(kind, token)
+    if problem is not None:
+        raise Invalid("%s = %s %s" % (name, token.decode("ascii"), problem))
 
 
 def checkBytes(data):
