@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """geombatch-pack and geombatch-compare at a terminal (a pseudo-terminal), as
 a user runs them, with each of their standard output and standard error at
-the terminal, in a pipe or closed.
+the terminal, in a file or closed.
 
 Each run is long enough to show the progress line, whatever the machine's
 speed: the pack's reference and the compared student sleep a little before
@@ -23,6 +23,7 @@ import pty
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -44,13 +45,13 @@ FRAME = re.compile(r"(.+): (\d+) of (\d+)(?:, (\d+) (.+))?")
 Frame = collections.namedtuple("Frame", "label done total count counted")
 SECONDS = re.compile(r"\(\d+\.\d s\)")
 
-# (what, standard output, standard error): each "terminal", "pipe" or
-# "closed". Where both are at the terminal, it is the same terminal. The
+# (what, standard output, standard error): each "terminal", "file" (no
+# terminal) or "closed". Where both are at the terminal, it is the same terminal. The
 # first, without a terminal, is what the others are held to.
 ARRANGEMENTS = [
-    ("neither at a terminal", "pipe", "pipe"),
-    ("standard output at the terminal", "terminal", "pipe"),
-    ("standard error at the terminal", "pipe", "terminal"),
+    ("neither at a terminal", "file", "file"),
+    ("standard output at the terminal", "terminal", "file"),
+    ("standard error at the terminal", "file", "terminal"),
     ("both at the terminal", "terminal", "terminal"),
     ("standard error closed", "terminal", "closed"),
 ]
@@ -127,36 +128,31 @@ def read_terminal(master, process):
 
 def run(command, stdout, stderr):
     """(exit code, {"stdout", "stderr", "terminal": bytes written there})."""
-    streams = {}
-    master = slave = None
-    if "terminal" in (stdout, stderr):
-        master, slave = pty.openpty()
-    files = {}
-    for name, where in (("stdout", stdout), ("stderr", stderr)):
-        if where == "pipe":
-            files[name] = tempfile.TemporaryFile()
-        elif where == "terminal":
-            files[name] = slave
-        else:
-            files[name] = None
+    master, slave = pty.openpty() if "terminal" in (stdout, stderr) else (None, None)
+    files = {name: tempfile.TemporaryFile() for name, where in (("stdout", stdout), ("stderr", stderr))
+             if where == "file"}
+    ends = {name: files.get(name, slave if where == "terminal" else None)
+            for name, where in (("stdout", stdout), ("stderr", stderr))}
     if stderr == "closed":
         command = ["/bin/sh", "-c", 'exec "$@" 2>&-', "sh"] + command
+    process = None
+    streams = {}
     try:
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=files["stdout"],
-                                   stderr=files["stderr"], start_new_session=True)
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True, **ends)
         if slave is not None:
             os.close(slave)
             slave = None
             streams["terminal"] = read_terminal(master, process)
         code = process.wait(timeout=RUN_BOUND)
         for name, handle in files.items():
-            if hasattr(handle, "seek"):
-                handle.seek(0)
-                streams[name] = handle.read()
+            handle.seek(0)
+            streams[name] = handle.read()
     finally:
+        if process is not None and process.poll() is None:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
         for handle in files.values():
-            if hasattr(handle, "close"):
-                handle.close()
+            handle.close()
         for fd in (master, slave):
             if fd is not None:
                 os.close(fd)
@@ -197,7 +193,7 @@ def screen(data):
 
 
 def seen_lines(streams):
-    """What the user reads: the terminal's lines, then those of the pipes;
+    """What the user reads: the terminal's lines, then those of the files;
     the times in them made alike."""
     lines = []
     for name in ("terminal", "stdout", "stderr"):
