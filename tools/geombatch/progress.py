@@ -16,7 +16,8 @@ class Progress:
 
     def __init__(self, what, total, counted=None, stream=None):
         self.stream = stream or sys.stderr
-        self.enabled = self.stream.isatty()
+        # None where the tool was started with its standard error closed.
+        self.enabled = self.stream is not None and self.stream.isatty()
         self.what = what
         self.total = total
         self.counted = counted
