@@ -43,7 +43,8 @@ STOPS = b"3\n0 0\n4 x\n0 3\n"
 DRAW = re.compile(rb"\r([^\r\n\033]*)\033\[K")
 FRAME = re.compile(r"(.+): (\d+) of (\d+)(?:, (\d+) (.+))?")
 Frame = collections.namedtuple("Frame", "label done total count counted")
-SECONDS = re.compile(r"\(\d+\.\d s\)")
+# Every time the tools report (a run's length, the reference's slowest run).
+SECONDS = re.compile(r"\d+\.\d+ s\b")
 
 # (what, standard output, standard error): each "terminal", "file" (no
 # terminal) or "closed". Where both are at the terminal, it is the same terminal. The
@@ -199,7 +200,7 @@ def seen_lines(streams):
     for name in ("terminal", "stdout", "stderr"):
         if name in streams:
             lines += screen(streams[name]) if name == "terminal" else streams[name].decode().splitlines()
-    return [SECONDS.sub("(T s)", line) for line in lines]
+    return [SECONDS.sub("T s", line) for line in lines]
 
 
 def progress_episodes(data):
