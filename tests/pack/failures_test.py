@@ -92,7 +92,8 @@ class Failures(unittest.TestCase):
     def tool(self, arguments, launcher=None, path=None, wait=True, compiler=None):
         command = [launcher or os.path.join(BUILD_DIR, "geombatch-pack")]
         command += [argument.replace("W/", self.work + "/") for argument in arguments]
-        environment = dict(os.environ, TMPDIR=self.temporary)
+        # The runs' private folder goes there too, so that it is seen to be removed.
+        environment = dict(os.environ, TMPDIR=self.temporary, XDG_RUNTIME_DIR=self.temporary)
         if path is not None:
             environment["PATH"] = path
         environment.pop("CXX", None)

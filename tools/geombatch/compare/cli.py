@@ -3,7 +3,9 @@ inputs and explains every difference.
 
     geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]]
                       [--stdio] [--out FOLDER] [--html FILE] [--hazards]
-                      [--time-limit SECONDS] [--jobs N] -- STUDENT_COMMAND...
+                      [--time-limit SECONDS] [--cpu-limit SECONDS] [--memory-limit MIB]
+                      [--output-limit MIB] [--process-limit N] [--no-sandbox]
+                      [--jobs N] -- STUDENT_COMMAND...
 
 Each input runs in a fresh directory, for the reference (its file form) and
 for the student's command (the program's input file and "output.sol" in
@@ -16,6 +18,13 @@ of its own kind. The first input of each group is shrunk to a small one
 that still differs the same way, and written as a test case into --out
 (NAME.in, NAME.ans as a judge's answer file, NAME.desc). --html writes a
 report with each shrunk case, both results and the drawing of the figure.
+
+The student's program is untrusted code: it runs in a sandbox made by
+bubblewrap (its own PID namespace, no network, the system read-only, only
+its own directory writable, no view of the tool, the inputs, the answers or
+the reference), under the kernel's limits of CPU time, memory, file size
+and processes, its output read up to a cap. Where the sandbox cannot be
+made, the run stops, unless --no-sandbox asks for the limits alone.
 
 --hazards adds the rounding-hazard report: each case whose exact result,
 from the inputs as the reader stores them, lies on or within 10^-9 of a
@@ -38,13 +47,14 @@ import signal
 import sys
 import time
 
-from .. import generate, hazards, inputs, runs, staging
+from .. import generate, inputs, runs, sandbox, staging
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
+from ..limits import MIB, STUDENT_DEFAULTS, Limits
 from ..manifest import ManifestError, readManifest
+from ..private_folder import FolderError
 from ..programs import UnknownProgram
-from . import html_report, text_report
+from . import text_report
 from .comparison import Comparison, ToolError
-from .groups import compareAll
 
 USAGE_ERROR = 2
 
@@ -98,7 +108,18 @@ def parseArguments(argv, version):
     parser.add_argument("--html", metavar="FILE", help="write an HTML report")
     parser.add_argument("--hazards", action="store_true", help="report the rounding hazards")
     parser.add_argument("--time-limit", metavar="SECONDS", type=seconds, default=10.0,
-                        help="of each run of the student's program (10)")
+                        help="wall time of each run of the student's program (10)")
+    parser.add_argument("--cpu-limit", metavar="SECONDS", type=seconds, default=STUDENT_DEFAULTS.cpu_seconds,
+                        help="CPU time of each run of the student's program (%g)" % STUDENT_DEFAULTS.cpu_seconds)
+    parser.add_argument("--memory-limit", metavar="MIB", type=positive, default=STUDENT_DEFAULTS.memory // MIB,
+                        help="address space of the student's program, in MiB (%d)" % (STUDENT_DEFAULTS.memory // MIB))
+    parser.add_argument("--output-limit", metavar="MIB", type=positive, default=STUDENT_DEFAULTS.output // MIB,
+                        help="the most it may write to a file or a standard stream, in MiB (%d)"
+                             % (STUDENT_DEFAULTS.output // MIB))
+    parser.add_argument("--process-limit", metavar="N", type=positive, default=STUDENT_DEFAULTS.processes,
+                        help="processes of the student's user at once (%d)" % STUDENT_DEFAULTS.processes)
+    parser.add_argument("--no-sandbox", action="store_true",
+                        help="run the student with the kernel's limits alone, where the sandbox cannot be made")
     parser.add_argument("--jobs", metavar="N", type=positive, default=DEFAULT_JOBS,
                         help="runs at once")
     parser.add_argument("--shrink-runs", metavar="N", type=count, default=300,
@@ -120,8 +141,11 @@ def main(argv, manifestPath, version):
     try:
         return run(args, manifestPath, stages)
     except (ToolError, ManifestError, UnknownProgram, runs.RunError, staging.DestinationError,
-            inputs.InputError) as error:
+            inputs.InputError, FolderError) as error:
         note(str(error))
+        return USAGE_ERROR
+    except OSError as error:
+        note("%s%s" % (error.filename + ": " if error.filename else "", error.strerror or error))
         return USAGE_ERROR
     except KeyboardInterrupt:
         note("interrupted: nothing was written")
@@ -145,10 +169,43 @@ def collect(args, program):
     return cases, "%d generated inputs (seed %d)" % (args.generate, args.seed)
 
 
+def hiddenPaths(manifest, args):
+    """What the student's sandbox must not show, where it lies in the
+    system's folders (an installation's programs and files)."""
+    paths = [os.path.dirname(os.path.abspath(manifest.path)), manifest.examples, manifest.checker,
+             manifest.checkerSource, manifest.drawing, args.inputs]
+    for program in manifest.programs.values():
+        paths += [program.path, program.stdio, program.page]
+    return [path for path in paths + list(manifest.sources.values()) if path]
+
+
+def studentBox(manifest, args, student):
+    """(the Sandbox of the student's runs or None, the line that says how
+    the student runs); a sandbox that cannot be made stops the run, unless
+    --no-sandbox is given."""
+    bwrap = sandbox.bwrap_path()
+    reason = "bubblewrap (bwrap) is not installed" if bwrap is None else None
+    box = None
+    if bwrap is not None:
+        readable = [student[0]] + [word for word in student[1:] if os.path.isabs(word) and os.path.exists(word)]
+        box = sandbox.Sandbox(bwrap, readable, hiddenPaths(manifest, args))
+        reason = box.unavailable_reason()
+    if args.no_sandbox:
+        note("the student's program runs without a sandbox (--no-sandbox), under the kernel's limits alone"
+             + (": %s" % reason if reason else ""))
+        return None, "sandbox: none (--no-sandbox)"
+    if reason is not None:
+        raise ToolError("cannot run the student's program in a sandbox: %s; --no-sandbox runs it under"
+                        " the kernel's limits alone" % reason)
+    return box, "sandbox: bubblewrap"
+
+
 def run(args, manifestPath, stages):
     manifest = readManifest(manifestPath)
     program = manifest.builtProgram(args.program)
     student = studentCommand(args.student)
+    if args.html:
+        from . import html_report
     drawing = html_report.readDrawing(manifest) if args.html else None
     out = html = None
     if args.out:
@@ -160,14 +217,18 @@ def run(args, manifestPath, stages):
     cases, source = collect(args, program)
     hazardLines, exposed = [], set()
     if args.hazards:
+        from .. import hazards
         hazardLines, exposed = hazards.report(program.name, [(case.name, case.data) for case in cases])
     if not student:
         print("%s on %s" % (program.name, source))
         print("\n".join(hazardLines))
         return 1 if exposed else 0
 
+    limits = Limits(args.cpu_limit, args.memory_limit * MIB, args.output_limit * MIB, args.process_limit)
+    box, boxLine = studentBox(manifest, args, student)
+    from .groups import compareAll
     started = time.monotonic()
-    comparison = Comparison(manifest, program, student, args.stdio, args.time_limit)
+    comparison = Comparison(manifest, program, student, args.stdio, args.time_limit, limits, box)
     groups, shrunk = compareAll(comparison, cases, args.jobs, args.shrink_runs)
     seconds = time.monotonic() - started
 
@@ -175,7 +236,8 @@ def run(args, manifestPath, stages):
     lines = ["%s: %s against the reference on %s" % (program.name, " ".join(args.student), source),
              "%d inputs: %d the same, %d differ, in %d %s (%.1f s)" % (
                  len(cases), len(cases) - differ, differ, len(groups),
-                 "group" if len(groups) == 1 else "groups", seconds)]
+                 "group" if len(groups) == 1 else "groups", seconds),
+             "limits of the student's runs: %s; %s" % (limits.describe(args.time_limit), boxLine)]
     for index, (group, small) in enumerate(zip(groups, shrunk), 1):
         lines.append("")
         lines += text_report.groupLines(index, group, small, exposed if args.hazards else None)

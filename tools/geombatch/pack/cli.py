@@ -10,7 +10,7 @@ import argparse
 import os
 import signal
 
-from .. import hazards, inputs, layouts, manifest as manifests, progress, runs, staging
+from .. import inputs, layouts, manifest as manifests, progress, runs, staging
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
 from ..programs import UnknownProgram
 from . import checker, cms, kattis, manpage, report, triage
@@ -196,6 +196,7 @@ def packageChecker(args, manifest):
 
 def hazardLines(contents, format):
     """The rounding-hazard report of the package's judged cases."""
+    from .. import hazards  # the exact model, only where it is asked for
     named = [(name, verdict.data) for name, verdict in judgedCases(contents, format)]
     lines, _ = hazards.report(contents.program.name, named)
     return lines

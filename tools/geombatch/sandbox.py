@@ -1,0 +1,135 @@
+"""The sandbox of a student's run: bubblewrap (bwrap), never a home-made one.
+
+Inside it the program has
+  - a PID namespace of its own: when the program ends, every process it
+    started ends with it (a new session or not), and it sees no process of
+    the tool;
+  - no network, no IPC or host name of the machine's;
+  - the system's folders read-only (/usr, /bin, /lib..., /etc), a fresh
+    /proc, a minimal /dev, a small /tmp of its own; nothing else of the
+    machine but its own command and the files its command line names,
+    read-only, and its working directory, /case, the only place it may
+    write, which holds that case's input alone; the programs and files of
+    the manifest (the reference, the checker, the examples, the manifest
+    itself) are hidden where they lie below the system's folders, as an
+    installation's do;
+  - a clean environment (PATH, HOME=/case, LANG=C), and its arguments
+    handed to bwrap through a pipe, so that the command line of the
+    sandbox's first process tells nothing;
+  - when the tool runs as root, the user nobody: bwrap then makes the
+    namespaces as an unprivileged user, and the program can read only what
+    any user may.
+
+The kernel's limits (limits.py) are set on top of it.
+"""
+
+import os
+import subprocess
+
+# The folders of the system that a program needs: bound read-only where
+# they are folders, made the same links where they are links.
+SYSTEM_FOLDERS = ("/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc")
+WORKDIR = "/case"
+# The user of the sandbox when the tool runs as root.
+NOBODY = 65534
+TMP_SIZE = 16 << 20
+NAMESPACES = ["--unshare-user", "--unshare-pid", "--unshare-net", "--unshare-ipc",
+              "--unshare-uts", "--unshare-cgroup-try", "--die-with-parent", "--new-session"]
+
+
+def bwrap_path():
+    for folder in os.environ.get("PATH", "/usr/bin:/bin").split(os.pathsep) + ["/usr/bin"]:
+        path = os.path.join(folder or ".", "bwrap")
+        if os.path.isfile(path) and os.access(path, os.X_OK):
+            return path
+    return None
+
+
+def drops_privileges():
+    return os.geteuid() == 0
+
+
+def drop_privileges():
+    """In the child: the user nobody, when the tool runs as root."""
+    if drops_privileges():
+        os.setgroups([])
+        os.setgid(NOBODY)
+        os.setuid(NOBODY)
+
+
+def system_arguments():
+    arguments = []
+    for folder in SYSTEM_FOLDERS:
+        if os.path.islink(folder):
+            arguments += ["--symlink", os.readlink(folder), folder]
+        elif os.path.isdir(folder):
+            arguments += ["--ro-bind", folder, folder]
+    return arguments
+
+
+def below_system(path):
+    real = os.path.realpath(path)
+    return any(real == f or real.startswith(f + "/") for f in SYSTEM_FOLDERS
+               if os.path.isdir(f) and not os.path.islink(f))
+
+
+class Sandbox:
+    """How each student's run is boxed: `readable` are the paths it may
+    read (its command and the files its arguments name); `hidden` the
+    paths it must not see even where they lie in the system's folders."""
+
+    def __init__(self, bwrap, readable=(), hidden=()):
+        self.bwrap = bwrap
+        fixed = NAMESPACES + system_arguments()
+        for path in hidden:
+            real = os.path.realpath(path)
+            if os.path.exists(real) and below_system(real):
+                fixed += ["--tmpfs", real] if os.path.isdir(real) else ["--ro-bind", "/dev/null", real]
+        for path in readable:
+            real = os.path.realpath(path)
+            if below_system(real):
+                continue  # there already
+            fixed += ["--ro-bind", real, real]
+            if real != os.path.abspath(path):
+                fixed += ["--symlink", real, os.path.abspath(path)]
+        fixed += ["--proc", "/proc", "--dev", "/dev", "--size", str(TMP_SIZE), "--tmpfs", "/tmp",
+                  "--clearenv", "--setenv", "PATH", "/usr/local/bin:/usr/bin:/bin",
+                  "--setenv", "HOME", WORKDIR, "--setenv", "LANG", "C"]
+        self.fixed = fixed
+
+    def prepare_workdir(self, workdir):
+        """The working directory, writable by the sandbox's user."""
+        if drops_privileges():
+            os.chown(workdir, NOBODY, NOBODY)
+
+    def command(self, command, workdir):
+        """(bwrap's first words, the bytes of the arguments that its --args
+        reads from a pipe); the student's command follows "--"."""
+        arguments = self.fixed + ["--bind", workdir, WORKDIR, "--chdir", WORKDIR, "--remount-ro", "/"]
+        data = b"".join(os.fsencode(a) + b"\0" for a in arguments)
+        return [self.bwrap, "--args"], data
+
+    def unavailable_reason(self):
+        """None where this sandbox can be made here, else why not (in words):
+        one run of /bin/true in it, with its binds."""
+        arguments = self.fixed + ["--chdir", "/", "--remount-ro", "/"]
+        read, write = os.pipe()
+        try:
+            os.write(write, b"".join(os.fsencode(a) + b"\0" for a in arguments))
+            os.close(write)
+            write = None
+            done = subprocess.run([self.bwrap, "--args", str(read), "--", "/bin/true"], pass_fds=[read],
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, preexec_fn=drop_privileges, cwd="/",
+                                  timeout=30)
+        except (OSError, subprocess.SubprocessError) as error:
+            return "bubblewrap cannot run: %s" % error
+        finally:
+            os.close(read)
+            if write is not None:
+                os.close(write)
+        if done.returncode != 0:
+            lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
+            return "bubblewrap cannot make its sandbox here (%s)" % (
+                lines[-1] if lines else "exit code %d" % done.returncode)
+        return None
