@@ -25,7 +25,19 @@ def base_folders():
 
 
 def usable(folder):
-    return os.path.isdir(folder) and os.access(folder, os.W_OK | os.X_OK)
+    """Writable, and where the tool runs as root (a sandbox's user then is
+    nobody), open to every user to pass through to a run's directory."""
+    if not (os.path.isdir(folder) and os.access(folder, os.W_OK | os.X_OK)):
+        return False
+    if os.geteuid() != 0:
+        return True
+    path = os.path.realpath(folder)
+    while True:
+        if not os.stat(path).st_mode & 0o001:
+            return False
+        if path == os.path.dirname(path):
+            return True
+        path = os.path.dirname(path)
 
 
 class PrivateFolder:

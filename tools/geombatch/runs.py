@@ -182,9 +182,10 @@ def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0, limit
 
 
 def spawn(command, workdir, stdinPath, limits, box):
-    """The Popen of the run, its process group registered; the arguments of
-    a sandbox go through a pipe that bwrap reads."""
-    argsRead = None
+    """(the Popen of the run, its process group registered; the descriptor
+    on which bwrap tells that the sandbox is made, or None). The arguments
+    of a sandbox go through a pipe that bwrap reads."""
+    argsRead = statusRead = statusWrite = None
     if box is not None:
         first, argumentBytes = box.command(command, workdir)
         argsRead, argsWrite = os.pipe()
@@ -192,7 +193,8 @@ def spawn(command, workdir, stdinPath, limits, box):
             os.write(argsWrite, argumentBytes)
         finally:
             os.close(argsWrite)
-        words = first + [str(argsRead), "--"] + list(command)
+        statusRead, statusWrite = os.pipe()
+        words = first + [str(argsRead), "--json-status-fd", str(statusWrite), "--"] + list(command)
         cwd = "/"
     else:
         words, cwd = list(command), workdir
@@ -211,22 +213,39 @@ def spawn(command, workdir, stdinPath, limits, box):
             # A session of its own, so that a stop ends whatever it started too.
             process = subprocess.Popen(words, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, start_new_session=True,
-                                       pass_fds=() if argsRead is None else (argsRead,),
+                                       pass_fds=() if argsRead is None else (argsRead, statusWrite),
                                        preexec_fn=child if limits is not None or box is not None else None)
     except OSError as error:
         raise CannotStart("cannot run %s: %s" % (command[0], error.strerror)) from None
+    except BaseException:
+        if statusRead is not None:
+            os.close(statusRead)
+        raise
     finally:
         if argsRead is not None:
             os.close(argsRead)
+            os.close(statusWrite)
     Processes.running.add(process.pid)
     if Processes.stopping:
         killGroup(process.pid)
-    return process
+    return process, statusRead
+
+
+def sandboxMade(statusRead):
+    """Whether bwrap told that the program started in its sandbox (its
+    first status, the child's pid, written once the sandbox is made)."""
+    os.set_blocking(statusRead, False)
+    try:
+        return b"child-pid" in os.read(statusRead, READ_SIZE)
+    except BlockingIOError:
+        return False
+    finally:
+        os.close(statusRead)
 
 
 def execute(command, workdir, stdinPath, timeLimit, limits, box, cap):
     """The Run of `command` (its output still that of standard output)."""
-    process = spawn(command, workdir, stdinPath, limits, box)
+    process, statusRead = spawn(command, workdir, stdinPath, limits, box)
     started = time.monotonic()
     outFd, errFd = process.stdout.fileno(), process.stderr.fileno()
     streams = {outFd: bytearray(), errFd: bytearray()}
@@ -245,8 +264,11 @@ def execute(command, workdir, stdinPath, timeLimit, limits, box, cap):
         process.stderr.close()
         Processes.running.discard(process.pid)
         workers.reapOrphans()
+        made = statusRead is None or sandboxMade(statusRead)
     output = bytes(streams[outFd])
     stderr = bytes(streams[errFd][:STDERR_KEPT])
+    if not made:
+        raise RunError("the sandbox could not be made: %s" % stderr.decode("utf-8", "replace").strip())
     if ending == "time limit":
         return Run("time limit", None, output, stderr, timeLimit)
     if ending == "output limit":

@@ -24,6 +24,7 @@ The kernel's limits (limits.py) are set on top of it.
 """
 
 import os
+import shutil
 import subprocess
 
 # The folders of the system that a program needs: bound read-only where
@@ -38,11 +39,8 @@ NAMESPACES = ["--unshare-user", "--unshare-pid", "--unshare-net", "--unshare-ipc
 
 
 def bwrap_path():
-    for folder in os.environ.get("PATH", "/usr/bin:/bin").split(os.pathsep) + ["/usr/bin"]:
-        path = os.path.join(folder or ".", "bwrap")
-        if os.path.isfile(path) and os.access(path, os.X_OK):
-            return path
-    return None
+    """bwrap as the PATH finds it, or None."""
+    return shutil.which("bwrap")
 
 
 def drops_privileges():
@@ -130,6 +128,7 @@ class Sandbox:
                 os.close(write)
         if done.returncode != 0:
             lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
-            return "bubblewrap cannot make its sandbox here (%s)" % (
-                lines[-1] if lines else "exit code %d" % done.returncode)
+            return "bubblewrap cannot make its sandbox here (%s%s)" % (
+                lines[-1] if lines else "exit code %d" % done.returncode,
+                ", as the user nobody, whom the sandbox runs as under root" if drops_privileges() else "")
         return None
