@@ -24,12 +24,12 @@ def base_folders():
     return folders + ["/dev/shm", tempfile.gettempdir()]
 
 
-def usable(folder):
-    """Writable, and where the tool runs as root (a sandbox's user then is
-    nobody), open to every user to pass through to a run's directory."""
+def usable(folder, openToOthers):
+    """Writable, and with `openToOthers` (a sandbox's user, nobody, under
+    root) open to every user to pass through to a run's directory."""
     if not (os.path.isdir(folder) and os.access(folder, os.W_OK | os.X_OK)):
         return False
-    if os.geteuid() != 0:
+    if not openToOthers:
         return True
     path = os.path.realpath(folder)
     while True:
@@ -45,13 +45,15 @@ class PrivateFolder:
     owner = None  # the process that made it
 
 
-def make():
-    """The private folder of this run of the tool, made on first use."""
+def make(openToOthers=False):
+    """The private folder of this run of the tool, made on first use; with
+    `openToOthers` where the runs' directories must be reached by the
+    sandbox's user (nobody), the tool running as root."""
     if PrivateFolder.path is not None:
         return PrivateFolder.path
     errors = []
     for base in base_folders():
-        if not usable(base):
+        if not usable(base, openToOthers and os.geteuid() == 0):
             continue
         try:
             path = tempfile.mkdtemp(prefix="geombatch-", dir=base)

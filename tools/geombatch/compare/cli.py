@@ -51,6 +51,7 @@ from .. import generate, inputs, runs, sandbox, staging
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
 from ..limits import MIB, STUDENT_DEFAULTS, Limits
 from ..manifest import ManifestError, readManifest
+from .. import private_folder
 from ..private_folder import FolderError
 from ..programs import UnknownProgram
 from . import text_report
@@ -100,6 +101,8 @@ def parseArguments(argv, version):
     source = parser.add_mutually_exclusive_group(required=True)
     source.add_argument("--inputs", metavar="FOLDER", help="the inputs: the files of FOLDER (below)")
     source.add_argument("--generate", metavar="N", type=positive, help="N generated inputs")
+    parser.add_argument("--follow-symlinks", action="store_true",
+                        help="take the symbolic links in the input folder that lead outside it")
     parser.add_argument("--seed", metavar="S", type=int, default=1,
                         help="the seed of --generate (1)")
     parser.add_argument("--stdio", action="store_true",
@@ -148,20 +151,19 @@ def main(argv, manifestPath, version):
         note("%s%s" % (error.filename + ": " if error.filename else "", error.strerror or error))
         return USAGE_ERROR
     except KeyboardInterrupt:
-        note("interrupted: nothing was written")
+        note("interrupted: " + staging.written())
         return 128 + signal.SIGINT
     except runs.Stopped as stop:
-        note("stopped by signal %d: nothing was written" % stop.number)
+        note("stopped by signal %d: %s" % (stop.number, staging.written()))
         return 128 + stop.number
     finally:
-        for stage in stages:
-            staging.discard(stage)
+        staging.discardAll()
 
 
 def collect(args, program):
     """(cases, what they are) of the run."""
     if args.inputs is not None:
-        cases, _ = inputs.folderCases(args.inputs, program)
+        cases, _ = inputs.folderCases(args.inputs, program, args.follow_symlinks)
         if not cases:
             raise inputs.InputError("the input folder %s holds no input file" % args.inputs)
         return cases, "the %d inputs of %s" % (len(cases), args.inputs)
@@ -226,6 +228,7 @@ def run(args, manifestPath, stages):
 
     limits = Limits(args.cpu_limit, args.memory_limit * MIB, args.output_limit * MIB, args.process_limit)
     box, boxLine = studentBox(manifest, args, student)
+    private_folder.make(openToOthers=box is not None)
     from .groups import compareAll
     started = time.monotonic()
     comparison = Comparison(manifest, program, student, args.stdio, args.time_limit, limits, box)
@@ -249,8 +252,7 @@ def run(args, manifestPath, stages):
     if html:
         html_report.write(html.temporary, drawing, program.name, lines[0], lines[1],
                           [(len(g), small) for g, small in zip(groups, shrunk)])
-    for stage in stages:
-        staging.commit(stage)
+    staging.commitAll(stages)
     del stages[:]
     if html:
         lines += ["", "HTML report: %s" % args.html]

@@ -57,6 +57,8 @@ def parser(version, programs):
                        help="rewrite inputs that a text file of the package cannot hold (CR, no"
                             " final line end, control bytes) and tidy their blanks; the answer is"
                             " computed from the rewritten bytes")
+    parse.add_argument("--follow-symlinks", action="store_true",
+                       help="take the symbolic links in INPUT_FOLDER that lead outside it")
     parse.add_argument("--replace", action="store_true",
                        help="replace DEST if it is a package that geombatch-pack made")
     parse.add_argument("--checker", action="store_true",
@@ -109,7 +111,7 @@ def collect(manifest, program, args):
     judged = []
     if args.folder is not None:
         try:
-            judged, skippedHere = inputs.folderCases(args.folder, program)
+            judged, skippedHere = inputs.folderCases(args.folder, program, args.follow_symlinks)
         except inputs.InputError as error:
             raise Failure(str(error), USAGE_ERROR) from None
         if not judged and args.generate is None:
@@ -255,16 +257,21 @@ def main(argv, manifestPath, version):
     except staging.DestinationError as error:
         report.note("error: %s" % error)
         return USAGE_ERROR
-    except (manpage.PageError, runs.RunError, triage.InternalError, checker.CheckerError) as error:
+    except runs.RunError as error:  # the tool's own: its runs could not be made
+        report.note("error: %s" % error)
+        return USAGE_ERROR
+    except (manpage.PageError, triage.InternalError, checker.CheckerError) as error:
         report.note("error: %s" % error)
         return FAILURE
     except OSError as error:
         report.note("error: %s%s" % (error.filename + ": " if error.filename else "", error.strerror))
         return FAILURE
     except KeyboardInterrupt:
-        report.note("interrupted: nothing was written")
+        report.note("interrupted: " + staging.written())
         return 128 + signal.SIGINT
     except runs.Stopped as stop:
-        report.note("stopped by signal %d: nothing was written" % stop.number)
+        report.note("stopped by signal %d: %s" % (stop.number, staging.written()))
         return 128 + stop.number
+    finally:
+        staging.discardAll()  # a stage that a signal left before its try
     return 0
