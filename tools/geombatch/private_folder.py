@@ -13,6 +13,8 @@ import os
 import shutil
 import tempfile
 
+from .stop_signals import held
+
 
 class FolderError(Exception):
     """The private folder, or a run's directory in it, cannot be made."""
@@ -55,15 +57,19 @@ def make(openToOthers=False):
     for base in base_folders():
         if not usable(base, openToOthers and os.geteuid() == 0):
             continue
+        with held():  # made and known at once, so that it is removed
+            try:
+                path = tempfile.mkdtemp(prefix="geombatch-", dir=base)
+            except OSError as error:
+                errors.append("%s: %s" % (base, error.strerror))
+                continue
+            PrivateFolder.path, PrivateFolder.owner = path, os.getpid()
+            atexit.register(remove)
         try:
-            path = tempfile.mkdtemp(prefix="geombatch-", dir=base)
             # Others may pass through (the sandbox's user to its directory), not list it.
             os.chmod(path, 0o711)
         except OSError as error:
-            errors.append("%s: %s" % (base, error.strerror))
-            continue
-        PrivateFolder.path, PrivateFolder.owner = path, os.getpid()
-        atexit.register(remove)
+            raise FolderError("cannot make a folder for the runs: %s: %s" % (path, error.strerror)) from None
         return path
     raise FolderError("cannot make a folder for the runs (%s)" % (
         "; ".join(errors) or "no writable temporary folder"))

@@ -18,13 +18,13 @@ signals held. What is prepared and neither committed nor discarded is
 removed by discardAll, at the end of the tool.
 """
 
-import contextlib
 import ctypes
 import errno
 import os
 import shutil
-import signal
 import tempfile
+
+from .stop_signals import held as signalsHeld
 
 # Folders and files get the modes that the user's umask leaves of these.
 FOLDER_MODE = 0o777
@@ -35,7 +35,6 @@ class DestinationError(Exception):
     pass
 
 
-STOP_SIGNALS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
 AT_FDCWD = -100
 RENAME_EXCHANGE = 2
 
@@ -43,16 +42,6 @@ RENAME_EXCHANGE = 2
 class Open:
     stages = []  # prepared, not yet committed or discarded
     committed = []  # the destinations put in place by this run
-
-
-@contextlib.contextmanager
-def signalsHeld():
-    """The stop signals held (delivered, if they came, at the end)."""
-    old = signal.pthread_sigmask(signal.SIG_BLOCK, STOP_SIGNALS)
-    try:
-        yield
-    finally:
-        signal.pthread_sigmask(signal.SIG_SETMASK, old)
 
 
 def written():

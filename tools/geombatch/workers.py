@@ -19,6 +19,8 @@ import os
 import pickle
 import signal
 
+from .stop_signals import held
+
 PR_SET_CHILD_SUBREAPER = 36
 # Items handed to a worker before it has sent back the first one's result.
 QUEUED_A_WORKER = 2
@@ -87,7 +89,9 @@ def picklable(error):
         return WorkerError("%s: %s" % (type(error).__name__, error))
 
 
-def serve(function, tasks, results, stopRuns):
+def takeSignals(stopRuns):
+    """A worker's own handling of the stop signals: SIGINT is the tool's,
+    SIGTERM and SIGHUP end the worker's run and the worker."""
     def stop(number, frame):
         stopRuns()
         reapOrphans()
@@ -96,6 +100,9 @@ def serve(function, tasks, results, stopRuns):
     signal.signal(signal.SIGINT, signal.SIG_IGN)
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGHUP, stop)
+
+
+def serve(function, tasks, results):
     becomeReaper()
     while True:
         try:
@@ -119,7 +126,10 @@ def start(function, stopRuns, others):
     from multiprocessing.connection import Pipe  # only where there are workers
     taskRead, taskWrite = Pipe(duplex=False)
     resultRead, resultWrite = Pipe(duplex=False)
-    pid = os.fork()
+    with held():  # the worker takes its own handlers before any signal reaches it
+        pid = os.fork()
+        if pid == 0:
+            takeSignals(stopRuns)
     if pid == 0:
         status = 0
         try:
@@ -128,7 +138,7 @@ def start(function, stopRuns, others):
                 other.results.close()
             taskWrite.close()
             resultRead.close()
-            serve(function, taskRead, resultWrite, stopRuns)
+            serve(function, taskRead, resultWrite)
         except BaseException:
             status = 70
         finally:

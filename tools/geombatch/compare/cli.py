@@ -47,7 +47,7 @@ import signal
 import sys
 import time
 
-from .. import generate, inputs, runs, sandbox, staging
+from .. import generate, inputs, runs, sandbox, staging, stop_signals
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
 from ..limits import MIB, STUDENT_DEFAULTS, Limits
 from ..manifest import ManifestError, readManifest
@@ -157,7 +157,9 @@ def main(argv, manifestPath, version):
         note("stopped by signal %d: %s" % (stop.number, staging.written()))
         return 128 + stop.number
     finally:
+        stop_signals.ignoredFromNowOn()
         staging.discardAll()
+        private_folder.remove()
 
 
 def collect(args, program):

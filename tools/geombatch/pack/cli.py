@@ -10,7 +10,7 @@ import argparse
 import os
 import signal
 
-from .. import inputs, layouts, manifest as manifests, progress, runs, staging
+from .. import inputs, layouts, manifest as manifests, private_folder, progress, runs, staging, stop_signals
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
 from ..programs import UnknownProgram
 from . import checker, cms, kattis, manpage, report, triage
@@ -273,5 +273,7 @@ def main(argv, manifestPath, version):
         report.note("stopped by signal %d: %s" % (stop.number, staging.written()))
         return 128 + stop.number
     finally:
+        stop_signals.ignoredFromNowOn()
         staging.discardAll()  # a stage that a signal left before its try
+        private_folder.remove()
     return 0
