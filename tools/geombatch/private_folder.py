@@ -23,7 +23,12 @@ class FolderError(Exception):
 def base_folders():
     runtime = os.environ.get("XDG_RUNTIME_DIR")
     folders = [runtime] if runtime else []
-    return folders + ["/dev/shm", tempfile.gettempdir()]
+    try:
+        folders.append("/dev/shm")
+        folders.append(tempfile.gettempdir())
+    except OSError:  # none where a file can be written: a full disk
+        pass
+    return folders
 
 
 def usable(folder, openToOthers):
