@@ -9,6 +9,7 @@ beside it, no folder of the runs.
 """
 
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -25,9 +26,9 @@ def fullDisk():
 
 
 # (what, the change to the tool's world: "full" for no room to write, or a
-# manifest line for polyarea's program, a part of the message)
+# manifest line for polyarea's program, a part of the message: a pattern)
 FAILURES = [
-    ("a full temporary folder", "full", "File too large"),
+    ("a full temporary folder", "full", "File too large|in the temporary folder: No usable temporary"),
     ("a reference that is not there", "W/no-such-program", "W/no-such-program"),
     ("a reference that is no program", "W/inputs/a.txt", "cannot run W/inputs/a.txt: Permission denied"),
 ]
@@ -79,7 +80,7 @@ class OwnErrors(unittest.TestCase):
                     print("  %-32s %-18s exit %d: %s" % (what, tool, done.returncode, " | ".join(own)))
                     self.assertEqual(done.returncode, 2, done.stderr)
                     self.assertEqual(len(own), 1, done.stderr)
-                    self.assertIn(message.replace("W/", self.work + "/"), own[0])
+                    self.assertRegex(own[0], message.replace("W/", re.escape(self.work + "/")))
                     self.assertEqual(done.stdout, "")
                     self.assertEqual(sorted(os.listdir(self.work)), ["inputs", "runtime", "tools"])
                     self.assertEqual(os.listdir(os.path.join(self.work, "runtime")), [])

@@ -137,9 +137,12 @@ def folderCases(folder, program, followSymlinks=False):
     return fileCases(folder, entries, followSymlinks)
 
 
+def generatedCase(program, seed, index, mix=generate.PACKAGE):
+    """The generated case number `index` (from 0) of the seed."""
+    category, data = generate.generatedCase(program, seed, index, mix)
+    return Case("%05d-%s" % (index + 1, category), category,
+                "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category)
+
+
 def generatedCases(program, count, seed, mix=generate.PACKAGE):
-    cases = []
-    for index, (category, data) in enumerate(generate.generatedCases(program, count, seed, mix)):
-        cases.append(Case("%05d-%s" % (index + 1, category), category,
-                          "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category))
-    return cases
+    return [generatedCase(program, seed, index, mix) for index in range(count)]

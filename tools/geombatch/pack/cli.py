@@ -105,8 +105,34 @@ def checkArguments(parse, args, known):
         parse.error("--team-message is for the Kattis formats: CMS shows the checker's message itself")
 
 
+class Inputs:
+    """The inputs of a run: the samples and the judged inputs given (lists),
+    and the count of generated ones, made as the runs take them."""
+
+    def __init__(self, samples, given, generated, seed, program):
+        self.samples = samples
+        self.given = given
+        self.generated = generated
+        self.seed = seed
+        self.program = program
+
+    def __len__(self):
+        return len(self.samples) + len(self.given) + self.generated
+
+    @property
+    def judgedGiven(self):
+        return bool(self.given) or self.generated > 0
+
+    def pairs(self):
+        """(case, its number among the generated cases or None), in order."""
+        for case in self.samples + self.given:
+            yield case, None
+        for number in range(self.generated):
+            yield inputs.generatedCase(self.program, self.seed, number), number
+
+
 def collect(manifest, program, args):
-    """(samples, judged, skipped) cases."""
+    """(Inputs, skipped)."""
     samples, skipped = inputs.exampleCases(manifest, program)
     judged = []
     if args.folder is not None:
@@ -117,9 +143,8 @@ def collect(manifest, program, args):
         if not judged and args.generate is None:
             raise Failure("the input folder %s holds no input file" % args.folder, USAGE_ERROR)
         skipped += skippedHere
-    if args.generate is not None:
-        judged += inputs.generatedCases(program.name, args.generate, 1 if args.seed is None else args.seed)
-    return samples, judged, skipped
+    seed = 1 if args.seed is None else args.seed
+    return Inputs(samples, judged, args.generate or 0, seed, program.name), skipped
 
 
 def summarySections(verdicts, skipped, program, invalidKept):
@@ -142,7 +167,7 @@ def noteLeftOut(verdicts, skipped):
     for entry in skipped:
         report.note("passed over %s: %s" % (entry.origin, entry.reason))
     for verdict in verdicts:
-        if verdict.case.generated:
+        if verdict.generated:
             continue
         if verdict.changes and verdict.status != triage.TEXT:
             report.note("rewrote %s: %s" % (verdict.case.origin, ", ".join(verdict.changes)))
@@ -151,13 +176,18 @@ def noteLeftOut(verdicts, skipped):
 
 
 def sortInto(contents, verdicts, sampleCount, judgedGiven, format):
-    """Puts the verdicts into the package's samples, secret and invalid
-    inputs; without other inputs the samples are the judged ones too."""
-    contents.samples = [v for v in verdicts[:sampleCount] if v.status == triage.WRITTEN]
-    contents.secret = [v for v in verdicts[sampleCount:] if v.status == triage.WRITTEN]
+    """Puts the verdicts (a VerdictStore) into the package's samples, secret
+    and invalid inputs; without other inputs the samples are the judged
+    ones too."""
+    written = verdicts.statusNames.index(triage.WRITTEN)
+    invalid = {verdicts.statusNames.index(triage.STOPS), verdicts.statusNames.index(triage.LAYOUT)}
+    statuses = verdicts.statuses
+    contents.samples = list(verdicts.selection(p for p in range(min(sampleCount, len(statuses)))
+                                               if statuses[p] == written))
+    contents.secret = verdicts.selection(p for p in range(sampleCount, len(statuses)) if statuses[p] == written)
     if not judgedGiven and format != "cms":
         contents.secret = list(contents.samples)  # the judge runs only these
-    contents.invalid = [v for v in verdicts if v.status in (triage.STOPS, triage.LAYOUT)]
+    contents.invalid = verdicts.selection(p for p in range(len(statuses)) if statuses[p] in invalid)
     if not contents.secret and not (format == "cms" and contents.samples):
         given = len(verdicts) - sampleCount if judgedGiven else sampleCount
         raise Failure("none of the %d inputs could go into the package" % given)
@@ -176,10 +206,10 @@ def writePackage(folder, contents, format, options):
     return kattis.writeKattis(folder, contents, format)
 
 
-def runInputs(manifest, program, layout, cases, options):
-    line = progress.Progress("running %s" % program.name, len(cases))
+def runInputs(manifest, program, layout, given, options):
+    line = progress.Progress("running %s" % program.name, len(given))
     try:
-        return triage.triage(manifest, program, layout, cases, options, lambda _: line.step())
+        return triage.triage(manifest, program, layout, given.pairs(), options, lambda _: line.step(), given.seed)
     finally:
         line.finish()
 
@@ -210,17 +240,17 @@ def build(args, manifest, program, layout, version):
     if args.format == "cms" and not manpage.groffAvailable():
         raise Failure("a CMS task's statement is typeset by groff, which is not installed")
     judge = packageChecker(args, manifest)
-    samples, judged, skipped = collect(manifest, program, args)
-    if not samples and not judged:
+    given, skipped = collect(manifest, program, args)
+    if not len(given):
         raise Failure("no input: %s has no examples; give INPUT_FOLDER or --generate" % program.name,
                       USAGE_ERROR)
     stage = staging.prepare(args.output, replacement=staging.Replacement(
         args.replace, isOurPackage, "a package that geombatch-pack made", "--replace"))
     try:
-        verdicts = runInputs(manifest, program, layout, samples + judged, options)
+        verdicts = runInputs(manifest, program, layout, given, options)
         contents = Contents(manifest, program, page, layout, version, judge)
         noteLeftOut(verdicts, skipped)
-        sortInto(contents, verdicts, len(samples), bool(judged), args.format)
+        sortInto(contents, verdicts, len(given.samples), given.judgedGiven, args.format)
         written = writePackage(stage.temporary, contents, args.format, options)
         staging.commit(stage)
     except BaseException:

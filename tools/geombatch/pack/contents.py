@@ -20,21 +20,22 @@ class Contents:
 
 
 def numbered(verdicts):
-    """(name, verdict) pairs: the names numbered in order, then the label."""
+    """(name, verdict) pairs, one at a time: the names numbered in order,
+    then the label."""
     width = max(3, len(str(len(verdicts))))
-    return [("%0*d-%s" % (width, index, verdict.case.label), verdict)
-            for index, verdict in enumerate(verdicts, start=1)]
+    return (("%0*d-%s" % (width, index, verdict.case.label), verdict)
+            for index, verdict in enumerate(verdicts, start=1))
 
 
 def judgedCases(contents, format):
     """(the input's path in the package, verdict) of every judged case, in the
-    order of the format's names."""
+    order of the format's names, one at a time."""
     if format == "cms":
-        return [("input/input%d.txt" % index, verdict)
-                for index, verdict in enumerate(contents.samples + contents.secret)]
-    return [("data/%s/%s.in" % (where, name), verdict)
+        return (("input/input%d.txt" % index, verdict)
+                for index, verdict in enumerate(contents.samples + contents.secret))
+    return (("data/%s/%s.in" % (where, name), verdict)
             for where, verdicts in (("sample", contents.samples), ("secret", contents.secret))
-            for name, verdict in numbered(verdicts)]
+            for name, verdict in numbered(verdicts))
 
 
 def answer(verdict):

@@ -9,8 +9,11 @@ which leaves the strict layout, is no judged input: it is left out, or
 kept as an invalid input where the format has a place for them.
 """
 
+import collections
+
 from .. import runs
 from . import text_rules, validator
+from .verdict_store import VerdictStore, generatedCaseOf
 
 WRITTEN = "written"
 TEXT = "text"  # the package cannot hold its bytes
@@ -54,25 +57,46 @@ def rewriteHint(data):
     return " (--normalize rewrites it)" if text_rules.textProblem(rewritten) is None else ""
 
 
-def triage(manifest, program, layout, cases, options, onEach=None):
-    """A Verdict for each case. `options`: normalize, textRules (the format
-    has rules for its text files), strictLayout (its inputs are validated),
-    jobs."""
-    verdicts = [textVerdict(case, options.normalize, options.textRules) for case in cases]
-    toRun = [verdict for verdict in verdicts if verdict.status is None]
-    outcomes = runs.runAll(lambda data: runs.runReference(manifest, program, data),
-                           [verdict.data for verdict in toRun], options.jobs, onEach)
-    for verdict, outcome in zip(toRun, outcomes):
-        verdict.outcome = outcome
-        problem = validator.problemWith(layout, verdict.data) if options.strictLayout else None
-        if outcome.code != 0:
-            if options.strictLayout and problem is None:
-                raise InternalError("the strict layout of %s admits %s, yet %s stops on it with %d"
-                                    % (program.name, verdict.case.origin, program.name, outcome.code))
-            verdict.status = STOPS
-            verdict.reason = "%s stops with run-time error %d" % (program.name, outcome.code)
-        elif problem is not None:
-            verdict.status, verdict.reason = LAYOUT, "not in the strict input layout: " + problem
-        else:
-            verdict.status = WRITTEN
-    return verdicts
+def judge(verdict, outcome, layout, program, options):
+    """Sets the status of a verdict whose input the reference ran on."""
+    verdict.outcome = outcome
+    problem = validator.problemWith(layout, verdict.data) if options.strictLayout else None
+    if outcome.code != 0:
+        if options.strictLayout and problem is None:
+            raise InternalError("the strict layout of %s admits %s, yet %s stops on it with %d"
+                                % (program.name, verdict.case.origin, program.name, outcome.code))
+        verdict.status = STOPS
+        verdict.reason = "%s stops with run-time error %d" % (program.name, outcome.code)
+    elif problem is not None:
+        verdict.status, verdict.reason = LAYOUT, "not in the strict input layout: " + problem
+    else:
+        verdict.status = WRITTEN
+
+
+def triage(manifest, program, layout, cases, options, onEach=None, seed=1):
+    """A VerdictStore of a Verdict for each case, in their order. `cases`:
+    (case, its number among the generated cases or None) pairs, taken as the
+    runs go, so that only those under way are held. `options`: normalize,
+    textRules (the format has rules for its text files), strictLayout (its
+    inputs are validated), jobs."""
+    store = VerdictStore((WRITTEN, TEXT, STOPS, LAYOUT), generatedCaseOf(program.name, seed))
+    waiting = collections.deque()  # (verdict, number), in order, up to the last handed to the runs
+
+    def toRun():
+        for case, number in cases:
+            verdict = textVerdict(case, options.normalize, options.textRules)
+            waiting.append((verdict, number))
+            if verdict.status is None:
+                yield verdict.data
+
+    for outcome in runs.runStream(lambda data: runs.runReference(manifest, program, data), toRun(), options.jobs):
+        while waiting[0][0].status is not None:  # a text verdict before it, not run
+            store.add(*waiting.popleft())
+        verdict, number = waiting.popleft()
+        judge(verdict, outcome, layout, program, options)
+        store.add(verdict, number)
+        if onEach:
+            onEach(outcome)
+    while waiting:
+        store.add(*waiting.popleft())
+    return store
