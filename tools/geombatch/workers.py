@@ -208,6 +208,8 @@ def stream(function, items, jobs, stopRuns):
             if exhausted and yielded == handedOut:
                 break
             busy = {worker.results: worker for worker in pool if worker.outstanding}
+            if not busy:  # all that was handed out is yielded: hand out more
+                continue
             for ready in wait(list(busy)):
                 worker = busy[ready]
                 try:
