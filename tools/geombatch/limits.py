@@ -7,6 +7,7 @@ The limits are set in the child between fork and exec, so that the program
 and everything it starts inherit them.
 """
 
+import os
 import resource
 
 MIB = 1 << 20
@@ -15,13 +16,16 @@ MIB = 1 << 20
 class Limits:
     """The limits of a run; None for no limit of that kind."""
 
-    __slots__ = ("cpu_seconds", "memory", "output", "processes")
+    __slots__ = ("cpu_seconds", "memory", "output", "processes", "processes_before")
 
     def __init__(self, cpu_seconds=None, memory=None, output=None, processes=None):
         self.cpu_seconds = cpu_seconds
         self.memory = memory  # bytes of address space
         self.output = output  # bytes of a file or of a standard stream
         self.processes = processes
+        # The kernel counts all processes of the user: those it has before
+        # the runs (a user other than root, whose sandbox is its own).
+        self.processes_before = 0
 
     def apply(self):
         """Sets the limits on the calling process (in the child, before exec)."""
@@ -34,7 +38,8 @@ class Limits:
         if self.output is not None:
             resource.setrlimit(resource.RLIMIT_FSIZE, (self.output, self.output))
         if self.processes is not None:
-            resource.setrlimit(resource.RLIMIT_NPROC, (self.processes, self.processes))
+            count = self.processes + self.processes_before
+            resource.setrlimit(resource.RLIMIT_NPROC, (count, count))
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core file in the run's folder
 
     def describe(self, wall_seconds):
@@ -49,6 +54,19 @@ class Limits:
         if self.processes is not None:
             parts.append("%d processes" % self.processes)
         return ", ".join(parts)
+
+
+def processes_of(uid):
+    """The processes (threads, as the kernel counts them) of the user `uid` now."""
+    count = 0
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.stat("/proc/" + entry).st_uid == uid:
+                    count += len(os.listdir("/proc/%s/task" % entry))
+            except OSError:
+                pass
+    return count
 
 
 def size_text(count):

@@ -32,8 +32,8 @@ def base_folders():
 
 
 def usable(folder, openToOthers):
-    """Writable, and with `openToOthers` (a sandbox's user, nobody, under
-    root) open to every user to pass through to a run's directory."""
+    """Writable, and with `openToOthers` (a sandbox's user, of no account,
+    under root) open to every user to pass through to a run's directory."""
     if not (os.path.isdir(folder) and os.access(folder, os.W_OK | os.X_OK)):
         return False
     if not openToOthers:
@@ -55,7 +55,7 @@ class PrivateFolder:
 def make(openToOthers=False):
     """The private folder of this run of the tool, made on first use; with
     `openToOthers` where the runs' directories must be reached by the
-    sandbox's user (nobody), the tool running as root."""
+    sandbox's user, the tool running as root."""
     if PrivateFolder.path is not None:
         return PrivateFolder.path
     errors = []

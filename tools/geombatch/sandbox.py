@@ -16,9 +16,10 @@ Inside it the program has
   - a clean environment (PATH, HOME=/case, LANG=C), and its arguments
     handed to bwrap through a pipe, so that the command line of the
     sandbox's first process tells nothing;
-  - when the tool runs as root, the user nobody: bwrap then makes the
-    namespaces as an unprivileged user, and the program can read only what
-    any user may.
+  - when the tool runs as root, a user of no account, one for each worker
+    process (FIRST_USER and on): bwrap then makes the namespaces as an
+    unprivileged user, the program can read only what any user may, and
+    the kernel's limit on a user's processes holds for each sandbox alone.
 
 The kernel's limits (limits.py) are set on top of it.
 """
@@ -31,8 +32,9 @@ import subprocess
 # they are folders, made the same links where they are links.
 SYSTEM_FOLDERS = ("/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc")
 WORKDIR = "/case"
-# The user of the sandbox when the tool runs as root.
-NOBODY = 65534
+# The users of the sandboxes when the tool runs as root: no account has
+# them; worker N runs its students as FIRST_USER + N.
+FIRST_USER = 0x3FFF0000
 TMP_SIZE = 16 << 20
 NAMESPACES = ["--unshare-user", "--unshare-pid", "--unshare-net", "--unshare-ipc",
               "--unshare-uts", "--unshare-cgroup-try", "--die-with-parent", "--new-session"]
@@ -47,12 +49,19 @@ def drops_privileges():
     return os.geteuid() == 0
 
 
+def sandbox_user():
+    """The user (and group) of this process's sandboxes under root."""
+    from .workers import Reaper
+    return FIRST_USER + Reaper.number
+
+
 def drop_privileges():
-    """In the child: the user nobody, when the tool runs as root."""
+    """In the child: the sandbox's user, when the tool runs as root."""
     if drops_privileges():
+        user = sandbox_user()
         os.setgroups([])
-        os.setgid(NOBODY)
-        os.setuid(NOBODY)
+        os.setgid(user)
+        os.setuid(user)
 
 
 def system_arguments():
@@ -98,7 +107,7 @@ class Sandbox:
     def prepare_workdir(self, workdir):
         """The working directory, writable by the sandbox's user."""
         if drops_privileges():
-            os.chown(workdir, NOBODY, NOBODY)
+            os.chown(workdir, sandbox_user(), sandbox_user())
 
     def command(self, command, workdir):
         """(bwrap's first words, the bytes of the arguments that its --args
@@ -130,5 +139,5 @@ class Sandbox:
             lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
             return "bubblewrap cannot make its sandbox here (%s%s)" % (
                 lines[-1] if lines else "exit code %d" % done.returncode,
-                ", as the user nobody, whom the sandbox runs as under root" if drops_privileges() else "")
+                ", as a user of no account, whom the sandbox runs as under root" if drops_privileges() else "")
         return None

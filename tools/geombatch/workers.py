@@ -34,6 +34,7 @@ class WorkerError(Exception):
 
 class Reaper:
     enabled = False
+    number = 0  # of this worker, from 1; 0 in the tool's own process
 
 
 def becomeReaper():
@@ -122,7 +123,7 @@ def serve(function, tasks, results):
             results.send((index, False, WorkerError("a result that cannot be sent: %s" % error)))
 
 
-def start(function, stopRuns, others):
+def start(function, stopRuns, others, number):
     from multiprocessing.connection import Pipe  # only where there are workers
     taskRead, taskWrite = Pipe(duplex=False)
     resultRead, resultWrite = Pipe(duplex=False)
@@ -130,6 +131,7 @@ def start(function, stopRuns, others):
         pid = os.fork()
         if pid == 0:
             takeSignals(stopRuns)
+            Reaper.number = number
     if pid == 0:
         status = 0
         try:
@@ -178,8 +180,8 @@ def stream(function, items, jobs, stopRuns):
     an exception raised for an item is raised here, in its place."""
     from multiprocessing.connection import wait
     pool = []
-    for _ in range(max(1, jobs)):
-        pool.append(start(function, stopRuns, pool))
+    for number in range(1, max(1, jobs) + 1):
+        pool.append(start(function, stopRuns, pool, number))
     iterator = iter(items)
     handedOut = yielded = 0
     exhausted = False

@@ -49,7 +49,7 @@ import time
 
 from .. import generate, inputs, runs, sandbox, staging, stop_signals
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
-from ..limits import MIB, STUDENT_DEFAULTS, Limits
+from ..limits import MIB, STUDENT_DEFAULTS, Limits, processes_of
 from ..manifest import ManifestError, readManifest
 from .. import private_folder
 from ..private_folder import FolderError
@@ -229,6 +229,8 @@ def run(args, manifestPath, stages):
         return 1 if exposed else 0
 
     limits = Limits(args.cpu_limit, args.memory_limit * MIB, args.output_limit * MIB, args.process_limit)
+    if os.geteuid() != 0:
+        limits.processes_before = processes_of(os.getuid())
     box, boxLine = studentBox(manifest, args, student)
     private_folder.make(openToOthers=box is not None)
     from .groups import compareAll
