@@ -34,8 +34,9 @@ REFERENCE_TIME_LIMIT = 60.0
 # Every stop of a program prints its report; a non-zero exit without one is
 # a start that failed (as Wine's now and then does), tried again this often.
 START_ATTEMPTS = 3
-# What is kept of standard error (its whole length counts against the cap).
-STDERR_KEPT = 1 << 16
+# What is kept of standard error (its whole length counts against the cap),
+# and of the output of a run past the cap.
+KEPT = 1 << 16
 READ_SIZE = 1 << 16
 
 
@@ -173,7 +174,7 @@ def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0, limit
             done.output = None
             if os.path.isfile(resultPath):
                 try:
-                    done.output = readLimited(resultPath, cap)
+                    done.output = readLimited(resultPath, KEPT if done.ending == "output limit" else cap)
                 except OSError:
                     done.output = None
         return done
@@ -266,13 +267,15 @@ def execute(command, workdir, stdinPath, timeLimit, limits, box, cap):
         workers.reapOrphans()
         made = statusRead is None or sandboxMade(statusRead)
     output = bytes(streams[outFd])
-    stderr = bytes(streams[errFd][:STDERR_KEPT])
+    stderr = bytes(streams[errFd][:KEPT])
     if not made:
         raise RunError("the sandbox could not be made: %s" % stderr.decode("utf-8", "replace").strip())
     if ending == "time limit":
         return Run("time limit", None, output, stderr, timeLimit)
     if ending == "output limit":
-        return Run("output limit", None, output[:cap], stderr, cap)
+        # Only the start is kept: a run past the cap is no result, and a
+        # thousand of them must not hold a thousand caps in memory.
+        return Run("output limit", None, output[:KEPT], stderr, cap)
     return ended(code, output, stderr, limits, box, usage.ru_utime + usage.ru_stime)
 
 
@@ -333,7 +336,7 @@ def ended(code, output, stderr, limits, box, cpuSeconds):
                                                               and cpuSeconds >= cpuLimit)):
         return Run("time limit", None, output, stderr, cpuLimit, "CPU")
     if number == signal.SIGXFSZ and limits is not None and limits.output is not None:
-        return Run("output limit", None, output, stderr, limits.output)
+        return Run("output limit", None, output[:KEPT], stderr, limits.output)
     return Run("signal", number, output, stderr, None)
 
 
