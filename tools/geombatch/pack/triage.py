@@ -57,10 +57,15 @@ def rewriteHint(data):
     return " (--normalize rewrites it)" if text_rules.textProblem(rewritten) is None else ""
 
 
-def judge(verdict, outcome, layout, program, options):
+def runAndValidate(manifest, program, layout, strictLayout, data):
+    """(the reference's Run on `data`, what keeps it from the strict layout
+    or None): both in a worker process."""
+    return runs.runReference(manifest, program, data), validator.problemWith(layout, data) if strictLayout else None
+
+
+def judge(verdict, outcome, problem, program, options):
     """Sets the status of a verdict whose input the reference ran on."""
     verdict.outcome = outcome
-    problem = validator.problemWith(layout, verdict.data) if options.strictLayout else None
     if outcome.code != 0:
         if options.strictLayout and problem is None:
             raise InternalError("the strict layout of %s admits %s, yet %s stops on it with %d"
@@ -89,11 +94,12 @@ def triage(manifest, program, layout, cases, options, onEach=None, seed=1):
             if verdict.status is None:
                 yield verdict.data
 
-    for outcome in runs.runStream(lambda data: runs.runReference(manifest, program, data), toRun(), options.jobs):
+    work = lambda data: runAndValidate(manifest, program, layout, options.strictLayout, data)  # noqa: E731
+    for outcome, problem in runs.runStream(work, toRun(), options.jobs):
         while waiting[0][0].status is not None:  # a text verdict before it, not run
             store.add(*waiting.popleft())
         verdict, number = waiting.popleft()
-        judge(verdict, outcome, layout, program, options)
+        judge(verdict, outcome, problem, program, options)
         store.add(verdict, number)
         if onEach:
             onEach(outcome)
