@@ -7,6 +7,7 @@ generated cases, the runs, the staging, the progress line and the hazards).
     text_rules    what a text file of a package may hold; --normalize
     validator     the check of a strict layout, also the package's validator
     triage        where each input goes
+    verdict_store every input's verdict, kept compactly
     contents      what goes into a package, whatever its format
     manpage       a program's manual page, read from its roff source
     latex         the statement of a Kattis package
