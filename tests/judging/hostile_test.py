@@ -169,6 +169,32 @@ class Hostile(unittest.TestCase):
             with self.subTest(what):
                 self.check(what, options + ["--no-sandbox"], script, expect)
 
+    def testWhereTheStudentIs(self):
+        """A student's program anywhere the sandbox's user can read it runs
+        in the sandbox as it is (under /tmp too, which the sandbox covers
+        with its own); one it cannot read stops the run at its start."""
+        reason = sandboxReason()
+        if reason is not None:
+            self.skipTest(reason)
+        student = os.path.join(BUILD_DIR, "students", "polyarea_unhalved")
+        rows = [("in the scratch folder below /tmp", "bin", 0o755, 1, "[1] twice the area")]
+        if os.geteuid() == 0:
+            rows.append(("in a folder only root may enter", "private", 0o700, 2,
+                         "as a user of no account, whom the sandbox runs as under root"))
+        for what, folder, mode, status, text in rows:
+            with self.subTest(what):
+                os.makedirs(os.path.join(self.work, folder), exist_ok=True)
+                os.chmod(os.path.join(self.work, folder), mode)
+                shutil.copy(student, os.path.join(self.work, folder, "mine"))
+                command = [os.path.join(BUILD_DIR, "geombatch-compare"), "polyarea", "--inputs",
+                           os.path.join(self.work, "tests"), "--shrink-runs", "0", "--",
+                           os.path.join(self.work, folder, "mine")]
+                done = subprocess.run(command, capture_output=True, text=True,
+                                      env=dict(os.environ, XDG_RUNTIME_DIR=os.path.join(self.work, "runtime")))
+                print("  %-40s exit %d" % (what, done.returncode))
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                self.assertIn(text, done.stdout + done.stderr)
+
     def testNoSandboxNoRun(self):
         """Where bubblewrap is missing, the run says so and stops, unless
         --no-sandbox is given; with it, it says that it runs without."""

@@ -87,7 +87,11 @@ class Sandbox:
 
     def __init__(self, bwrap, readable=(), hidden=()):
         self.bwrap = bwrap
-        fixed = NAMESPACES + system_arguments()
+        self.readable = [os.path.abspath(path) for path in readable]
+        # /proc, /dev and /tmp first, so that a bind below them (a student
+        # in /tmp) is not covered by them.
+        fixed = NAMESPACES + system_arguments() + [
+            "--proc", "/proc", "--dev", "/dev", "--size", str(TMP_SIZE), "--tmpfs", "/tmp"]
         for path in hidden:
             real = os.path.realpath(path)
             if os.path.exists(real) and below_system(real):
@@ -99,8 +103,7 @@ class Sandbox:
             fixed += ["--ro-bind", real, real]
             if real != os.path.abspath(path):
                 fixed += ["--symlink", real, os.path.abspath(path)]
-        fixed += ["--proc", "/proc", "--dev", "/dev", "--size", str(TMP_SIZE), "--tmpfs", "/tmp",
-                  "--clearenv", "--setenv", "PATH", "/usr/local/bin:/usr/bin:/bin",
+        fixed += ["--clearenv", "--setenv", "PATH", "/usr/local/bin:/usr/bin:/bin",
                   "--setenv", "HOME", WORKDIR, "--setenv", "LANG", "C"]
         self.fixed = fixed
 
@@ -118,15 +121,16 @@ class Sandbox:
 
     def unavailable_reason(self):
         """None where this sandbox can be made here, else why not (in words):
-        one run of /bin/true in it, with its binds."""
+        one run in it, with its binds, that finds the readable paths."""
         arguments = self.fixed + ["--chdir", "/", "--remount-ro", "/"]
         read, write = os.pipe()
         try:
             os.write(write, b"".join(os.fsencode(a) + b"\0" for a in arguments))
             os.close(write)
             write = None
-            done = subprocess.run([self.bwrap, "--args", str(read), "--", "/bin/true"], pass_fds=[read],
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            check = ["/bin/sh", "-c", 'for p; do [ -r "$p" ] || { echo "$p"; exit 1; }; done', "sh"] + self.readable
+            done = subprocess.run([self.bwrap, "--args", str(read), "--"] + check, pass_fds=[read],
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, preexec_fn=drop_privileges, cwd="/",
                                   timeout=30)
         except (OSError, subprocess.SubprocessError) as error:
@@ -135,6 +139,10 @@ class Sandbox:
             os.close(read)
             if write is not None:
                 os.close(write)
+        missing = done.stdout.decode("utf-8", "replace").strip()
+        if done.returncode != 0 and missing:
+            return "%s cannot be read in it%s" % (missing, ", as a user of no account, whom the sandbox runs"
+                                                 " as under root" if drops_privileges() else "")
         if done.returncode != 0:
             lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
             return "bubblewrap cannot make its sandbox here (%s%s)" % (
