@@ -59,7 +59,7 @@ class Bare:
 
     def __init__(self, manifest, program, student, box):
         self.reference = manifest.command(manifest.programs[program].path)
-        self.inputName = manifest.programs[program].inputName
+        self.input_name = manifest.programs[program].inputName
         self.result = manifest.result
         self.student = student
         self.box = box
@@ -68,7 +68,7 @@ class Bare:
     def once(self, command, data, boxed=False):
         work = tempfile.mkdtemp(dir=self.folder)
         try:
-            with open(os.path.join(work, self.inputName), "wb") as f:
+            with open(os.path.join(work, self.input_name), "wb") as f:
                 f.write(data)
             if boxed:
                 self.box.prepare_workdir(work)
@@ -99,12 +99,12 @@ class Bare:
 BARE = None
 
 
-def bareJob(item):
+def bare_job(item):
     kind, data = item
     return getattr(BARE, kind)(data)
 
 
-def bareRun(bare, kind, datas, jobs):
+def bare_run(bare, kind, datas, jobs):
     global BARE
     BARE = bare
     bare.folder = tempfile.mkdtemp(dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
@@ -112,13 +112,13 @@ def bareRun(bare, kind, datas, jobs):
     started = time.monotonic()
     try:
         with multiprocessing.get_context("fork").Pool(jobs) as pool:
-            list(pool.imap(bareJob, [(kind, d) for d in datas], chunksize=4))
+            list(pool.imap(bare_job, [(kind, d) for d in datas], chunksize=4))
     finally:
         shutil.rmtree(bare.folder, ignore_errors=True)
     return time.monotonic() - started
 
 
-def packCommand(launchers, count, jobs, out):
+def pack_command(launchers, count, jobs, out):
     return [os.path.join(launchers, "geombatch-pack"), "polyarea", "--generate", str(count), "--jobs", str(jobs),
             "-o", out]
 
@@ -150,9 +150,9 @@ def main():
                 tool, floor = [], []
                 for _ in range(args.repeat):
                     out = os.path.join(scratch, "package")
-                    tool.append(timed(packCommand(launchers, args.count, jobs, out), environment)[0])
+                    tool.append(timed(pack_command(launchers, args.count, jobs, out), environment)[0])
                     shutil.rmtree(out, ignore_errors=True)
-                    floor.append(bareRun(bare, "pack", packed, jobs))
+                    floor.append(bare_run(bare, "pack", packed, jobs))
                 rows.append(("geombatch-pack, %d inputs, %d jobs" % (args.count, jobs), tool, floor))
             if box is not None:
                 for jobs in sorted({1, ALL}):
@@ -161,7 +161,7 @@ def main():
                         command = [os.path.join(launchers, "geombatch-compare"), "polyarea", "--generate",
                                    str(args.count), "--jobs", str(jobs), "--shrink-runs", "0", "--"] + student
                         tool.append(timed(command, environment)[0])
-                        floor.append(bareRun(bare, "compare", compared, jobs))
+                        floor.append(bare_run(bare, "compare", compared, jobs))
                     rows.append(("geombatch-compare, %d inputs, %d jobs" % (args.count, jobs), tool, floor))
             print("| run | tool | bare loop | ratio |")
             print("|---|---:|---:|---:|")
@@ -173,7 +173,7 @@ def main():
             for jobs in sorted({1, 2, 4, 8, ALL}):
                 out = os.path.join(scratch, "package")
                 scaling.append((jobs, statistics.median(
-                    [timed(packCommand(launchers, 10 * args.count, jobs, out), environment)[0]
+                    [timed(pack_command(launchers, 10 * args.count, jobs, out), environment)[0]
                      for _ in range(1)])))
                 shutil.rmtree(out, ignore_errors=True)
             print("geombatch-pack of %d inputs by jobs: %s" % (10 * args.count, ", ".join(
@@ -181,7 +181,7 @@ def main():
             print()
         for size in [int(s) for s in args.sizes.split(",") if s]:
             out = os.path.join(scratch, "package")
-            seconds, peak, code = timed(packCommand(launchers, size, ALL, out), environment)
+            seconds, peak, code = timed(pack_command(launchers, size, ALL, out), environment)
             shutil.rmtree(out, ignore_errors=True)
             print("geombatch-pack of %d generated inputs on %d jobs: %.1f s, peak memory %.0f MiB (exit %d)" % (
                 size, ALL, seconds, peak, code))

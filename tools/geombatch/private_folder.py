@@ -31,12 +31,12 @@ def base_folders():
     return folders
 
 
-def usable(folder, openToOthers):
-    """Writable, and with `openToOthers` (a sandbox's user, of no account,
+def usable(folder, open_to_others):
+    """Writable, and with `open_to_others` (a sandbox's user, of no account,
     under root) open to every user to pass through to a run's directory."""
     if not (os.path.isdir(folder) and os.access(folder, os.W_OK | os.X_OK)):
         return False
-    if not openToOthers:
+    if not open_to_others:
         return True
     path = os.path.realpath(folder)
     while True:
@@ -52,15 +52,15 @@ class PrivateFolder:
     owner = None  # the process that made it
 
 
-def make(openToOthers=False):
+def make(open_to_others=False):
     """The private folder of this run of the tool, made on first use; with
-    `openToOthers` where the runs' directories must be reached by the
+    `open_to_others` where the runs' directories must be reached by the
     sandbox's user, the tool running as root."""
     if PrivateFolder.path is not None:
         return PrivateFolder.path
     errors = []
     for base in base_folders():
-        if not usable(base, openToOthers and os.geteuid() == 0):
+        if not usable(base, open_to_others and os.geteuid() == 0):
             continue
         with held():  # made and known at once, so that it is removed
             try:

@@ -264,7 +264,7 @@ def execute(command, workdir, stdinPath, timeLimit, limits, box, cap):
         process.stdout.close()
         process.stderr.close()
         Processes.running.discard(process.pid)
-        workers.reapOrphans()
+        workers.reap_orphans()
         made = statusRead is None or sandboxMade(statusRead)
     output = bytes(streams[outFd])
     stderr = bytes(streams[errFd][:KEPT])

@@ -18,7 +18,7 @@ def held():
         signal.pthread_sigmask(signal.SIG_SETMASK, old)
 
 
-def ignoredFromNowOn():
+def ignore_from_now_on():
     """At the end of a tool, once its outcome is settled: a stop signal that
     comes later has nothing left to stop (and must not raise on the way out)."""
     for number in STOP_SIGNALS:

@@ -9,7 +9,7 @@ number of workers, not by the number of items.
 
 A worker is the reaper of the orphans of its runs (PR_SET_CHILD_SUBREAPER):
 a process that a program started and left behind, in a new session or
-not, becomes the worker's child, and is killed after the run (reapOrphans).
+not, becomes the worker's child, and is killed after the run (reap_orphans).
 SIGINT is the tool's to handle; a SIGTERM from the tool ends the worker's
 run and the worker at once.
 """
@@ -37,7 +37,7 @@ class Reaper:
     number = 0  # of this worker, from 1; 0 in the tool's own process
 
 
-def becomeReaper():
+def become_reaper():
     try:
         libc = ctypes.CDLL(None, use_errno=True)
         Reaper.enabled = libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0
@@ -54,7 +54,7 @@ def children():
         return []
 
 
-def reapOrphans():
+def reap_orphans():
     """In a worker: kills and reaps every process left below it."""
     if not Reaper.enabled:
         return
@@ -90,12 +90,12 @@ def picklable(error):
         return WorkerError("%s: %s" % (type(error).__name__, error))
 
 
-def takeSignals(stopRuns):
+def take_signals(stop_runs):
     """A worker's own handling of the stop signals: SIGINT is the tool's,
     SIGTERM and SIGHUP end the worker's run and the worker."""
     def stop(number, frame):
-        stopRuns()
-        reapOrphans()
+        stop_runs()
+        reap_orphans()
         os._exit(128 + number)
 
     signal.signal(signal.SIGINT, signal.SIG_IGN)
@@ -104,7 +104,7 @@ def takeSignals(stopRuns):
 
 
 def serve(function, tasks, results):
-    becomeReaper()
+    become_reaper()
     while True:
         try:
             message = tasks.recv()
@@ -123,14 +123,14 @@ def serve(function, tasks, results):
             results.send((index, False, WorkerError("a result that cannot be sent: %s" % error)))
 
 
-def start(function, stopRuns, others, number):
+def start(function, stop_runs, others, number):
     from multiprocessing.connection import Pipe  # only where there are workers
-    taskRead, taskWrite = Pipe(duplex=False)
-    resultRead, resultWrite = Pipe(duplex=False)
+    task_read, task_write = Pipe(duplex=False)
+    result_read, result_write = Pipe(duplex=False)
     with held():  # the worker takes its own handlers before any signal reaches it
         pid = os.fork()
         if pid == 0:
-            takeSignals(stopRuns)
+            take_signals(stop_runs)
             Reaper.number = number
     if pid == 0:
         status = 0
@@ -138,16 +138,16 @@ def start(function, stopRuns, others, number):
             for other in others:  # the other workers' ends are not this one's
                 other.tasks.close()
                 other.results.close()
-            taskWrite.close()
-            resultRead.close()
-            serve(function, taskRead, resultWrite)
+            task_write.close()
+            result_read.close()
+            serve(function, task_read, result_write)
         except BaseException:
             status = 70
         finally:
             os._exit(status)
-    taskRead.close()
-    resultWrite.close()
-    return Worker(pid, taskWrite, resultRead)
+    task_read.close()
+    result_write.close()
+    return Worker(pid, task_write, result_read)
 
 
 def finish(pool, kill):
@@ -175,21 +175,21 @@ def finish(pool, kill):
         worker.results.close()
 
 
-def stream(function, items, jobs, stopRuns):
+def stream(function, items, jobs, stop_runs):
     """function(item) for each item, in order, from `jobs` worker processes;
     an exception raised for an item is raised here, in its place."""
     from multiprocessing.connection import wait
     pool = []
     for number in range(1, max(1, jobs) + 1):
-        pool.append(start(function, stopRuns, pool, number))
+        pool.append(start(function, stop_runs, pool, number))
     iterator = iter(items)
-    handedOut = yielded = 0
+    handed_out = yielded = 0
     exhausted = False
     waiting = {}
     clean = False
     try:
         while True:
-            while not exhausted and handedOut - yielded < WINDOW_A_WORKER * len(pool):
+            while not exhausted and handed_out - yielded < WINDOW_A_WORKER * len(pool):
                 worker = min(pool, key=lambda w: w.outstanding)
                 if worker.outstanding >= QUEUED_A_WORKER:
                     break
@@ -198,16 +198,16 @@ def stream(function, items, jobs, stopRuns):
                 except StopIteration:
                     exhausted = True
                     break
-                worker.tasks.send((handedOut, item))
+                worker.tasks.send((handed_out, item))
                 worker.outstanding += 1
-                handedOut += 1
+                handed_out += 1
             while yielded in waiting:
                 ok, value = waiting.pop(yielded)
                 yielded += 1
                 if not ok:
                     raise value
                 yield value
-            if exhausted and yielded == handedOut:
+            if exhausted and yielded == handed_out:
                 break
             busy = {worker.results: worker for worker in pool if worker.outstanding}
             if not busy:  # all that was handed out is yielded: hand out more

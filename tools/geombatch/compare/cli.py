@@ -157,7 +157,7 @@ def main(argv, manifestPath, version):
         note("stopped by signal %d: %s" % (stop.number, staging.written()))
         return 128 + stop.number
     finally:
-        stop_signals.ignoredFromNowOn()
+        stop_signals.ignore_from_now_on()
         staging.discardAll()
         private_folder.remove()
 
@@ -232,7 +232,7 @@ def run(args, manifestPath, stages):
     if os.geteuid() != 0:
         limits.processes_before = processes_of(os.getuid())
     box, boxLine = studentBox(manifest, args, student)
-    private_folder.make(openToOthers=box is not None)
+    private_folder.make(open_to_others=box is not None)
     from .groups import compareAll
     started = time.monotonic()
     comparison = Comparison(manifest, program, student, args.stdio, args.time_limit, limits, box)

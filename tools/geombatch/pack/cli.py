@@ -179,8 +179,8 @@ def sortInto(contents, verdicts, sampleCount, judgedGiven, format):
     """Puts the verdicts (a VerdictStore) into the package's samples, secret
     and invalid inputs; without other inputs the samples are the judged
     ones too."""
-    written = verdicts.statusNames.index(triage.WRITTEN)
-    invalid = {verdicts.statusNames.index(triage.STOPS), verdicts.statusNames.index(triage.LAYOUT)}
+    written = verdicts.status_names.index(triage.WRITTEN)
+    invalid = {verdicts.status_names.index(triage.STOPS), verdicts.status_names.index(triage.LAYOUT)}
     statuses = verdicts.statuses
     contents.samples = list(verdicts.selection(p for p in range(min(sampleCount, len(statuses)))
                                                if statuses[p] == written))
@@ -303,7 +303,7 @@ def main(argv, manifestPath, version):
         report.note("stopped by signal %d: %s" % (stop.number, staging.written()))
         return 128 + stop.number
     finally:
-        stop_signals.ignoredFromNowOn()
+        stop_signals.ignore_from_now_on()
         staging.discardAll()  # a stage that a signal left before its try
         private_folder.remove()
     return 0

@@ -13,7 +13,7 @@ import collections
 
 from .. import runs
 from . import text_rules, validator
-from .verdict_store import VerdictStore, generatedCaseOf
+from .verdict_store import VerdictStore, generated_case_of
 
 WRITTEN = "written"
 TEXT = "text"  # the package cannot hold its bytes
@@ -84,7 +84,7 @@ def triage(manifest, program, layout, cases, options, onEach=None, seed=1):
     runs go, so that only those under way are held. `options`: normalize,
     textRules (the format has rules for its text files), strictLayout (its
     inputs are validated), jobs."""
-    store = VerdictStore((WRITTEN, TEXT, STOPS, LAYOUT), generatedCaseOf(program.name, seed))
+    store = VerdictStore((WRITTEN, TEXT, STOPS, LAYOUT), generated_case_of(program.name, seed))
     waiting = collections.deque()  # (verdict, number), in order, up to the last handed to the runs
 
     def toRun():

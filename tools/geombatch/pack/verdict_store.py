@@ -27,22 +27,22 @@ class StoredOutcome:
 
 
 class VerdictStore:
-    def __init__(self, statuses, generatedCase):
-        self.statusNames = list(statuses)  # the statuses, by their number here
-        self.generatedCase = generatedCase  # number -> (label, origin, name) of a generated case
+    def __init__(self, statuses, generated_case):
+        self.status_names = list(statuses)  # the statuses, by their number here
+        self.generated_case = generated_case  # (number, category) -> the Case of a generated input
         try:
             self.spool = tempfile.TemporaryFile()
         except OSError as error:  # a full or unwritable temporary folder: the tool's own failure
             raise RunError("cannot make a file in the temporary folder: %s" % (error.strerror or error)) from None
         self.end = 0
         self.offsets = array.array("q")
-        self.dataLengths = array.array("q")
-        self.outputLengths = array.array("q")  # -1: no result
+        self.data_lengths = array.array("q")
+        self.output_lengths = array.array("q")  # -1: no result
         self.codes = array.array("h")  # -1: not run
         self.statuses = bytearray()
         self.generated = array.array("q")  # the case's number among the generated ones, or -1
-        self.categories = bytearray()  # of a generated case, its number in categoryNames
-        self.categoryNames = []
+        self.categories = bytearray()  # of a generated case, its number in category_names
+        self.category_names = []
         self.given = {}  # position: the Case of an input that was given
         self.reasons = {}  # position: why it was left out
         self.changes = {}  # position: what --normalize rewrote
@@ -53,7 +53,7 @@ class VerdictStore:
     def __iter__(self):
         return (StoredVerdict(self, position) for position in range(len(self)))
 
-    def add(self, verdict, generatedNumber=None):
+    def add(self, verdict, generated_number=None):
         """Keeps `verdict` (a triage.Verdict, its outcome a runs.Run or None)."""
         position = len(self.statuses)
         output = verdict.outcome.output if verdict.outcome is not None else None
@@ -65,41 +65,41 @@ class VerdictStore:
         except OSError as error:
             raise RunError("cannot write into the temporary folder: %s" % error.strerror) from None
         self.offsets.append(self.end)
-        self.dataLengths.append(len(verdict.data))
-        self.outputLengths.append(-1 if output is None else len(output))
+        self.data_lengths.append(len(verdict.data))
+        self.output_lengths.append(-1 if output is None else len(output))
         self.end += len(verdict.data) + len(output or b"")
         self.codes.append(-1 if verdict.outcome is None else verdict.outcome.code)
-        self.statuses.append(self.statusNames.index(verdict.status))
-        if generatedNumber is None:
+        self.statuses.append(self.status_names.index(verdict.status))
+        if generated_number is None:
             self.generated.append(-1)
             self.categories.append(0)
             self.given[position] = verdict.case
         else:
             category = verdict.case.category
-            if category not in self.categoryNames:
-                self.categoryNames.append(category)
-            self.generated.append(generatedNumber)
-            self.categories.append(self.categoryNames.index(category))
+            if category not in self.category_names:
+                self.category_names.append(category)
+            self.generated.append(generated_number)
+            self.categories.append(self.category_names.index(category))
         if verdict.reason is not None:
             self.reasons[position] = verdict.reason
         if verdict.changes:
             self.changes[position] = verdict.changes
 
     def status(self, position):
-        return self.statusNames[self.statuses[position]]
+        return self.status_names[self.statuses[position]]
 
     def read(self, position):
         """(input bytes, result bytes or None)."""
         self.spool.seek(self.offsets[position])
-        data = self.spool.read(self.dataLengths[position])
-        length = self.outputLengths[position]
+        data = self.spool.read(self.data_lengths[position])
+        length = self.output_lengths[position]
         output = None if length < 0 else self.spool.read(length)
         return data, output
 
     def case(self, position):
         if position in self.given:
             return self.given[position]
-        return self.generatedCase(self.generated[position], self.categoryNames[self.categories[position]])
+        return self.generated_case(self.generated[position], self.category_names[self.categories[position]])
 
     def selection(self, positions):
         return Selection(self, array.array("q", positions))
@@ -206,7 +206,7 @@ class Chain:
         return len(self) > 0
 
 
-def generatedCaseOf(program, seed):
+def generated_case_of(program, seed):
     """The function that gives a generated case's Case again from its number
     and category, its bytes left out (they are in the spool)."""
     def case(number, category):
