@@ -32,9 +32,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # geombatch-pack, geombatch-compare and geombatch-report-line are Python 3
   # programs; groff typesets the statements of the packages, binutils read the
-  # programs for geombatch-report-line.
+  # programs for geombatch-report-line, bubblewrap is the sandbox of the
+  # student's runs of geombatch-compare.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "groff, binutils")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "groff, binutils, bubblewrap")
   # geombatch-pack compiles the checker of a CMS task (--checker).
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS g++)
   # The lintian overrides go into the package alone.

@@ -28,6 +28,9 @@ set -eu
 build=$(cd "${1:?usage: tests/package-check.sh BUILD_DIR}" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
+# Passed through by every user: under root, the sandbox of geombatch-compare
+# runs the student (here the unpacked program) as a user of no account.
+chmod go+x "$work"
 trap 'rm -rf "$work"' EXIT
 manifest=$build/programs.txt
 # The tools installed as commands beside the programs.

@@ -250,8 +250,9 @@ def checkStrict(build, problems):
     from geombatch.pack.validator import problemWith
     work = tempfile.mkdtemp(prefix="compare-test-")
     try:
+        # The copies go outside the student's folder: no sandbox for it.
         keep = 'cp input.dat "$0/$$.in"'
-        compareRun(build, ["polyarea", "--generate", "60", "--strict", "--shrink-runs", "0", "--",
+        compareRun(build, ["polyarea", "--generate", "60", "--strict", "--shrink-runs", "0", "--no-sandbox", "--",
                            "sh", "-c", keep, work])
         given = sorted(os.listdir(work))
         invalid = []
@@ -281,8 +282,9 @@ def checkTenVertices(build, problems):
         os.mkdir(folder)
         with open(os.path.join(folder, "ten.in"), "wb") as f:
             f.write(TEN_VERTICES)
-        done = compareRun(build, ["polyarea", "--inputs", folder, "--out", os.path.join(work, "cases"), "--",
-                                  sys.executable, os.path.join(SOURCE, "tests", "judging", "students",
+        # The tests' own Python, which need not be one the sandbox shows.
+        done = compareRun(build, ["polyarea", "--inputs", folder, "--out", os.path.join(work, "cases"),
+                                  "--no-sandbox", "--", sys.executable, os.path.join(SOURCE, "tests", "judging", "students",
                                                                "polyarea_binary64.py")])
         with open(os.path.join(work, "cases", "01-one-hundredth-below.in"), "rb") as f:
             data = f.read()
@@ -310,8 +312,10 @@ def checkShrinkBudget(build, problems):
                 f.write(b"10\n0 0\n4 0\n4 3\n0 3\n1 1\n2 2\n0 0\n0 0\n0 0\n0 0\n")
             counter = os.path.join(work, "runs")
             student = 'echo >>"$0"; printf 1.00 >output.sol'
+            # The student counts its runs in a file outside its folder,
+            # which only a run without the sandbox can write.
             done = compareRun(build, ["polyarea", "--inputs", folder, "--shrink-runs", str(limit), "--jobs", "3",
-                                      "--", "sh", "-c", student, counter])
+                                      "--no-sandbox", "--", "sh", "-c", student, counter])
             with open(counter) as f:
                 ran = len(f.read().splitlines())
             reported = re.search(r"in (\d+) runs", done.stdout)

@@ -40,7 +40,8 @@ def treeOf(folder):
 # (what, arguments, status, a part of the message). In the arguments, W/ is
 # the scratch folder; the destination is always W/out unless another is
 # named. Inputs: W/good/a.txt, W/crlf/b.txt, W/mixed/ (both), W/empty/,
-# W/taken/ (a folder of the user's).
+# W/taken/ (a folder of the user's), W/linked/ (a link to W/private.txt
+# and one to a file beside it).
 CASES = [
     ("a missing input folder", ["polyarea", "W/none", "-o", "W/out"], 2, "no input folder W/none"),
     ("an input folder that is a file", ["polyarea", "W/good/a.txt", "-o", "W/out"], 2, "is not a folder"),
@@ -60,6 +61,9 @@ CASES = [
      "left out W/crlf/b.txt: line 1 ends with CR LF"),
     ("an input the format cannot hold, beside a good one", ["polyarea", "W/mixed", "-o", "W/out"], 0,
      "left out W/mixed/b.txt: line 1 ends with CR LF: a line end is LF alone (--normalize rewrites it)"),
+    ("a link that leads outside the input folder", ["polyarea", "W/linked", "-o", "W/out"], 2,
+     "W/linked/a.txt is a symbolic link to W/private.txt, outside the input folder W/linked:"
+     " --follow-symlinks takes it"),
     ("no destination", ["polyarea", "W/good"], 2, "the following arguments are required: -o"),
     ("an unknown format", ["polyarea", "-o", "W/out", "--format", "kattis"], 2, "invalid choice: 'kattis'"),
     ("no cases to generate", ["polyarea", "-o", "W/out", "--generate", "0"], 2, "'0' is not a whole number above 0"),
@@ -90,6 +94,10 @@ class Failures(unittest.TestCase):
         writeBytes(os.path.join(self.work, "mixed/b.txt"), CRLF)
         writeBytes(os.path.join(self.work, "taken/notes.txt"), b"the user's own\n")
         os.mkdir(os.path.join(self.work, "empty"))
+        writeBytes(os.path.join(self.work, "private.txt"), GOOD.replace(b"4 0", b"5 0"))
+        writeBytes(os.path.join(self.work, "linked/c.txt"), GOOD)
+        os.symlink(os.path.join(self.work, "private.txt"), os.path.join(self.work, "linked/a.txt"))
+        os.symlink("c.txt", os.path.join(self.work, "linked/b.txt"))
 
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
@@ -97,7 +105,8 @@ class Failures(unittest.TestCase):
     def tool(self, arguments, launcher=None, path=None, wait=True, compiler=None):
         command = [launcher or os.path.join(BUILD_DIR, "geombatch-pack")]
         command += [argument.replace("W/", self.work + "/") for argument in arguments]
-        environment = dict(os.environ, TMPDIR=self.temporary)
+        # The runs' private folder goes there too, so that it is seen to be removed.
+        environment = dict(os.environ, TMPDIR=self.temporary, XDG_RUNTIME_DIR=self.temporary)
         if path is not None:
             environment["PATH"] = path
         environment.pop("CXX", None)
@@ -161,6 +170,17 @@ class Failures(unittest.TestCase):
         self.assertNotIn("problem.yaml", os.listdir(destination))
         self.assertEqual([name for name in os.listdir(self.work) if name.startswith(".out.")], [])
 
+    def testFollowSymlinks(self):
+        """--follow-symlinks takes a link that leads outside the input
+        folder; a link inside it is taken without (b.txt, a link to c.txt,
+        which is then left out as the same input)."""
+        run = self.tool(["polyarea", "W/linked", "-o", "W/out", "--follow-symlinks"])
+        self.assertEqual(run.returncode, 0, run.stderr)
+        secret = treeOf(os.path.join(self.work, "out", "data", "secret"))
+        self.assertEqual(sorted(secret), ["001-a.ans", "001-a.in", "002-b.ans", "002-b.in"])
+        self.assertIn("left out {0}/linked/c.txt: the same input as {0}/linked/b.txt".format(self.work), run.stderr)
+        self.assertEqual(secret["001-a.in"], GOOD.replace(b"4 0", b"5 0"))
+
     def customTool(self, program, extra=""):
         """A copy of the build's command whose manifest names `program` as
         polyarea's program file."""
@@ -177,8 +197,9 @@ class Failures(unittest.TestCase):
     def testReferenceFails(self):
         launcher = self.customTool(os.path.join(self.work, "no-such-program"))
         run = self.tool(["polyarea", "W/good", "-o", "W/out"], launcher)
-        self.assertEqual(run.returncode, 1)
-        self.assertIn("cannot run %s/no-such-program" % self.work, run.stderr)
+        self.assertEqual(run.returncode, 2)  # the tool's own failure, in one line
+        self.assertEqual(run.stderr, "geombatch-pack: error: cannot run %s/no-such-program:"
+                                     " No such file or directory\n" % self.work)
         self.checkNothingLeft(os.path.join(self.work, "out"))
 
     def testStopped(self):

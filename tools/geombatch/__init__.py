@@ -13,7 +13,13 @@ Both stand on the same house below:
     inputs        the inputs of a run: examples, an input folder, generated cases
     generate      the generated cases, by category, and each tool's mix of them
     runs          runs of a program in a fresh directory with a time limit,
-                  the reference's runs, many at once, and the stop of them all
+                  waited for on a pidfd with their pipes, the reference's
+                  runs, many at once, and the stop of them all
+    workers       the worker processes of many runs, the results in order
+    sandbox       the bubblewrap sandbox of a student's run
+    limits        the kernel's limits on a student's run
+    private_folder the tool's own folder for its runs' directories
+    stop_signals  the stop signals, and a stretch across which they are held
     staging       a destination built beside its place and moved into it whole
     progress      the progress line of a long run
     arguments     the kinds of number the command lines take

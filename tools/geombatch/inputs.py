@@ -7,6 +7,10 @@ examples are (folders PROGRAM and PROGRAM-WHAT, each holding the program's
 input file) gives those; a judge's test data (NAME.in beside NAME.ans, as
 the packages and the cases of geombatch-compare hold them) gives the .in
 files; any other folder gives every file in it.
+
+A symbolic link whose target lies outside the input folder is refused with
+its name, unless the run takes such links (--follow-symlinks): a private
+file must not end up in a package by a link that nobody looked at.
 """
 
 import os
@@ -46,6 +50,17 @@ def caseLabel(fileName):
     return re.sub(r"[^A-Za-z0-9_-]+", "-", stem).strip("-") or "input"
 
 
+def checkInside(folder, path, follow):
+    """InputError where `path`, below `folder`, leads outside it by a link."""
+    if follow:
+        return
+    root = os.path.realpath(folder)
+    real = os.path.realpath(path)
+    if real != root and not real.startswith(root.rstrip(os.sep) + os.sep):
+        raise InputError("%s is a symbolic link to %s, outside the input folder %s:"
+                         " --follow-symlinks takes it" % (path, real, folder))
+
+
 def readBytes(path):
     with open(path, "rb") as data:
         return data.read()
@@ -62,9 +77,9 @@ def listFolder(folder):
         raise InputError("cannot read the input folder %s: %s" % (folder, error.strerror)) from None
 
 
-def exampleFolders(folder, entries, program):
+def exampleFolders(folder, entries, program, follow=True):
     """(cases, skipped) of the example folders of `program` (NAME and NAME-*)
-    among `entries` of `folder`."""
+    among `entries` of `folder`; `follow`: links outside it are taken."""
     cases, skipped = [], []
     for entry in entries:
         if entry != program.name and not entry.startswith(program.name + "-"):
@@ -75,6 +90,7 @@ def exampleFolders(folder, entries, program):
         if not os.path.isfile(path):
             skipped.append(Skipped(os.path.join(folder, entry), "holds no %s" % program.inputName))
             continue
+        checkInside(folder, path, follow)
         cases.append(Case(entry, entry, path, readBytes(path)))
     return cases, skipped
 
@@ -87,7 +103,7 @@ def exampleCases(manifest, program):
     return exampleFolders(folder, sorted(os.listdir(folder)), program)
 
 
-def fileCases(folder, entries):
+def fileCases(folder, entries, follow=True):
     """(cases, skipped) of the files in `folder`: the .in files where there
     are any, otherwise every file; hidden files and sub-folders are passed
     over."""
@@ -102,6 +118,7 @@ def fileCases(folder, entries):
         elif testData and not entry.endswith(".in"):
             skipped.append(Skipped(path, "not a .in file, beside the .in files"))
         else:
+            checkInside(folder, path, follow)
             try:
                 cases.append(Case(entry, caseLabel(entry), path, readBytes(path)))
             except OSError as error:
@@ -109,25 +126,27 @@ def fileCases(folder, entries):
     return cases, skipped
 
 
-def folderCases(folder, program):
+def folderCases(folder, program, followSymlinks=False):
     """(cases, skipped) of the input folder `folder` for `program`, in the
-    order of their names."""
+    order of their names; a link that leads outside it is an InputError
+    unless `followSymlinks`."""
     entries = listFolder(folder)
-    cases, skipped = exampleFolders(folder, entries, program)
+    cases, skipped = exampleFolders(folder, entries, program, followSymlinks)
     if cases:
         return cases, skipped
-    return fileCases(folder, entries)
+    return fileCases(folder, entries, followSymlinks)
+
+
+def generatedCase(program, seed, index, mix=generate.PACKAGE):
+    """The generated case number `index` (from 0) of the seed."""
+    category, data = generate.generatedCase(program, seed, index, mix)
+    return Case("%05d-%s" % (index + 1, category), category,
+                "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category)
 
 
 # Generated cases drawn at most this many times the count asked for, where
 # only those that a test accepts are kept.
 DRAWS_PER_CASE = 20
-
-
-def generatedCase(program, seed, index, mix):
-    category, data = generate.generatedCase(program, seed, index, mix)
-    return Case("%05d-%s" % (index + 1, category), category,
-                "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category)
 
 
 def generatedCases(program, count, seed, mix=generate.PACKAGE, accepts=None):

@@ -3,27 +3,41 @@ with a time limit: a student's program or the reference, in either
 convention: the fixed file names in its working directory, or the input on
 standard input and the result on standard output.
 
+A student's run may be given the kernel's limits (limits.py) and a sandbox
+(sandbox.py). Standard output and error are read through pipes, up to a
+cap: a run that writes more is stopped ("output limit"), and nothing of it
+reaches a disk. The run is waited for on a descriptor of its process
+(pidfd) together with its pipes, with the time limit as the timeout: no
+polling. Whatever the program left running is killed with it: its process
+group, and, in a worker process (workers.py), which takes the orphans of
+its runs as their reaper, every process left below it.
+
 The reference's runs (runReference) are held to more: a start that fails is
 tried again, and a run that does not end by itself, or ends normally without
 its result, is a RunError. Every process running is known, so that a tool
-that is stopped ends them all (stopAll) and each run's directory is removed
-by its own thread; runAll runs many at once.
+that is stopped ends them all (stopAll); runAll runs many at once, in
+worker processes, the results in the order of the items.
 """
 
-import concurrent.futures
 import os
+import select
 import shutil
 import signal
 import subprocess
-import tempfile
-import threading
+import time
 
-# More than any result; a longer output is cut here and still differs.
+from . import private_folder, workers
+
+# More than any result of the reference; a longer output is an error.
 OUTPUT_LIMIT = 1 << 20
 REFERENCE_TIME_LIMIT = 60.0
 # Every stop of a program prints its report; a non-zero exit without one is
 # a start that failed (as Wine's now and then does), tried again this often.
 START_ATTEMPTS = 3
+# What is kept of standard error (its whole length counts against the cap),
+# and of the output of a run past the cap.
+KEPT = 1 << 16
+READ_SIZE = 1 << 16
 
 
 class RunError(Exception):
@@ -38,18 +52,20 @@ class Run:
     """What a run left: how it ended, the result and standard error.
 
     `ending` is "exit" (with the exit code in `code`), "signal" (the signal's
-    number in `code`) or "time limit". `output` is the result: the bytes of
-    the result file (None when the run did not create it) or of standard
-    output."""
+    number in `code`), "time limit" (`seconds` the limit, `limit` which:
+    "wall" or "CPU") or "output limit" (`seconds` the cap in bytes).
+    `output` is the result: the bytes of the result file (None when the run
+    did not create it) or of standard output."""
 
-    __slots__ = ("ending", "code", "output", "stderr", "seconds")
+    __slots__ = ("ending", "code", "output", "stderr", "seconds", "limit")
 
-    def __init__(self, ending, code, output, stderr, seconds):
+    def __init__(self, ending, code, output, stderr, seconds, limit="wall"):
         self.ending = ending
         self.code = code
         self.output = output
         self.stderr = stderr
         self.seconds = seconds
+        self.limit = limit
 
     @property
     def report(self):
@@ -58,7 +74,11 @@ class Run:
 
     def describe(self):
         if self.ending == "time limit":
+            if self.limit == "CPU":
+                return "stopped at the CPU time limit of %g s" % self.seconds
             return "stopped at the time limit of %g s" % self.seconds
+        if self.ending == "output limit":
+            return "output limit exceeded (%d bytes)" % self.seconds
         if self.ending == "signal":
             try:
                 name = signal.Signals(self.code).name
@@ -69,75 +89,255 @@ class Run:
 
 
 class Processes:
-    """The processes running now, and whether the tool is stopping."""
+    """The process groups running now, and whether the tool is stopping.
+    A process is registered after its spawn, outside any lock, and the stop
+    flag is looked at again then: a stop in between still ends it."""
 
-    lock = threading.Lock()
     running = set()
     stopping = False
 
 
-def readLimited(stream):
-    stream.seek(0)
-    return stream.read(OUTPUT_LIMIT + 1)
+def readLimited(path, limit):
+    with open(path, "rb") as stream:
+        return stream.read(limit + 1)
 
 
-def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0):
-    """Runs `command` on the input bytes `data` (None: no input file)."""
-    workdir = tempfile.mkdtemp(prefix="geombatch-run-")
+class CaseDirectory:
+    """A run's directory in the tool's private folder: fresh for every run,
+    or the same one emptied again where nothing else could have been
+    written (`reusable`)."""
+
+    kept = None
+
+    @classmethod
+    def take(cls, reusable):
+        if reusable and cls.kept is not None and os.path.isdir(cls.kept):
+            path, cls.kept = cls.kept, None
+            return path
+        return private_folder.fresh_directory("run-")
+
+    @classmethod
+    def give_back(cls, path, reusable):
+        if reusable and cls.kept is None and emptied(path):
+            cls.kept = path
+        else:
+            shutil.rmtree(path, ignore_errors=True)
+
+
+def forgetParentsRuns():
+    """In a new worker: the parent's runs and kept directory are not its own."""
+    CaseDirectory.kept = None
+    Processes.running = set()
+
+
+os.register_at_fork(after_in_child=forgetParentsRuns)
+
+
+def emptied(path):
+    try:
+        with os.scandir(path) as entries:
+            for entry in entries:
+                if entry.is_dir(follow_symlinks=False):
+                    shutil.rmtree(entry.path)
+                else:
+                    os.unlink(entry.path)
+        return True
+    except OSError:
+        return False
+
+
+def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0, limits=None, box=None):
+    """Runs `command` on the input bytes `data` (None: no input file), with
+    the kernel's `limits` (a Limits, or None) and in the sandbox `box` (a
+    sandbox.Sandbox, or None)."""
+    cap = limits.output if limits is not None and limits.output is not None else OUTPUT_LIMIT
+    try:
+        workdir = CaseDirectory.take(box is not None)
+    except private_folder.FolderError as error:
+        raise RunError(str(error)) from None
     try:
         inputPath = os.path.join(workdir, inputName)
-        if data is not None:
-            with open(inputPath, "wb") as f:
-                f.write(data)
-        stdin = open(inputPath if stdio and data is not None else os.devnull, "rb")
-        # Files, not pipes: a helper process that outlives the program
-        # (Wine's) would hold a pipe open.
-        with stdin, tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
-            ending, code, seconds = wait(command, workdir, stdin, stdout, stderr, timeLimit)
-            if stdio:
-                output = readLimited(stdout)
-            else:
-                resultPath = os.path.join(workdir, resultName)
-                output = None
-                if os.path.isfile(resultPath):
-                    with open(resultPath, "rb") as result:
-                        output = readLimited(result)
-            return Run(ending, code, output, readLimited(stderr), seconds)
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def start(command, workdir, stdin, stdout, stderr):
-    with Processes.lock:
-        if Processes.stopping:
-            raise RunError("stopped")
         try:
-            # A session of its own, so that a stop ends whatever it started too.
-            process = subprocess.Popen(command, cwd=workdir, stdin=stdin, stdout=stdout,
-                                       stderr=stderr, start_new_session=True)
+            if box is not None:
+                box.prepare_workdir(workdir)
+            if data is not None:
+                with open(inputPath, "wb") as f:
+                    f.write(data)
         except OSError as error:
-            raise CannotStart("cannot run %s: %s" % (command[0], error.strerror)) from None
-        Processes.running.add(process)
-    return process
+            raise RunError("cannot write the input of a run into %s: %s" % (workdir, error.strerror)) from None
+        stdinPath = inputPath if stdio and data is not None else os.devnull
+        done = execute(command, workdir, stdinPath, timeLimit, limits, box, cap)
+        if not os.path.isdir(workdir):
+            raise RunError("the run's directory %s vanished during the run" % workdir)
+        if not stdio:
+            resultPath = os.path.join(workdir, resultName)
+            done.output = None
+            if os.path.isfile(resultPath):
+                try:
+                    done.output = readLimited(resultPath, KEPT if done.ending == "output limit" else cap)
+                except OSError:
+                    done.output = None
+        return done
+    finally:
+        CaseDirectory.give_back(workdir, box is not None)
 
 
-def wait(command, workdir, stdin, stdout, stderr, timeLimit):
-    """(ending, code, seconds) of the command; the whole process group is
-    killed at the time limit."""
-    process = start(command, workdir, stdin, stdout, stderr)
+def spawn(command, workdir, stdinPath, limits, box):
+    """(the Popen of the run, its process group registered; the descriptor
+    on which bwrap tells that the sandbox is made, or None). The arguments
+    of a sandbox go through a pipe that bwrap reads."""
+    argsRead = statusRead = statusWrite = None
+    if box is not None:
+        first, argumentBytes = box.command(command, workdir)
+        argsRead, argsWrite = os.pipe()
+        try:
+            os.write(argsWrite, argumentBytes)
+        finally:
+            os.close(argsWrite)
+        statusRead, statusWrite = os.pipe()
+        words = first + [str(argsRead), "--json-status-fd", str(statusWrite), "--"] + list(command)
+        cwd = "/"
+    else:
+        words, cwd = list(command), workdir
+
+    def child():
+        if limits is not None:
+            limits.apply()
+        if box is not None:
+            from .sandbox import drop_privileges
+            drop_privileges()
+
+    if Processes.stopping:
+        raise RunError("stopped")
     try:
-        code = process.wait(timeout=timeLimit)
-    except subprocess.TimeoutExpired:
+        with open(stdinPath, "rb") as stdin:
+            # A session of its own, so that a stop ends whatever it started too.
+            process = subprocess.Popen(words, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, start_new_session=True,
+                                       pass_fds=() if argsRead is None else (argsRead, statusWrite),
+                                       preexec_fn=child if limits is not None or box is not None else None)
+    except OSError as error:
+        raise CannotStart("cannot run %s: %s" % (command[0], error.strerror)) from None
+    except BaseException:
+        if statusRead is not None:
+            os.close(statusRead)
+        raise
+    finally:
+        if argsRead is not None:
+            os.close(argsRead)
+            os.close(statusWrite)
+    Processes.running.add(process.pid)
+    if Processes.stopping:
         killGroup(process.pid)
-        process.wait()
-        return "time limit", None, timeLimit
+    return process, statusRead
+
+
+def sandboxMade(statusRead):
+    """Whether bwrap told that the program started in its sandbox (its
+    first status, the child's pid, written once the sandbox is made)."""
+    os.set_blocking(statusRead, False)
+    try:
+        return b"child-pid" in os.read(statusRead, READ_SIZE)
+    except BlockingIOError:
+        return False
+    finally:
+        os.close(statusRead)
+
+
+def execute(command, workdir, stdinPath, timeLimit, limits, box, cap):
+    """The Run of `command` (its output still that of standard output)."""
+    process, statusRead = spawn(command, workdir, stdinPath, limits, box)
+    started = time.monotonic()
+    outFd, errFd = process.stdout.fileno(), process.stderr.fileno()
+    streams = {outFd: bytearray(), errFd: bytearray()}
+    ending = None
+    try:
+        pidfd = os.pidfd_open(process.pid)
+        try:
+            ending = watch(pidfd, streams, started + timeLimit, cap)
+        finally:
+            os.close(pidfd)
     finally:
         killGroup(process.pid)  # whatever the program left running
-        with Processes.lock:
-            Processes.running.discard(process)
-    if code < 0:
-        return "signal", -code, None
-    return "exit", code, None
+        _, status, usage = os.wait4(process.pid, 0)
+        code = process.returncode = os.waitstatus_to_exitcode(status)
+        process.stdout.close()
+        process.stderr.close()
+        Processes.running.discard(process.pid)
+        workers.reap_orphans()
+        made = statusRead is None or sandboxMade(statusRead)
+    output = bytes(streams[outFd])
+    stderr = bytes(streams[errFd][:KEPT])
+    if not made:
+        raise RunError("the sandbox could not be made: %s" % stderr.decode("utf-8", "replace").strip())
+    if ending == "time limit":
+        return Run("time limit", None, output, stderr, timeLimit)
+    if ending == "output limit":
+        # Only the start is kept: a run past the cap is no result, and a
+        # thousand of them must not hold a thousand caps in memory.
+        return Run("output limit", None, output[:KEPT], stderr, cap)
+    return ended(code, output, stderr, limits, box, usage.ru_utime + usage.ru_stime)
+
+
+def watch(pidfd, streams, deadline, cap):
+    """Reads the pipes until the process ends: None, or "time limit" or
+    "output limit" where it was stopped."""
+    poller = select.poll()
+    poller.register(pidfd, select.POLLIN)
+    for fd in streams:
+        poller.register(fd, select.POLLIN)
+    open_streams = set(streams)
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return "time limit"
+        exited = False
+        for fd, _ in poller.poll(max(1, int(left * 1000 + 0.999))):
+            if fd == pidfd:
+                exited = True
+            elif fd in open_streams:
+                chunk = os.read(fd, READ_SIZE)
+                if not chunk:
+                    poller.unregister(fd)
+                    open_streams.discard(fd)
+                streams[fd] += chunk
+                if len(streams[fd]) > cap:
+                    return "output limit"
+        if exited:
+            # What is in the pipes now; a helper that outlives the program
+            # (Wine's) may hold them open, so that no end is waited for.
+            for fd in open_streams:
+                os.set_blocking(fd, False)
+                try:
+                    while True:
+                        chunk = os.read(fd, READ_SIZE)
+                        if not chunk:
+                            break
+                        streams[fd] += chunk
+                        if len(streams[fd]) > cap:
+                            return "output limit"
+                except BlockingIOError:
+                    pass
+            return None
+
+
+def ended(code, output, stderr, limits, box, cpuSeconds):
+    """The Run of a process that ended by itself with `code` (Popen's: minus
+    a signal's number). In the sandbox the program's death by a signal comes
+    back as 128 and its number, as a shell gives it."""
+    number = -code if code < 0 else None
+    if number is None and box is not None and 128 < code < 128 + signal.NSIG:
+        number = code - 128
+    if number is None:
+        return Run("exit", code, output, stderr, None)
+    cpuLimit = limits.cpu_seconds if limits is not None else None
+    # SIGKILL at the hard limit, after a SIGXCPU that the program caught.
+    if cpuLimit is not None and (number == signal.SIGXCPU or (number == signal.SIGKILL
+                                                              and cpuSeconds >= cpuLimit)):
+        return Run("time limit", None, output, stderr, cpuLimit, "CPU")
+    if number == signal.SIGXFSZ and limits is not None and limits.output is not None:
+        return Run("output limit", None, output[:KEPT], stderr, limits.output)
+    return Run("signal", number, output, stderr, None)
 
 
 def killGroup(pid):
@@ -149,10 +349,9 @@ def killGroup(pid):
 
 def stopAll():
     """Ends every run now, and refuses to start more."""
-    with Processes.lock:
-        Processes.stopping = True
-        for process in Processes.running:
-            killGroup(process.pid)
+    Processes.stopping = True
+    for pid in list(Processes.running):
+        killGroup(pid)
 
 
 class Stopped(BaseException):
@@ -176,12 +375,14 @@ def stopOnSignals():
 def runReference(manifest, program, data):
     """The reference `program` (a manifest's Program, its file form) on `data`:
     a Run that ended with an exit code, and with its result after a normal
-    end."""
+    end. It runs outside any sandbox: it is the tool's own."""
     command = manifest.command(program.path)
     for _ in range(START_ATTEMPTS):
         done = run(command, data, program.inputName, manifest.result, timeLimit=REFERENCE_TIME_LIMIT)
         if done.ending == "time limit":
             raise RunError("%s ran for more than %g s" % (program.path, REFERENCE_TIME_LIMIT))
+        if done.ending == "output limit":
+            raise RunError("%s wrote more than %d bytes" % (program.path, OUTPUT_LIMIT))
         if done.ending == "signal":
             raise RunError("%s was %s" % (program.path, done.describe()))
         if done.code == 0 or done.report:
@@ -195,21 +396,28 @@ def runReference(manifest, program, data):
 
 
 def runAll(function, items, jobs, onEach=None):
-    """[function(item) for item in items], `jobs` at a time, in order;
-    `onEach(result)` is called after each. A failure, or a stop of the
-    tool, ends every run before it goes on."""
-    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        futures = []
-        try:
-            for item in items:
-                futures.append(pool.submit(function, item))
-            for future in concurrent.futures.as_completed(futures):
-                result = future.result()
-                if onEach:
-                    onEach(result)
-        except BaseException:
-            for future in futures:
-                future.cancel()
-            stopAll()
-            raise
-        return [future.result() for future in futures]
+    """[function(item) for item in items], `jobs` at a time in worker
+    processes, in order; `onEach(result)` is called after each, in order.
+    A failure, or a stop of the tool, ends every run before it goes on."""
+    results = []
+    for result in runStream(function, items, jobs):
+        if onEach:
+            onEach(result)
+        results.append(result)
+    return results
+
+
+def runStream(function, items, jobs):
+    """function(item) for each of `items` (any iterable, taken as needed),
+    yielded in their order; at most a few items a job are under way or
+    waiting at a time, so that memory stays bounded by `jobs`. The private
+    folder of the runs is made here, before the workers, so that the tool
+    removes it at its end with whatever is left in it."""
+    try:
+        private_folder.make()
+    except private_folder.FolderError as error:
+        raise RunError(str(error)) from None
+    try:
+        yield from workers.stream(function, items, jobs, stopAll)
+    except workers.WorkerError as error:
+        raise RunError(str(error)) from None

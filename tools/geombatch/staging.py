@@ -7,11 +7,24 @@ anything else is kept as it is, unless the run asks to replace it and it is
 of the kind that may be replaced (a package that geombatch-pack made): it is
 then moved aside, the new folder put in its place and the old one removed.
 A file's destination may be missing or a file, which is replaced.
+
+The stop signals (SIGINT, SIGTERM, SIGHUP) are held while a hidden folder
+is made and registered, while it is removed, and across a commit: a signal
+takes effect before or after, never between. A folder that replaces
+another is exchanged with it in one step (renameat2's RENAME_EXCHANGE),
+so that at every moment one whole package is at the destination; where the
+file system cannot exchange, the old one is moved aside first, with the
+signals held. What is prepared and neither committed nor discarded is
+removed by discardAll, at the end of the tool.
 """
 
+import ctypes
+import errno
 import os
 import shutil
 import tempfile
+
+from .stop_signals import held as signalsHeld
 
 # Folders and files get the modes that the user's umask leaves of these.
 FOLDER_MODE = 0o777
@@ -20,6 +33,22 @@ FILE_MODE = 0o666
 
 class DestinationError(Exception):
     pass
+
+
+AT_FDCWD = -100
+RENAME_EXCHANGE = 2
+
+
+class Open:
+    stages = []  # prepared, not yet committed or discarded
+    committed = []  # the destinations put in place by this run
+
+
+def written():
+    """What this run has put in place, in words, for a message at a stop."""
+    if not Open.committed:
+        return "nothing was written"
+    return "%s %s written whole" % (" and ".join(Open.committed), "is" if len(Open.committed) == 1 else "are")
 
 
 class Replacement:
@@ -74,27 +103,75 @@ def prepare(destination, folder=True, replacement=None):
     elif not os.path.isdir(parent):
         raise DestinationError("cannot make %s: %s is not a folder" % (destination, parent))
     prefix = ".%s.part-" % os.path.basename(target)
-    try:
-        if folder:
-            temporary = tempfile.mkdtemp(prefix=prefix, dir=parent)
-        else:
-            handle, temporary = tempfile.mkstemp(prefix=prefix, dir=parent)
-            os.close(handle)
-        os.chmod(temporary, (FOLDER_MODE if folder else FILE_MODE) & ~currentUmask())
-    except OSError as error:
-        raise DestinationError("cannot write in %s: %s" % (parent, error.strerror)) from None
-    return Stage(target, temporary, folder)
+    with signalsHeld():
+        try:
+            if folder:
+                temporary = tempfile.mkdtemp(prefix=prefix, dir=parent)
+            else:
+                handle, temporary = tempfile.mkstemp(prefix=prefix, dir=parent)
+                os.close(handle)
+            stage = Stage(target, temporary, folder)
+            Open.stages.append(stage)
+            os.chmod(temporary, (FOLDER_MODE if folder else FILE_MODE) & ~currentUmask())
+        except OSError as error:
+            raise DestinationError("cannot write in %s: %s" % (parent, error.strerror)) from None
+    return stage
+
+
+def remove(path):
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path, ignore_errors=True)
+    elif os.path.lexists(path):
+        try:
+            os.unlink(path)
+        except OSError:
+            pass
 
 
 def discard(stage):
-    if stage.folder:
-        shutil.rmtree(stage.temporary, ignore_errors=True)
-    elif os.path.exists(stage.temporary):
-        os.unlink(stage.temporary)
+    with signalsHeld():
+        remove(stage.temporary)
+        if stage in Open.stages:
+            Open.stages.remove(stage)
+
+
+def discardAll():
+    """Removes every stage prepared and not committed."""
+    with signalsHeld():
+        for stage in list(Open.stages):
+            discard(stage)
+
+
+def exchange(first, second):
+    """Swaps two paths in one step; False where the system cannot."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    renameat2 = getattr(libc, "renameat2", None)
+    if renameat2 is None:
+        return False
+    if renameat2(AT_FDCWD, os.fsencode(first), AT_FDCWD, os.fsencode(second), RENAME_EXCHANGE) == 0:
+        return True
+    number = ctypes.get_errno()
+    if number in (errno.EINVAL, errno.ENOSYS, errno.EOPNOTSUPP):
+        return False
+    raise OSError(number, os.strerror(number), second)
 
 
 def commit(stage):
     """Moves the whole folder or file into place."""
+    commitAll([stage])
+
+
+def commitAll(stages):
+    """Moves each stage's folder or file into place, with the stop signals
+    held across them all."""
+    with signalsHeld():
+        for stage in stages:
+            commitOne(stage)
+            Open.stages.remove(stage)
+            Open.committed.append(stage.destination)
+
+
+def commitOne(stage):
     target = stage.destination
     aside = None
     try:
@@ -102,6 +179,9 @@ def commit(stage):
             os.replace(stage.temporary, target)
             return
         if os.path.isdir(target):
+            if exchange(stage.temporary, target):
+                remove(stage.temporary)  # the old one, now under the hidden name
+                return
             aside = tempfile.mkdtemp(prefix=".%s.old-" % os.path.basename(target), dir=os.path.dirname(target))
             os.rename(target, aside)
         os.rename(stage.temporary, target)

@@ -17,15 +17,18 @@ import io
 import os
 import re
 import shutil
-import stat
 import tempfile
 
-from .. import runs
-from . import html_report, text_report
-from .groups import compareAll
+from .. import runs, sandbox
+from ..limits import MIB, Limits
+from . import text_report
 
 # The longest a compilation may take.
 COMPILE_TIME_LIMIT = 120.0
+# A compiler's limits: as a student's program, what a source makes it do
+# is bounded; its time and memory are a compiler's (no address-space limit,
+# which a compiler's or a Java machine's reservations exceed).
+COMPILE_LIMITS = Limits(cpu_seconds=60, output=16 * MIB, processes=64)
 # The first lines of a compiler's messages shown for a student whose
 # source does not compile.
 COMPILER_LINES = 5
@@ -73,6 +76,7 @@ class Student:
         self.path = path
         self.language = language  # a Language, or FOLDER, or None for an entry of no known kind
         self.command = None
+        self.home = None  # the folder of its command and files, which its sandbox shows
         self.status = None
         self.messages = []
         self.groups = []
@@ -128,8 +132,53 @@ def first_word(language, default):
     return os.environ.get(language.variable) or default
 
 
-def found_command(word):
-    return word if os.sep in word and os.access(word, os.X_OK) else shutil.which(word)
+class Runner:
+    """How the class's own commands run (a compiler, a student's first run):
+    each under its limits and in a sandbox of its own (`box_for(command)`,
+    None where the students run without one), so that what a source makes
+    its compiler do is kept in as the student's program is. Commands named
+    without a path are found where the sandbox finds them."""
+
+    def __init__(self, box_for, sandboxed, compile_limits, run_limits):
+        self.box_for = box_for
+        self.path = sandbox.PATH if sandboxed else None
+        self.compile_limits = compile_limits
+        self.run_limits = run_limits
+
+    def which(self, word):
+        return word if os.sep in word and os.access(word, os.X_OK) else shutil.which(word, path=self.path)
+
+    def run(self, command, data, input_name, result_name, limits, home=None):
+        return runs.run(command, data, input_name, result_name, timeLimit=COMPILE_TIME_LIMIT, limits=limits,
+                        box=self.box_for(command, home))
+
+
+def executable_form(path):
+    """Whether the file begins as the system runs it: a #! line or a program
+    (ELF)."""
+    try:
+        with open(path, "rb") as f:
+            start = f.read(4)
+    except OSError:
+        return False
+    return start[:2] == b"#!" or start == b"\x7fELF"
+
+
+def open_to_the_sandbox(path, mode):
+    """Makes a file of the class's work readable (and a folder passable) by
+    the sandbox's user, a user of no account under root."""
+    os.chmod(path, mode)
+
+
+def open_tree_to_the_sandbox(top):
+    """open_to_the_sandbox for a copied folder: every folder passable, every
+    file readable, its executables still executable."""
+    for folder, _, files in os.walk(top):
+        os.chmod(folder, 0o755)
+        for name in files:
+            path = os.path.join(folder, name)
+            if not os.path.islink(path):
+                os.chmod(path, 0o755 if os.access(path, os.X_OK) else 0o644)
 
 
 def source_name(language, data):
@@ -152,19 +201,36 @@ def message_lines(run):
     return lines[:COMPILER_LINES]
 
 
-def build(student, work):
+def build(student, work, runner):
     """Makes the student's command, or says why there is none."""
     if student.language is None:
         student.status = "no: not a source of %s, nor a folder" % ", ".join(
             language.suffix for language in LANGUAGES)
         return
     if student.language == FOLDER:
-        command = os.path.join(os.path.abspath(student.path), RUN_COMMAND)
-        if not os.path.isfile(command) or not os.access(command, os.X_OK):
+        if not os.path.isfile(os.path.join(student.path, RUN_COMMAND)) \
+                or not os.access(os.path.join(student.path, RUN_COMMAND), os.X_OK):
             student.status = "no: the folder has no %s command" % RUN_COMMAND
             return
-        student.command, student.status = [command], "yes"
-        starts(student)
+        if not executable_form(os.path.join(student.path, RUN_COMMAND)):
+            # The sandbox would start it with sh, as execvp does, where
+            # the system does not: it runs in neither.
+            student.status = "no: cannot run %s: Exec format error (neither a #! line nor a program)" % (
+                os.path.join(student.path, RUN_COMMAND))
+            return
+        # A copy that the sandbox's user can read, whatever the class
+        # folder's own permissions, with the files its command may use.
+        home = tempfile.mkdtemp(prefix="student-", dir=work)
+        student.home = os.path.join(home, student.name)
+        try:
+            shutil.copytree(student.path, student.home, symlinks=True)
+        except (OSError, shutil.Error) as error:
+            student.status = "no: cannot read it: %s" % error
+            return
+        open_to_the_sandbox(home, 0o755)
+        open_tree_to_the_sandbox(student.home)
+        student.command, student.status = [os.path.join(student.home, RUN_COMMAND)], "yes"
+        starts(student, runner)
         return
     language = student.language
     try:
@@ -173,50 +239,52 @@ def build(student, work):
     except OSError as error:
         student.status = "no: cannot read it: %s" % error.strerror
         return
-    home = tempfile.mkdtemp(prefix="student-", dir=work)
+    home = student.home = tempfile.mkdtemp(prefix="student-", dir=work)
+    open_to_the_sandbox(home, 0o755)
     source = source_name(language, data)
     with open(os.path.join(home, source), "wb") as f:
         f.write(data)
+    open_to_the_sandbox(os.path.join(home, source), 0o644)
     compiler = first_word(language, language.compile[0])
-    compiler_path = found_command(compiler)
+    compiler_path = runner.which(compiler)
     if language.run[0] == "{program}":
-        runner = "{program}"
+        run_with = "{program}"
     elif language.run[0] == language.compile[0]:
-        runner = compiler_path  # an interpreter that checks the source first
+        run_with = compiler_path  # an interpreter that checks the source first
     else:
-        runner = found_command(language.run[0])
-    if compiler_path is None or runner is None:
+        run_with = runner.which(language.run[0])
+    if compiler_path is None or run_with is None:
         missing = compiler if compiler_path is None else language.run[0]
         student.status = "no: %s is not installed (%s)" % (language.name, missing)
         return
     made = language.made or source
-    done = runs.run([compiler_path] + filled(language.compile[1:], source, made), data, source, made,
-                    timeLimit=COMPILE_TIME_LIMIT)
+    done = runner.run([compiler_path] + filled(language.compile[1:], source, made), data, source, made,
+                      runner.compile_limits)
     if done.ending != "exit" or done.code != 0 or done.output is None:
         student.status = "no: %s" % ("the compiler made no program" if done.ending == "exit" and done.code == 0
                                      else "the compiler failed, %s" % done.describe())
         student.messages = message_lines(done)
         return
-    if language.made is not None and len(done.output) > runs.OUTPUT_LIMIT:
+    if language.made is not None and len(done.output) > runner.compile_limits.output:
         # a run's result is read up to its cap: a program beyond it is cut
-        student.status = "no: the program made is larger than %d bytes" % runs.OUTPUT_LIMIT
+        student.status = "no: the program made is larger than %d bytes" % runner.compile_limits.output
         return
     program = os.path.join(home, "student")
     if language.made is not None:
         with open(program, "wb") as f:
             f.write(done.output)
-        os.chmod(program, stat.S_IRWXU)
-    run = [runner] + language.run[1:] if runner != "{program}" else language.run
+        open_to_the_sandbox(program, 0o755)
+    run = [run_with] + language.run[1:] if run_with != "{program}" else language.run
     student.command = filled(run, os.path.join(home, source), program)
     student.status = "yes"
-    starts(student)
+    starts(student, runner)
 
 
-def starts(student):
+def starts(student, runner):
     """Whether the student's command starts at all (a run on an empty
     input): one that cannot is its row, not a stop of the class."""
     try:
-        runs.run(student.command, b"", "input", "output", timeLimit=COMPILE_TIME_LIMIT)
+        runner.run(student.command, b"", "input", "output", runner.run_limits, student.home)
     except runs.CannotStart as error:
         student.command = None
         student.status = "no: %s" % error
@@ -225,12 +293,26 @@ def starts(student):
 def compare_class(students, make_comparison, cases, jobs, shrink_runs):
     """Runs every student that has a command on `cases`, the reference run
     once per input for the whole class."""
+    from .groups import compareAll  # the exact model, only for a comparison
     references = {}
     ready = [s for s in students if s.compiled]
     for number, student in enumerate(ready, 1):
-        comparison = make_comparison(student.command, references)
+        comparison = make_comparison(student.command, student.home, references)
         label = "student %d of %d (%s): compared" % (number, len(ready), student.name)
         student.groups, student.shrunk = compareAll(comparison, cases, jobs, shrink_runs, label)
+        if student.language == FOLDER:
+            name_paths_in_class(student)
+
+
+def name_paths_in_class(student):
+    """A folder student runs from its copy: its messages name its files where
+    they are in the class folder, so that the report is the same each time."""
+    copy = os.fsencode(student.home)
+    original = os.fsencode(os.path.abspath(student.path))
+    runs_shown = [o.student for group in student.groups for o in group] + [s.outcome.student for s in student.shrunk]
+    for run in runs_shown:
+        if run.stderr:
+            run.stderr = run.stderr.replace(copy, original)
 
 
 # ------------------------------------------------------------------ reports
@@ -301,6 +383,7 @@ def csv_text(students, total):
 def write_html(path, drawing, program, title, students, total):
     """The class page: the table, then each student's groups with the
     drawing of each shrunk case."""
+    from . import html_report
     rows = "".join(
         "<tr><td><a href=\"#%s\">%s</a></td><td>%s</td><td>%s</td><td>%s</td><td>%s</td></tr>" % (
             html.escape(anchor(s)), html.escape(s.name), html.escape(s.language_name), html.escape(s.status),

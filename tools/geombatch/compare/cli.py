@@ -4,7 +4,9 @@ inputs and explains every difference.
     geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]
                       [--strict] [--category NAME,...]]
                       [--stdio] [--out FOLDER] [--html FILE] [--hazards]
-                      [--time-limit SECONDS] [--jobs N] -- STUDENT_COMMAND...
+                      [--time-limit SECONDS] [--cpu-limit SECONDS] [--memory-limit MIB]
+                      [--output-limit MIB] [--process-limit N] [--no-sandbox]
+                      [--jobs N] -- STUDENT_COMMAND...
     geombatch-compare PROGRAM (--inputs FOLDER | --generate N ...)
                       --class DIR [--csv FILE] [options]
 
@@ -19,6 +21,13 @@ of its own kind. The first input of each group is shrunk to a small one
 that still differs the same way, and written as a test case into --out
 (NAME.in, NAME.ans as a judge's answer file, NAME.desc). --html writes a
 report with each shrunk case, both results and the drawing of the figure.
+
+The student's program is untrusted code: it runs in a sandbox made by
+bubblewrap (its own PID namespace, no network, the system read-only, only
+its own directory writable, no view of the tool, the inputs, the answers or
+the reference), under the kernel's limits of CPU time, memory, file size
+and processes, its output read up to a cap. Where the sandbox cannot be
+made, the run stops, unless --no-sandbox asks for the limits alone.
 
 --hazards adds the rounding-hazard report: each case whose exact result,
 from the inputs as the reader stores them, lies on or within 10^-9 of a
@@ -62,15 +71,17 @@ import sys
 import tempfile
 import time
 
-from .. import generate, hazards, inputs, runs, staging
+from .. import generate, inputs, runs, sandbox, staging, stop_signals
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
+from ..limits import MIB, STUDENT_DEFAULTS, Limits, processes_of
 from ..manifest import ManifestError, readManifest
+from .. import private_folder
 from ..layouts import layoutOf
 from ..pack.validator import problemWith
+from ..private_folder import FolderError
 from ..programs import UnknownProgram
-from . import classroom, html_report, text_report
+from . import classroom, text_report
 from .comparison import Comparison, ToolError
-from .groups import compareAll
 
 USAGE_ERROR = 2
 
@@ -120,6 +131,8 @@ def parseArguments(argv, version):
     source = parser.add_mutually_exclusive_group(required=True)
     source.add_argument("--inputs", metavar="FOLDER", help="the inputs: the files of FOLDER (below)")
     source.add_argument("--generate", metavar="N", type=positive, help="N generated inputs")
+    parser.add_argument("--follow-symlinks", action="store_true",
+                        help="take the symbolic links in the input folder that lead outside it")
     parser.add_argument("--seed", metavar="S", type=int, default=1,
                         help="the seed of --generate (1)")
     parser.add_argument("--strict", action="store_true",
@@ -136,7 +149,18 @@ def parseArguments(argv, version):
     parser.add_argument("--html", metavar="FILE", help="write an HTML report")
     parser.add_argument("--hazards", action="store_true", help="report the rounding hazards")
     parser.add_argument("--time-limit", metavar="SECONDS", type=seconds, default=10.0,
-                        help="of each run of the student's program (10)")
+                        help="wall time of each run of the student's program (10)")
+    parser.add_argument("--cpu-limit", metavar="SECONDS", type=seconds, default=STUDENT_DEFAULTS.cpu_seconds,
+                        help="CPU time of each run of the student's program (%g)" % STUDENT_DEFAULTS.cpu_seconds)
+    parser.add_argument("--memory-limit", metavar="MIB", type=positive, default=STUDENT_DEFAULTS.memory // MIB,
+                        help="address space of the student's program, in MiB (%d)" % (STUDENT_DEFAULTS.memory // MIB))
+    parser.add_argument("--output-limit", metavar="MIB", type=positive, default=STUDENT_DEFAULTS.output // MIB,
+                        help="the most it may write to a file or a standard stream, in MiB (%d)"
+                             % (STUDENT_DEFAULTS.output // MIB))
+    parser.add_argument("--process-limit", metavar="N", type=positive, default=STUDENT_DEFAULTS.processes,
+                        help="processes of the student's user at once (%d)" % STUDENT_DEFAULTS.processes)
+    parser.add_argument("--no-sandbox", action="store_true",
+                        help="run the student with the kernel's limits alone, where the sandbox cannot be made")
     parser.add_argument("--jobs", metavar="N", type=positive, default=DEFAULT_JOBS,
                         help="runs at once")
     parser.add_argument("--shrink-runs", metavar="N", type=count, default=300,
@@ -167,24 +191,28 @@ def main(argv, manifestPath, version):
     try:
         return run(args, manifestPath, stages)
     except (ToolError, ManifestError, UnknownProgram, runs.RunError, staging.DestinationError,
-            inputs.InputError, classroom.ClassError) as error:
+            inputs.InputError, classroom.ClassError, FolderError) as error:
         note(str(error))
         return USAGE_ERROR
+    except OSError as error:
+        note("%s%s" % (error.filename + ": " if error.filename else "", error.strerror or error))
+        return USAGE_ERROR
     except KeyboardInterrupt:
-        note("interrupted: nothing was written")
+        note("interrupted: " + staging.written())
         return 128 + signal.SIGINT
     except runs.Stopped as stop:
-        note("stopped by signal %d: nothing was written" % stop.number)
+        note("stopped by signal %d: %s" % (stop.number, staging.written()))
         return 128 + stop.number
     finally:
-        for stage in stages:
-            staging.discard(stage)
+        stop_signals.ignore_from_now_on()
+        staging.discardAll()
+        private_folder.remove()
 
 
 def collect(args, program):
     """(cases, what they are) of the run."""
     if args.inputs is not None:
-        cases, _ = inputs.folderCases(args.inputs, program)
+        cases, _ = inputs.folderCases(args.inputs, program, args.follow_symlinks)
         if not cases:
             raise inputs.InputError("the input folder %s holds no input file" % args.inputs)
         return cases, "the %d inputs of %s" % (len(cases), args.inputs)
@@ -220,12 +248,72 @@ def chosenCategories(program, names, strict):
     return [c for c in known if c in chosen]
 
 
+def hiddenPaths(manifest, args):
+    """What the student's sandbox must not show, where it lies in the
+    system's folders (an installation's programs and files)."""
+    paths = [os.path.dirname(os.path.abspath(manifest.path)), manifest.examples, manifest.checker,
+             manifest.checkerSource, manifest.drawing, args.inputs]
+    for program in manifest.programs.values():
+        paths += [program.path, program.stdio, program.page]
+    return [path for path in paths + list(manifest.sources.values()) if path]
+
+
+def sandboxOf(manifest, args, student, home=None):
+    """(the Sandbox in which the command `student` can run, showing it the
+    folder `home` too where given, or None; why not, or None)."""
+    bwrap = sandbox.bwrap_path()
+    if bwrap is None:
+        return None, "bubblewrap (bwrap) is not installed"
+    readable = [student[0]] + [word for word in student[1:] if os.path.isabs(word) and os.path.exists(word)]
+    if home is not None:
+        readable.append(home)
+    box = sandbox.Sandbox(bwrap, readable, hiddenPaths(manifest, args))
+    return box, box.unavailable_reason()
+
+
+def noSandboxNote(reason):
+    note("the student's program runs without a sandbox (--no-sandbox), under the kernel's limits alone"
+         + (": %s" % reason if reason else ""))
+
+
+def cannotSandbox(reason):
+    return ToolError("cannot run the student's program in a sandbox: %s; --no-sandbox runs it under"
+                     " the kernel's limits alone" % reason)
+
+
+def studentBox(manifest, args, student):
+    """(the Sandbox of the student's runs or None, the line that says how
+    the student runs); a sandbox that cannot be made stops the run, unless
+    --no-sandbox is given."""
+    box, reason = sandboxOf(manifest, args, student)
+    if args.no_sandbox:
+        noSandboxNote(reason)
+        return None, NO_SANDBOX
+    if reason is not None:
+        raise cannotSandbox(reason)
+    return box, IN_SANDBOX
+
+
+IN_SANDBOX = "sandbox: bubblewrap"
+NO_SANDBOX = "sandbox: none (--no-sandbox)"
+
+
+def studentLimits(args):
+    """The kernel's limits on each run of a student's program."""
+    limits = Limits(args.cpu_limit, args.memory_limit * MIB, args.output_limit * MIB, args.process_limit)
+    if os.geteuid() != 0:
+        limits.processes_before = processes_of(os.getuid())
+    return limits
+
+
 def run(args, manifestPath, stages):
     manifest = readManifest(manifestPath)
     program = manifest.builtProgram(args.program)
     if args.classFolder is not None:
         return runClass(args, manifest, program, stages)
     student = studentCommand(args.student)
+    if args.html:
+        from . import html_report
     drawing = html_report.readDrawing(manifest) if args.html else None
     out = html = None
     if args.out:
@@ -237,14 +325,19 @@ def run(args, manifestPath, stages):
     cases, source = collect(args, program)
     hazardLines, exposed = [], set()
     if args.hazards:
+        from .. import hazards
         hazardLines, exposed = hazards.report(program.name, [(case.name, case.data) for case in cases])
     if not student:
         print("%s on %s" % (program.name, source))
         print("\n".join(hazardLines))
         return 1 if exposed else 0
 
+    limits = studentLimits(args)
+    box, boxLine = studentBox(manifest, args, student)
+    private_folder.make(open_to_others=box is not None)
+    from .groups import compareAll
     started = time.monotonic()
-    comparison = Comparison(manifest, program, student, args.stdio, args.time_limit)
+    comparison = Comparison(manifest, program, student, args.stdio, args.time_limit, limits, box)
     groups, shrunk = compareAll(comparison, cases, args.jobs, args.shrink_runs)
     seconds = time.monotonic() - started
 
@@ -252,7 +345,8 @@ def run(args, manifestPath, stages):
     lines = ["%s: %s against the reference on %s" % (program.name, " ".join(args.student), source),
              "%d inputs: %d the same, %d differ, in %d %s (%.1f s)" % (
                  len(cases), len(cases) - differ, differ, len(groups),
-                 "group" if len(groups) == 1 else "groups", seconds)]
+                 "group" if len(groups) == 1 else "groups", seconds),
+             "limits of the student's runs: %s; %s" % (limits.describe(args.time_limit), boxLine)]
     for index, (group, small) in enumerate(zip(groups, shrunk), 1):
         lines.append("")
         lines += text_report.groupLines(index, group, small, exposed if args.hazards else None)
@@ -264,8 +358,7 @@ def run(args, manifestPath, stages):
     if html:
         html_report.write(html.temporary, drawing, program.name, lines[0], lines[1],
                           [(len(g), small) for g, small in zip(groups, shrunk)])
-    for stage in stages:
-        staging.commit(stage)
+    staging.commitAll(stages)
     del stages[:]
     if html:
         lines += ["", "HTML report: %s" % args.html]
@@ -277,6 +370,8 @@ def runClass(args, manifest, program, stages):
     """The comparison of a class: each student built, compared, and the
     class table printed and written."""
     students = classroom.class_students(args.classFolder)
+    if args.html:
+        from . import html_report
     drawing = html_report.readDrawing(manifest) if args.html else None
     staged = {}
     for option, folder in (("out", True), ("html", False), ("csv", False)):
@@ -286,15 +381,34 @@ def runClass(args, manifest, program, stages):
     cases, source = collect(args, program)
     hazardLines, exposed = [], set()
     if args.hazards:
+        from .. import hazards
         hazardLines, exposed = hazards.report(program.name, [(case.name, case.data) for case in cases])
+    limits = studentLimits(args)
+    sandboxed = not args.no_sandbox
+    if not sandboxed:
+        noSandboxNote(None)
+    private_folder.make(open_to_others=sandboxed)
+
+    def boxFor(command, home=None):
+        """The sandbox of a command of a student's, or its compiler's."""
+        if not sandboxed:
+            return None
+        box, reason = sandboxOf(manifest, args, command, home)
+        if reason is not None:
+            raise cannotSandbox(reason)
+        return box
+
+    runner = classroom.Runner(boxFor, sandboxed, classroom.COMPILE_LIMITS, limits)
     started = time.monotonic()
     work = tempfile.mkdtemp(prefix="geombatch-class-")
     try:
+        classroom.open_to_the_sandbox(work, 0o755)
         for student in students:
-            classroom.build(student, work)
+            classroom.build(student, work, runner)
 
-        def comparison(command, references):
-            return Comparison(manifest, program, command, args.stdio, args.time_limit, references)
+        def comparison(command, home, references):
+            return Comparison(manifest, program, command, args.stdio, args.time_limit, limits,
+                              boxFor(command, home), references=references)
 
         classroom.compare_class(students, comparison, cases, args.jobs, args.shrink_runs)
     finally:

@@ -4,9 +4,8 @@ against the reference's, as a judge's answer file holds it."""
 
 import os
 import shutil
-import tempfile
 
-from .. import runs
+from .. import private_folder, runs
 
 
 class ToolError(Exception):
@@ -46,16 +45,29 @@ def answerOf(run):
 VERDICTS = {0: "ok ", 1: "wrong answer ", 2: "wrong output format "}
 
 
+def sameAsReference(reference, student):
+    """Whether the student's run ended as the reference's, byte for byte:
+    the checker would find nothing (a stop writes nothing, or what the
+    reference leaves)."""
+    if student.ending != "exit" or student.code != reference.code:
+        return False
+    if reference.code == 0:
+        return student.output == reference.output
+    return not student.output
+
+
 class Comparison:
     """Everything one comparison needs to run an input."""
 
-    def __init__(self, manifest, program, student, stdio, timeLimit, references=None):
+    def __init__(self, manifest, program, student, stdio, timeLimit, limits=None, box=None, references=None):
         self.manifest = manifest
         self.program = program  # the manifest's Program
         self.checker = manifest.checkerCommand()
         self.student = student
         self.stdio = stdio
         self.timeLimit = timeLimit
+        self.limits = limits  # the kernel's limits on the student's runs (limits.Limits)
+        self.box = box  # the student's sandbox (sandbox.Sandbox), or None
         # The reference's run of each input bytes, run once (a class's
         # comparisons share them).
         self.references = {} if references is None else references
@@ -69,7 +81,10 @@ class Comparison:
 
     def check(self, answer, output):
         """(kind or None, message) from geombatch-check."""
-        workdir = tempfile.mkdtemp(prefix="geombatch-check-")
+        try:
+            workdir = private_folder.fresh_directory("check-")
+        except private_folder.FolderError as error:
+            raise ToolError(str(error)) from None
         try:
             paths = [os.path.join(workdir, n) for n in ("input", "output", "answer")]
             for path, data in zip(paths, (b"", output, answer + b"\n")):
@@ -93,7 +108,7 @@ class Comparison:
         whether it writes one in the other: a hint, or None. One more run
         of the student, in the other convention."""
         other = runs.run(self.student, case.data, self.program.inputName, self.manifest.result,
-                         stdio=not self.stdio, timeLimit=self.timeLimit)
+                         stdio=not self.stdio, timeLimit=self.timeLimit, limits=self.limits, box=self.box)
         if other.ending != "exit" or not other.output:
             return None
         if self.stdio:
@@ -109,12 +124,17 @@ class Comparison:
             raise ToolError("%s on the input %r" % (error, case.data[:200])) from None
         answer = answerOf(reference)
         student = runs.run(self.student, case.data, self.program.inputName, self.manifest.result,
-                           stdio=self.stdio, timeLimit=self.timeLimit)
+                           stdio=self.stdio, timeLimit=self.timeLimit, limits=self.limits, box=self.box)
         if student.ending == "time limit":
-            return Outcome(case, answer, reference, student, "time limit",
-                           "time limit: no end within %g s" % self.timeLimit)
+            within = "%g s of CPU time" % student.seconds if student.limit == "CPU" else "%g s" % self.timeLimit
+            return Outcome(case, answer, reference, student, "time limit", "time limit: no end within " + within)
+        if student.ending == "output limit":
+            return Outcome(case, answer, reference, student, "output limit exceeded",
+                           "output limit exceeded: more than %d bytes" % student.seconds)
         if student.ending == "signal":
             return Outcome(case, answer, reference, student, "crash", "crash: " + student.describe())
+        if sameAsReference(reference, student):
+            return Outcome(case, answer, reference, student, None, "the same bytes and exit code")
         kind, message = self.check(answer, student.output or b"")
         if kind is None and student.code != 0 and reference.code == 0:
             kind = "exit code"

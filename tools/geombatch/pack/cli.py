@@ -10,7 +10,7 @@ import argparse
 import os
 import signal
 
-from .. import hazards, inputs, layouts, manifest as manifests, progress, runs, staging
+from .. import inputs, layouts, manifest as manifests, private_folder, progress, runs, staging, stop_signals
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
 from ..programs import UnknownProgram
 from . import checker, cms, fates, kattis, manpage, metadata, report, triage
@@ -58,6 +58,8 @@ def parser(version, programs):
                        help="rewrite inputs that a text file of the package cannot hold (CR, no"
                             " final line end, control bytes) and tidy their blanks; the answer is"
                             " computed from the rewritten bytes")
+    parse.add_argument("--follow-symlinks", action="store_true",
+                       help="take the symbolic links in INPUT_FOLDER that lead outside it")
     parse.add_argument("--replace", action="store_true",
                        help="replace DEST if it is a package that geombatch-pack made")
     parse.add_argument("--checker", action="store_true",
@@ -124,7 +126,7 @@ def collect(manifest, program, args):
     judged = []
     if args.folder is not None:
         try:
-            judged, skippedHere = inputs.folderCases(args.folder, program)
+            judged, skippedHere = inputs.folderCases(args.folder, program, args.follow_symlinks)
         except inputs.InputError as error:
             raise Failure(str(error), USAGE_ERROR) from None
         if not judged and args.generate is None:
@@ -200,6 +202,7 @@ def kattisNotes(contents):
 
 def hazardLines(contents, format):
     """The rounding-hazard report of the package's judged cases."""
+    from .. import hazards  # the exact model, only where it is asked for
     named = [(name, verdict.data) for name, verdict in judgedCases(contents, format)]
     lines, _ = hazards.report(contents.program.name, named)
     return lines
@@ -269,16 +272,23 @@ def main(argv, manifestPath, version):
     except staging.DestinationError as error:
         report.note("error: %s" % error)
         return USAGE_ERROR
-    except (manpage.PageError, runs.RunError, triage.InternalError, checker.CheckerError) as error:
+    except runs.RunError as error:  # the tool's own: its runs could not be made
+        report.note("error: %s" % error)
+        return USAGE_ERROR
+    except (manpage.PageError, triage.InternalError, checker.CheckerError) as error:
         report.note("error: %s" % error)
         return FAILURE
     except OSError as error:
         report.note("error: %s%s" % (error.filename + ": " if error.filename else "", error.strerror))
         return FAILURE
     except KeyboardInterrupt:
-        report.note("interrupted: nothing was written")
+        report.note("interrupted: " + staging.written())
         return 128 + signal.SIGINT
     except runs.Stopped as stop:
-        report.note("stopped by signal %d: nothing was written" % stop.number)
+        report.note("stopped by signal %d: %s" % (stop.number, staging.written()))
         return 128 + stop.number
+    finally:
+        stop_signals.ignore_from_now_on()
+        staging.discardAll()  # a stage that a signal left before its try
+        private_folder.remove()
     return 0

@@ -11,7 +11,9 @@ import gzip
 import os
 import re
 import shutil
+import signal
 import subprocess
+import tempfile
 
 
 class PageError(Exception):
@@ -220,15 +222,34 @@ def groffAvailable():
 FIXED_EPOCH = "315532800"
 
 
+def endGroup(process):
+    """Ends groff's process group, whatever is left of it, and waits for groff."""
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+    process.wait()
+
+
 def typeset(text, macros="man", device="pdf"):
     """roff `text` typeset by groff with `macros` for `device` (pdf, html),
     dated FIXED_EPOCH."""
-    environment = dict(os.environ, SOURCE_DATE_EPOCH=FIXED_EPOCH, TZ="UTC")
-    try:
-        run = subprocess.run(["groff", "-" + macros, "-T" + device], input=text.encode("utf-8"),
-                             capture_output=True, timeout=120, env=environment)
-    except OSError as error:
-        raise PageError("cannot run groff: %s" % error.strerror) from None
+    # groff's own temporary files in a folder of ours, removed even where a
+    # stop of the tool ends groff (and the programs it started, its process
+    # group) before it removes them itself.
+    with tempfile.TemporaryDirectory(prefix="geombatch-groff-", ignore_cleanup_errors=True) as scratch:
+        environment = dict(os.environ, SOURCE_DATE_EPOCH=FIXED_EPOCH, TZ="UTC", TMPDIR=scratch)
+        try:
+            process = subprocess.Popen(["groff", "-" + macros, "-T" + device], stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
+                                       cwd=scratch, start_new_session=True)
+        except OSError as error:
+            raise PageError("cannot run groff: %s" % error.strerror) from None
+        try:
+            stdout, stderr = process.communicate(text.encode("utf-8"), timeout=120)
+        finally:
+            endGroup(process)
+        run = subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
     made = run.stdout.startswith(b"%PDF") if device == "pdf" else bool(run.stdout.strip())
     if run.returncode != 0 or not made:
         message = run.stderr.decode("utf-8", "replace").strip().splitlines()
