@@ -17,6 +17,8 @@ set(GEOMBATCH_PROGRAM_FILES
   "tests/model/NAME_inputs.py|its worked examples and kinds of random input for the check against the model"
   "fuzz/NAME_result.cpp|the rule of its well-formed results, for its fuzz target"
   "tools/geombatch/programs/NAME.py|what the judging tools know of it (input layout, generated cases, rounding hazards)"
+  "web/programs/NAME.cpp|the page's reading of its input, step by step, as main.cpp reads it"
+  "web/programs/NAME.js|what the page knows of it (its words, its inputs to choose, the names of its numbers, its drawing)"
 )
 
 # Stops the configuration, naming every file that is missing, unless the

@@ -3,11 +3,25 @@
 // through its one entry (as another page or a report embeds it), and the
 // zip archives against Python's zipfile.
 //
-//   node web/test/modules_test.js
+//   node web/test/modules_test.js BUILD_DIR
+//
+// BUILD_DIR is a WebAssembly build: its list of programs, page/programs.js,
+// comes first, as in the page, then each program's file (web/programs/).
 const childProcess = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const vm = require("vm");
+
+const buildDir = process.argv[2];
+if (!buildDir) {
+    console.error("usage: node modules_test.js BUILD_DIR");
+    process.exit(2);
+}
+vm.runInThisContext(fs.readFileSync(path.join(buildDir, "page", "programs.js"), "utf8") +
+                    "\nglobalThis.programList = programList;");
+for (const p of programList)
+    require(`../programs/${p.name}.js`);
 const drawing = require("../drawing.js");
 const zip = require("../zip.js");
 
