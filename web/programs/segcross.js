@@ -1,9 +1,15 @@
 "use strict";
 // segcross on the page: what it reads and writes, the inputs to choose
 // besides its example, the names of the numbers it reads, and its drawing:
-// the two segments, where their lines cross, and where the rounding
-// decides whether they meet.
+// the two segments, where their lines cross (as its result names it), and
+// where the rounding decides whether they meet.
 (() => {
+    // The words of a result that names the crossing, main.cpp's own (the
+    // list of programs, programs.js, carries them): around x and y.
+    const { meetText, meetSeparator } = programList.find((p) => p.name === "segcross").facts;
+    const literally = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+    const meetPattern = new RegExp(literally(meetText) + "(\\S+)" + literally(meetSeparator) + "(\\S+)$");
+
     const inputs = [
         ["a malformed number", "0 0\n1 2\n0 1\n1 0x\n"],
         ["parallel segments", "0 0\n4 0\n0 1\n4 1\n"],
@@ -81,7 +87,7 @@
             if (ends.length === 0)
                 return emptyFigure(title, "No end point could be read.");
             const { text: resultText, exitCode } = resultOf(result);
-            const written = resultText === null ? null : /x=(\S+) y=(\S+)$/.exec(resultText);
+            const written = resultText === null ? null : meetPattern.exec(resultText);
             const meets = exitCode === 0 && written !== null;
             const finite = allFinite(ends);
             const complete = ends.length === 4 && finite;
