@@ -411,6 +411,9 @@ async function shareLink() {
     elements["share-link"].value = link;
     elements["share-link"].select();
     const copied = await copyText(link);
+    // An edit while the link was copied has dropped it, and said so.
+    if (linkedBytes === null)
+        return;
     elements["copy-state"].textContent = copied ? "The link is copied." : "The link is in the box: copy it from there.";
 }
 
