@@ -30,40 +30,7 @@ set(GEOMBATCH_RESULT_FILE output.sol)
 set_property(GLOBAL PROPERTY geombatch_program_names)
 include(${CMAKE_CURRENT_LIST_DIR}/ManualPages.cmake)
 
-# The files of a program NAME that reads INPUT, besides its line in the
-# list: each is the program's own, and everything else is made from the
-# list. "PATH|WHAT" each, PATH under the source tree.
-set(GEOMBATCH_PROGRAM_FILES
-  "NAME/main.cpp|its source"
-  "NAME/NAME.1.in|its manual page"
-  "examples/NAME/INPUT|the input of its example"
-  "examples/NAME/about|what its example shows, in words"
-  "tests/programs/NAME_cases.cpp|its table of program-level cases"
-  "tests/programs/NAME_stops.py|its statements that can stop it, for the test of the report's address"
-  "tests/model/NAME_model.py|its exact model"
-  "tests/model/NAME_inputs.py|its worked examples and kinds of random input for the check against the model"
-  "fuzz/NAME_result.cpp|the rule of its well-formed results, for its fuzz target"
-  "tools/geombatch/programs/NAME.py|what the judging tools know of it (input layout, generated cases, rounding hazards)"
-)
-
-# Stops the configuration, naming what is missing, unless the program
-# `name` has every one of its files.
-function(geombatch_check_program_files name input)
-  if(NOT name MATCHES "^[a-z][a-z0-9_]*$")
-    message(FATAL_ERROR "geombatch: the program name '${name}' is not lower-case letters, digits "
-      "and '_' after a letter: its tests and models are named after it (NAMECases, NAME_model)")
-  endif()
-  foreach(entry ${GEOMBATCH_PROGRAM_FILES})
-    string(REPLACE "|" ";" entry "${entry}")
-    list(GET entry 0 path)
-    list(GET entry 1 what)
-    string(REPLACE "NAME" "${name}" path "${path}")
-    string(REPLACE "INPUT" "${input}" path "${path}")
-    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${path})
-      message(FATAL_ERROR "geombatch: the program ${name} lacks ${what}: ${path} is missing")
-    endif()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramFiles.cmake)
 
 # Builds the program `name` from name/main.cpp in its two forms; it reads
 # `input`. Both are installed with their manual pages (cmake/Install.cmake),

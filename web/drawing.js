@@ -5,20 +5,18 @@
 // every point focusable with its coordinates shown on hover and on focus,
 // labels that move aside or thin out where they would overlap, coinciding
 // points labelled once, and beneath the plot what the figure says (the
-// polygon's direction and signed area, where the lines cross, the 32-bit
-// wrap of crossarea). Geometric facts are decided exactly, on the values
-// as stored (each double is a binary fraction, taken here as a BigInt).
+// program's own: web/programs/NAME.js draws it with the helpers here).
+// Geometric facts are decided exactly, on the values as stored (each
+// double is a binary fraction, taken here as a BigInt).
 //
 // The one entry, usable in the page, in a worker, in Node.js or in any
 // other page that includes this file:
 //
 //   geombatchDrawing.draw(programName, values, result, { textScale })
-//     programName  "polyarea", "segcross" or "crossarea"
+//     programName  a program with its file web/programs/NAME.js, loaded
 //     values       the numbers as the reader stored them, in the order the
-//                  program reads them: polyarea the vertex count, then x
-//                  and y of each vertex read; segcross x and y of P1 to P4;
-//                  crossarea x1 y1 x2 y2 x3 y3 (fewer when the reading
-//                  stopped early)
+//                  program reads them (fewer when the reading stopped
+//                  early)
 //     result       optional { text, exitCode }: the result file's text (or
 //                  null) and the exit code of the run, for the captions
 //     textScale    optional, 1 to 2: the text drawn that much larger, for a
@@ -28,19 +26,13 @@
 //                  scoped to the class "geombatch-figure")
 //     note         a sentence on what is drawn
 //     findings     sentences on where the figure and the result may seem
-//                  to disagree: a self-intersecting polygon, parallel or
-//                  coincident segments, a segment that is a point, a
-//                  crossing that the rounding decides, crossarea's wrap,
-//                  a vertex on another, and what the winding numbers of
-//                  a self-intersecting polygon's regions make of the area
+//                  to disagree (such as a self-intersecting polygon, or
+//                  a crossing that the rounding decides)
 //
 // In the page: container.innerHTML = geombatchDrawing.draw(...).svg. In
-// Node.js: require("./drawing.js").draw(...). The points' keys work through
-// the markup's own handler, the hover and focus through its own styles.
-//
-// This entry replaces drawFigure(programName, figure, resultText,
-// exitCode, container, note) of the page's first version, which drew into
-// a container of the page: it now returns the markup and the sentences.
+// Node.js: require("./drawing.js").draw(...), after the program's file.
+// The points' keys work through the markup's own handler, the hover and
+// focus through its own styles.
 const geombatchDrawing = (() => {
     const width = 480;
     const plot = { left: 72, top: 14, right: 466, bottom: 408 };
@@ -513,481 +505,28 @@ const geombatchDrawing = (() => {
         }).sort((a, b) => a.priority - b.priority);
     }
 
-    // ---- polyarea ----
+    // What each program's drawing (web/programs/NAME.js) draws with.
+    const kit = Object.freeze({
+        allFinite, approximate, arrow, colors, element, emptyFigure, exactPoints, gridAndAxes, infiniteCaption,
+        labelBox, makeView, orientation, overlaps, pairs, placeLabels, point, pointLabels, resultOf, round,
+        segment, segmentsTouch, sign, stepLabel, svgDocument, text,
+    });
+    const drawers = new Map();
 
-    // Pairs of edges that are not neighbours and share a point; at most
-    // `limit` of them.
-    function crossingEdges(exact, limit) {
-        const n = exact.length;
-        const found = [];
-        const box = exact.map((p, i) => {
-            const q = exact[(i + 1) % n];
-            return [p[0] < q[0] ? p[0] : q[0], p[0] < q[0] ? q[0] : p[0],
-                    p[1] < q[1] ? p[1] : q[1], p[1] < q[1] ? q[1] : p[1]];
-        });
-        for (let i = 0; i < n && found.length < limit; i++) {
-            for (let j = i + 2; j < n && found.length < limit; j++) {
-                if (i === 0 && j === n - 1)
-                    continue;
-                const a = box[i];
-                const b = box[j];
-                if (a[1] < b[0] || b[1] < a[0] || a[3] < b[2] || b[3] < a[2])
-                    continue;
-                if (segmentsTouch(exact[i], exact[(i + 1) % n], exact[j], exact[(j + 1) % n]))
-                    found.push([i, j]);
-            }
+    function drawerOf(programName) {
+        if (!drawers.has(programName)) {
+            const programs = globalThis.geombatchPagePrograms || {};
+            if (!Object.prototype.hasOwnProperty.call(programs, programName) || typeof programs[programName].drawing !== "function")
+                throw new Error(`no drawing for the program ${programName} (web/programs/${programName}.js)`);
+            drawers.set(programName, programs[programName].drawing(kit));
         }
-        return found;
+        return drawers.get(programName);
     }
-
-    // The area of the plane wound around by the outline, by winding number:
-    // a Map from each winding number but 0 to the area wound so often; and
-    // `pieces`, when given, receives each piece of the plane with its
-    // winding number ({ winding, corners }), for the drawing.
-    // The plane is cut into vertical slabs at every vertex and crossing,
-    // inside which no two edges cross; between two edges of a slab the
-    // winding number is that of its middle point. The shoelace sum is the
-    // sum of each area times its winding number.
-    function windingAreas(points, pieces = null) {
-        const n = points.length;
-        const edges = points.map((p, i) => [p, points[(i + 1) % n]]).filter(([p, q]) => p[0] !== q[0]);
-        const xs = points.map((p) => p[0]);
-        for (let i = 0; i < edges.length; i++) {
-            for (let j = i + 1; j < edges.length; j++) {
-                const [a, b] = edges[i];
-                const [c, d] = edges[j];
-                const den = (b[0] - a[0]) * (d[1] - c[1]) - (b[1] - a[1]) * (d[0] - c[0]);
-                if (den === 0)
-                    continue;
-                const t = ((c[0] - a[0]) * (d[1] - c[1]) - (c[1] - a[1]) * (d[0] - c[0])) / den;
-                const u = ((c[0] - a[0]) * (b[1] - a[1]) - (c[1] - a[1]) * (b[0] - a[0])) / den;
-                if (t > 0 && t < 1 && u > 0 && u < 1)
-                    xs.push(a[0] + t * (b[0] - a[0]));
-            }
-        }
-        const cuts = [...new Set(xs)].sort((a, b) => a - b);
-        const areas = new Map();
-        const yAt = ([p, q], x) => p[1] + ((x - p[0]) * (q[1] - p[1])) / (q[0] - p[0]);
-        for (let k = 0; k + 1 < cuts.length; k++) {
-            const left = cuts[k];
-            const right = cuts[k + 1];
-            const middle = (left + right) / 2;
-            const crossing = edges.filter(([p, q]) => Math.min(p[0], q[0]) < middle && middle < Math.max(p[0], q[0]))
-                .map((e) => ({ y: yAt(e, middle), left: yAt(e, left), right: yAt(e, right),
-                               turn: e[1][0] > e[0][0] ? 1 : -1 }))
-                .sort((a, b) => a.y - b.y);
-            let winding = 0;
-            for (let i = 0; i + 1 < crossing.length; i++) {
-                winding += crossing[i].turn;
-                if (winding === 0)
-                    continue;
-                const area = ((crossing[i + 1].left - crossing[i].left + crossing[i + 1].right - crossing[i].right) *
-                              (right - left)) / 2;
-                areas.set(winding, (areas.get(winding) || 0) + area);
-                if (pieces !== null && area > 0) {
-                    pieces.push({ winding, corners: [[left, crossing[i].left], [right, crossing[i].right],
-                                                     [right, crossing[i + 1].right], [left, crossing[i + 1].left]] });
-                }
-            }
-        }
-        return areas;
-    }
-
-    function shortNumber(x) {
-        return String(Number(x.toPrecision(4)));
-    }
-
-    // What the shoelace sum of a self-intersecting outline adds up, from
-    // the winding number of each region: one sentence.
-    function windingSentence(points, resultText) {
-        const areas = [...windingAreas(points)].filter(([, a]) => a > 0).sort((a, b) => a[0] - b[0]);
-        const how = (w) => {
-            const times = Math.abs(w) === 1 ? "once" : Math.abs(w) === 2 ? "twice" : `${Math.abs(w)} times`;
-            return w > 0 ? `wound ${times} and counted ${times}` : `wound ${times} the other way and counted ${times} negative`;
-        };
-        const parts = areas.map(([w, a]) => `an area of ${shortNumber(a)} ${how(w)}`);
-        const sum = areas.map(([w, a]) => (w === 1 ? "" : w === -1 ? "\u2212" : `${w < 0 ? "\u2212" : ""}${Math.abs(w)} \u00d7 `) +
-                                              shortNumber(a)).join(" + ").replace(/\+ \u2212/g, "\u2212 ");
-        const total = areas.reduce((t, [w, a]) => t + w * a, 0);
-        const result = resultText !== null ? resultText : shortNumber(Math.abs(total));
-        return { text: `the shoelace sum counts each region as often as the outline winds around it: ` +
-                       `${parts.join(", ")}; |${sum}| = ${result}, the result, not the area that looks enclosed`,
-                 twice: areas.some(([w]) => Math.abs(w) >= 2), opposite: areas.some(([w]) => w < 0) && areas.some(([w]) => w > 0) };
-    }
-
-    // The vertices that lie exactly on an earlier one: [[earlier, later]].
-    function repeatedVertices(exact) {
-        const seen = new Map();
-        const repeats = [];
-        exact.forEach((p, i) => {
-            const key = `${p[0]},${p[1]}`;
-            if (seen.has(key))
-                repeats.push([seen.get(key), i]);
-            else
-                seen.set(key, i);
-        });
-        return repeats;
-    }
-
-    // Whether two edges meet only in an end they share.
-    function meetOnlyAtSharedEnd(exact, i, j) {
-        const n = exact.length;
-        const ends = [exact[i], exact[(i + 1) % n]];
-        const others = [exact[j], exact[(j + 1) % n]];
-        const same = (a, b) => a[0] === b[0] && a[1] === b[1];
-        const shared = ends.filter((a) => others.some((b) => same(a, b)));
-        if (shared.length !== 1)
-            return false;
-        if (orientation(ends[0], ends[1], others[0]) !== 0 || orientation(ends[0], ends[1], others[1]) !== 0)
-            return true;
-        // Collinear edges that share an end overlap beyond it when their
-        // other ends lie on the same side of it.
-        const s = shared[0];
-        const a = same(ends[0], s) ? ends[1] : ends[0];
-        const b = same(others[0], s) ? others[1] : others[0];
-        return (a[0] - s[0]) * (b[0] - s[0]) + (a[1] - s[1]) * (b[1] - s[1]) <= 0;
-    }
-
-    // The pieces a self-intersecting outline winds around more than once,
-    // shaded darker, and those it winds the other way, shaded in the
-    // second colour, so that the figure shows what the sum counts.
-    function windingShades(view, vertices) {
-        if (vertices.length < 4 || vertices.length > 40)
-            return "";
-        const pieces = [];
-        const areas = windingAreas(vertices, pieces);
-        if (areas.size < 2 || pieces.length > 4000)
-            return "";
-        const main = [...areas].reduce((a, b) => (b[1] > a[1] ? b : a))[0] > 0 ? 1 : -1;
-        let markup = "";
-        for (const piece of pieces) {
-            const extra = Math.abs(piece.winding) - 1;
-            const other = Math.sign(piece.winding) !== main;
-            if (extra === 0 && !other)
-                continue;
-            const corners = piece.corners.map((c) => view.screen(c)).map((q) => `${round(q[0])},${round(q[1])}`).join(" ");
-            const color = other ? colors.second : colors.first;
-            const opacity = other ? 0.3 : Math.min(0.25 * extra, 0.6);
-            markup += element("polygon", { points: corners, fill: color, "fill-opacity": opacity, stroke: color,
-                                           "stroke-opacity": opacity, "stroke-width": 0.5 });
-        }
-        return markup;
-    }
-
-    function polygonPriority(count) {
-        return (i) => (i === 0 ? 0 : i === count - 1 ? 1 : (i + 1) % 10 === 0 ? 2 : (i + 1) % 5 === 0 ? 3 : 4 + i);
-    }
-
-    function drawPolygon(values, result) {
-        const title = "The polygon, as polyarea read it";
-        if (values.length === 0)
-            return emptyFigure(title, "No vertex count could be read.");
-        const count = values[0];
-        if (count < 0 || count > 99)
-            return emptyFigure(title, `The vertex count ${count} is outside 0 to 99: the program stops before the vertices.`);
-        const vertices = pairs(values, 1, Math.floor((values.length - 1) / 2));
-        if (vertices.length === 0)
-            return emptyFigure(title, `Vertex count ${count}: no vertex to draw.`);
-        const view = makeView(vertices);
-        const screen = vertices.map(view.screen);
-        const findings = [];
-        const captions = infiniteCaption(vertices);
-        const taken = [];
-        let body = gridAndAxes(view, taken);
-        const finite = allFinite(vertices);
-        const outline = screen.map((q) => `${round(q[0])},${round(q[1])}`).join(" ");
-        if (finite) {
-            body += element("polygon", { points: outline, fill: colors.fill, "fill-opacity": 0.7,
-                                         stroke: colors.first, "stroke-width": 2, "stroke-linejoin": "round" });
-            body += windingShades(view, vertices);
-        }
-        // Arrows on at most a dozen edges, evenly spread, long enough;
-        // drawn over the points.
-        const n = vertices.length;
-        let arrows = "";
-        if (finite && n > 1) {
-            for (let i = 0; i < n; i += Math.max(1, Math.ceil(n / 12))) {
-                const a = screen[i];
-                const b = screen[(i + 1) % n];
-                if (Math.hypot(b[0] - a[0], b[1] - a[1]) >= 9)
-                    arrows += arrow(a, b, colors.first);
-            }
-        }
-        // Of many vertices only the first, the last and every fifth or
-        // tenth are candidates for a label; the rest show on hover.
-        const names = vertices.map((_, i) => String(i + 1));
-        const every = n <= 24 ? 1 : n <= 60 ? 5 : 10;
-        const candidates = pointLabels(view, vertices, names, colors.first, polygonPriority(n))
-            .filter((item) => item.label.split(" = ").some((name) => {
-                const k = Number(name);
-                return every === 1 || k === 1 || k === n || k % every === 0;
-            }));
-        const labels = placeLabels(candidates, taken);
-        labels.omitted += pointLabels(view, vertices, names, colors.first, polygonPriority(n)).length - candidates.length;
-        body += labels.markup;
-        vertices.forEach((p, i) => {
-            body += point(view, p, `vertex ${i + 1}`, colors.first);
-        });
-        body += arrows;
-        const { text: resultText, exitCode } = resultOf(result);
-        if (finite && n >= 3) {
-            const { exact, exponent } = exactPoints(vertices);
-            let twice = 0n;
-            for (let i = 0; i < n; i++) {
-                const p = exact[i];
-                const q = exact[(i + 1) % n];
-                twice += p[0] * q[1] - q[0] * p[1];
-            }
-            const direction = twice > 0n ? "counter-clockwise" : twice < 0n ? "clockwise" : "no direction";
-            const shown = exitCode === 0 && resultText !== null
-                ? (twice < 0n ? "\u2212" : twice > 0n ? "+" : "") + resultText
-                : "\u2248 " + approximate(twice, 2 * exponent - 1).toPrecision(6);
-            captions.push({ text: `signed area ${shown} (${direction}); the result is its absolute value` });
-            const repeats = repeatedVertices(exact);
-            for (const [a, b] of repeats.slice(0, 3)) {
-                findings.push(`Vertex ${b + 1} lies exactly on vertex ${a + 1}, at (${vertices[a][0]}, ${vertices[a][1]}): ` +
-                              "the outline passes that point twice; two vertices in one place are no crossing of edges.");
-            }
-            const crossings = crossingEdges(exact, n * n).filter(([i, j]) => !meetOnlyAtSharedEnd(exact, i, j));
-            if (crossings.length > 0) {
-                const [i, j] = crossings[0];
-                const winding = windingSentence(vertices, exitCode === 0 ? resultText : null);
-                findings.push(`The polygon intersects itself (edges ${i + 1}\u2192${i + 2 > n ? 1 : i + 2} and ` +
-                              `${j + 1}\u2192${j + 2 > n ? 1 : j + 2} meet): ${winding.text}.`);
-                captions.push({ text: winding.twice ? "self-intersecting: a region wound twice counts twice"
-                                    : winding.opposite ? "self-intersecting: the parts that wind the other way count negative"
-                                    : "self-intersecting: each region counts as often as it is wound",
-                                color: colors.result });
-            }
-        }
-        if (exitCode === 0 && resultText !== null)
-            captions.push({ text: `area ${resultText}` });
-        captions.push({ text: `grid step ${stepLabel(view)}`, color: colors.muted });
-        let note = vertices.length < count
-            ? `Vertices 1 to ${vertices.length} of ${count} read before the reading failed.`
-            : `${count} vertices; the last one joins the first${arrows ? "; the arrows show their order" : ""}.`;
-        if (labels.omitted > 0)
-            note += ` ${labels.omitted} of the labels are left out, so that the others can be read: hover over a point, or reach the points with the Tab key and move between them with the arrow keys, for each one's number and coordinates.`;
-        return { svg: svgDocument(title, body, captions), note, findings };
-    }
-
-    // ---- segcross ----
-
-    // Where the lines through p1 p2 and p3 p4 cross, as doubles (for the
-    // drawing only), or null for parallel lines.
-    function linesCross(p1, p2, p3, p4) {
-        const d = (p2[0] - p1[0]) * (p4[1] - p3[1]) - (p2[1] - p1[1]) * (p4[0] - p3[0]);
-        if (d === 0 || !Number.isFinite(d))
-            return null;
-        const t = ((p3[0] - p1[0]) * (p4[1] - p3[1]) - (p3[1] - p1[1]) * (p4[0] - p3[0])) / d;
-        const q = [p1[0] + t * (p2[0] - p1[0]), p1[1] + t * (p2[1] - p1[1])];
-        return Number.isFinite(q[0]) && Number.isFinite(q[1]) ? q : null;
-    }
-
-    // What the exact geometry of two segments is: { pointSegments, parallel,
-    // coincident, meet } (meet: whether they share a point, exactly).
-    function segmentFacts(ends) {
-        const { exact } = exactPoints(ends);
-        const [a, b, c, d] = exact;
-        const same = (p, q) => p[0] === q[0] && p[1] === q[1];
-        const pointSegments = [same(a, b) ? 1 : 0, same(c, d) ? 2 : 0].filter((k) => k);
-        const determinant = (b[0] - a[0]) * (d[1] - c[1]) - (b[1] - a[1]) * (d[0] - c[0]);
-        const parallel = determinant === 0n && pointSegments.length === 0;
-        const coincident = parallel && orientation(a, b, c) === 0;
-        return { pointSegments, parallel, coincident, meet: segmentsTouch(a, b, c, d) };
-    }
-
-    function segmentFindings(facts, meets, exitCode) {
-        const findings = [];
-        for (const k of facts.pointSegments) {
-            findings.push(`P${2 * k - 1} = P${2 * k}: the ${k === 1 ? "first" : "second"} segment is a single ` +
-                          "point, so its line is not defined: the program writes that point if it lies on " +
-                          "the other segment, and otherwise that the segments do not meet.");
-        }
-        if (facts.coincident) {
-            findings.push("The two segments lie on one line: there is no single crossing point; the program " +
-                          "writes the common end point of smallest x (then smallest y), if the segments " +
-                          "overlap, and otherwise that they do not meet.");
-        } else if (facts.parallel) {
-            findings.push("The segments are parallel (the determinant is 0): their lines never cross, so they " +
-                          "do not meet.");
-        }
-        if (exitCode === 0 && facts.meet !== meets) {
-            findings.push(facts.meet
-                ? "Exactly, the segments share a point, but the program's rounded arithmetic puts the " +
-                  "crossing just outside one of them: it writes that they do not meet."
-                : "Exactly, the segments do not share a point, but the program's rounded arithmetic puts the " +
-                  "crossing on both: it writes that point.");
-        }
-        return findings;
-    }
-
-    function drawSegments(values, result) {
-        const title = "The two segments, as segcross read them";
-        const ends = pairs(values, 0, Math.floor(values.length / 2));
-        if (ends.length === 0)
-            return emptyFigure(title, "No end point could be read.");
-        const { text: resultText, exitCode } = resultOf(result);
-        const written = resultText === null ? null : /x=(\S+) y=(\S+)$/.exec(resultText);
-        const meets = exitCode === 0 && written !== null;
-        const finite = allFinite(ends);
-        const complete = ends.length === 4 && finite;
-        let crossing = complete ? linesCross(ends[0], ends[1], ends[2], ends[3]) : null;
-        if (meets)
-            crossing = [Number(written[1]), Number(written[2])];
-        // The lines' crossing is drawn when it lies near the segments.
-        const spread = makeView(ends);
-        const near = crossing !== null &&
-                     Math.abs(spread.toX(crossing[0]) - spread.toX(ends[0][0])) < 2000 &&
-                     Math.abs(spread.toY(crossing[1]) - spread.toY(ends[0][1])) < 2000;
-        const view = makeView(near ? ends.concat([crossing]) : ends);
-        const findings = [];
-        const captions = infiniteCaption(ends);
-        const taken = [];
-        let body = gridAndAxes(view, taken);
-        const segmentColors = [colors.first, colors.second];
-        if (complete && !meets && crossing !== null) {
-            // The lines' extensions from the nearer end of each segment.
-            const target = near ? crossing : null;
-            for (const [a, b] of [[0, 1], [2, 3]]) {
-                if (target === null)
-                    break;
-                const da = Math.hypot(view.toX(ends[a][0]) - view.toX(target[0]), view.toY(ends[a][1]) - view.toY(target[1]));
-                const db = Math.hypot(view.toX(ends[b][0]) - view.toX(target[0]), view.toY(ends[b][1]) - view.toY(target[1]));
-                body += segment(view, da < db ? ends[a] : ends[b], target, segmentColors[a / 2],
-                                { dashed: true, width: 1.5 });
-            }
-        }
-        // Segments on one line: the first drawn as a wide band under the
-        // second, so that neither hides the other.
-        const oneLine = complete && segmentFacts(ends).coincident;
-        for (const [a, b] of [[0, 1], [2, 3]]) {
-            if (b < ends.length && finite)
-                body += segment(view, ends[a], ends[b], segmentColors[a / 2], { width: oneLine && a === 0 ? 8 : 2.5 });
-        }
-        const names = ends.map((_, i) => "P" + (i + 1));
-        const items = pointLabels(view, ends, names, colors.ink, (i) => i);
-        if (crossing !== null && (meets || near)) {
-            const [x, y] = view.screen(crossing);
-            items.push({ x, y, label: meets ? "crossing" : "lines cross", color: colors.result, priority: 9 });
-        }
-        const labels = placeLabels(items, taken);
-        body += labels.markup;
-        ends.forEach((p, i) => {
-            body += point(view, p, names[i], segmentColors[Math.floor(i / 2)]);
-        });
-        if (meets) {
-            body += point(view, crossing, "crossing as written", colors.result);
-            captions.push({ text: `they meet at x=${written[1]} y=${written[2]}` });
-        } else if (exitCode === 0) {
-            captions.push({ text: "the segments do not meet" });
-        }
-        if (complete) {
-            const facts = segmentFacts(ends);
-            findings.push(...segmentFindings(facts, meets, exitCode));
-            if (!meets && crossing !== null) {
-                const where = `(${Number(crossing[0].toPrecision(6))}, ${Number(crossing[1].toPrecision(6))})`;
-                body += near ? point(view, crossing, "the lines cross", colors.result, { hollow: true }) : "";
-                captions.push({ text: near ? `the lines cross at about ${where} (dashed), outside a segment`
-                                           : `the lines cross far outside the drawing, at about ${where}`,
-                                color: colors.result });
-            } else if (crossing === null && !meets) {
-                captions.push({ text: facts.coincident ? "both segments lie on one line"
-                                                       : facts.pointSegments.length ? "a segment is a single point"
-                                                                                    : "the lines are parallel",
-                                color: colors.result });
-            }
-        }
-        captions.push({ text: `grid step ${stepLabel(view)}`, color: colors.muted });
-        const note = ends.length < 4 ? `End points 1 to ${ends.length} of 4 read before the reading failed.`
-                                     : "P1 P2 is the first segment, P3 P4 the second.";
-        return { svg: svgDocument(title, body, captions), note, findings };
-    }
-
-    // ---- crossarea ----
-
-    function drawCrossProducts(values, result) {
-        const title = "The three points and the origin, as crossarea read them";
-        const points = pairs(values, 0, Math.floor(values.length / 2));
-        if (points.length < 3)
-            return emptyFigure(title, "The six integers could not be read.");
-        const origin = [0, 0];
-        const view = makeView(points.concat([origin]));
-        const o = view.screen(origin);
-        const q = points.map(view.screen);
-        const { text: resultText, exitCode } = resultOf(result);
-        const big = points.map((p) => [BigInt(p[0]), BigInt(p[1])]);
-        const cross = (a, b) => big[a][0] * big[b][1] - big[b][0] * big[a][1];
-        const products = [cross(0, 1), cross(1, 2)];
-        const sum = products[0] + products[1];
-        const wrapped = BigInt.asIntN(32, sum);
-        const taken = [];
-        let body = gridAndAxes(view, taken);
-        const triangleColors = [colors.first, colors.second];
-        [[0, 1], [1, 2]].forEach(([a, b], k) => {
-            const outline = [o, q[a], q[b]].map((p) => `${round(p[0])},${round(p[1])}`).join(" ");
-            body += element("polygon", { points: outline, fill: triangleColors[k], "fill-opacity": 0.2,
-                                         stroke: triangleColors[k], "stroke-width": 2 });
-        });
-        const names = ["P1", "P2", "P3", "O"];
-        const all = points.concat([origin]);
-        const items = pointLabels(view, all, names, colors.ink, (i) => (i === 3 ? 3.5 : i));
-        // The triangles' own labels, at their centres.
-        [[0, 1, "P1 \u00d7 P2"], [1, 2, "P2 \u00d7 P3"]].forEach(([a, b, label], k) => {
-            const s = sign(products[k]);
-            const full = label + (s > 0 ? " (+)" : s < 0 ? " (\u2212)" : " (0)");
-            const cx = (o[0] + q[a][0] + q[b][0]) / 3;
-            const cy = (o[1] + q[a][1] + q[b][1]) / 3;
-            const box = labelBox(cx, cy, full, "middle");
-            if (!taken.some((t) => overlaps(t, box))) {
-                taken.push(box);
-                body += text(cx, cy, full, { fill: triangleColors[k], "text-anchor": "middle", "class": "gb-label" });
-            }
-        });
-        body += placeLabels(items, taken).markup;
-        all.forEach((p, i) => {
-            body += point(view, p, i === 3 ? "the origin O" : names[i], colors.ink);
-        });
-        const findings = [];
-        const captions = [{ text: `P1 \u00d7 P2 = ${products[0]}, P2 \u00d7 P3 = ${products[1]}, sum ${sum}` }];
-        const stays = wrapped === -(2n ** 31n);
-        const written = exitCode === 0 && resultText !== null ? `, ${resultText}.` : ".";
-        if (wrapped !== sum) {
-            findings.push(`The sum of the cross products, ${sum}, lies outside the 32-bit Integer range ` +
-                          `(\u22122147483648 to 2147483647): the program's Integer arithmetic wraps it to ` +
-                          `${wrapped}` + (stays ? ", which has no positive counterpart and stays negative" : "") +
-                          `, and writes half of ${stays ? "that" : "its absolute value"}` + written);
-            captions.push({ text: `32-bit wrap: the sum ${sum} is taken as ${wrapped}`, color: colors.result });
-        } else if (stays) {
-            findings.push("The sum of the cross products is \u22122147483648, which has no positive counterpart " +
-                          "in a 32-bit Integer: its absolute value stays negative, and the program writes half " +
-                          "of it" + written);
-            captions.push({ text: "the sum \u22122147483648 has no positive 32-bit counterpart", color: colors.result });
-        }
-        // The triangle's own area has the third product, P3 x P1, too.
-        const triangle = products[0] + products[1] + cross(2, 0);
-        const triangleArea = (triangle < 0n ? -triangle : triangle);
-        const halved = `${triangleArea / 2n}.${triangleArea % 2n === 0n ? "00" : "50"}`;
-        findings.push(`The result is half the absolute sum of P1 \u00d7 P2 and P2 \u00d7 P3, the area of the path ` +
-                      `O \u2192 P1 \u2192 P2 \u2192 P3 \u2192 O: it is not the area of the triangle P1 P2 P3, which is ` +
-                      `${halved} (half of |P1 \u00d7 P2 + P2 \u00d7 P3 + P3 \u00d7 P1| = ${triangleArea})` +
-                      (exitCode === 0 && resultText !== null && resultText === halved ? ", the same here by chance" : "") + ".");
-        if (exitCode === 0 && resultText !== null)
-            captions.push({ text: "half the absolute sum: " + resultText + ` (the triangle's area: ${halved})` });
-        captions.push({ text: `grid step ${stepLabel(view)}`, color: colors.muted });
-        return { svg: svgDocument(title, body, captions), findings,
-                 note: "Each triangle O Pi Pj has half the cross product Pi \u00d7 Pj as signed area; " +
-                       "the result is half the absolute sum of the two." };
-    }
-
-    const drawers = { polyarea: drawPolygon, segcross: drawSegments, crossarea: drawCrossProducts };
 
     // options.textScale: how much larger than usual the text is drawn (1
     // and up), for a figure shown small.
     function draw(programName, values, result, options = {}) {
-        const drawer = drawers[programName];
-        if (drawer === undefined)
-            throw new Error("no drawing for the program " + programName + " (web/drawing.js)");
+        const drawer = drawerOf(programName);
         const scale = Math.min(Math.max(options.textScale || 1, 1), 2);
         fontSize = Math.round(baseFontSize * scale);
         charWidth = baseCharWidth * (fontSize / baseFontSize);

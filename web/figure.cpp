@@ -1,10 +1,11 @@
 // The page's reading of an input: with the library's own reading of
-// numbers, in the order and layout each program reads its input file, so
-// that the page shows the values as the program read them and where each
-// came from. Reading ends at the first failed statement (the code that its
-// `checkIo` would find is kept), or where a program would stop: a vertex
-// count outside 0 to 99. Each value is stored as the program stores it: a
-// `Real` rounded from the extended value, or an `Integer`.
+// numbers, in the order and layout each program reads its input file (its
+// reading, web/programs/NAME.cpp, made of the steps below), so that the
+// page shows the values as the program read them and where each came
+// from. Reading ends at the first failed statement (the code that its
+// `checkIo` would find is kept), or where a program would stop. Each value
+// is stored as the program stores it: a `Real` rounded from the extended
+// value, or an `Integer`.
 //
 // Besides the values, every step of the reading is recorded: a number
 // read, a rest of a line skipped, a statement's end, each with the offsets
@@ -12,6 +13,8 @@
 // from the file variable itself: its fill routine is wrapped so that the
 // offset of the block in the buffer is known, and a step's offset is that
 // plus `bufferPos`. Nothing of the library is changed for it.
+#include "web/figure.h"
+
 #include "common/extended.h"
 #include "common/number_syntax.h"
 #include "common/textfile.h"
@@ -22,13 +25,15 @@
 #include <cstdint>
 #include <cstring>
 #include <emscripten.h>
+#include <generated/figure_readers.h>
 #include <string_view>
 
 namespace {
 
-constexpr Integer maxVertices = 99;
-// The vertex count and two coordinates a vertex at most.
-constexpr Integer maxValues = 1 + 2 * maxVertices;
+// Room for the values and steps of the longest reading; a reading longer
+// than that keeps its first ones (figureCount() and figureStepCount() say
+// how many).
+constexpr Integer maxValues = 1024;
 
 enum StepKind : int32_t { stepInteger, stepReal, stepLineSkip, stepStatementEnd };
 
@@ -46,9 +51,7 @@ struct ReadStep {
     Real value;
 };
 
-// The vertex count and the coordinates of the 99 vertices, each with its
-// line skip and statement end.
-constexpr Integer maxSteps = 3 + 4 * maxVertices;
+constexpr Integer maxSteps = 2048;
 
 TextFile file;
 Real values[maxValues];
@@ -62,9 +65,9 @@ uint32_t fetchedEnd;
 // The code the last statement's `checkIo` would find.
 Integer statementCode;
 
-void keep(Real value) {
-    values[valueCount++] = value;
-}
+// Where a step beyond the room goes: it runs as any other, but is not
+// recorded.
+ReadStep spareStep;
 
 Integer countingFill(TextFile& f) {
     blockStart = fetchedEnd;
@@ -95,7 +98,7 @@ bool opened(const char* inputFile) {
 // Begins a step; each step sees only its own code in `IoResult`, which no
 // reading operation looks at, and the statement keeps the last one set.
 ReadStep& begin(StepKind kind) {
-    ReadStep& step = steps[stepCount++];
+    ReadStep& step = stepCount < maxSteps ? steps[stepCount++] : spareStep;
     step = ReadStep{kind, offset(), -1, 0, 0, 0, 0};
     IoResult = 0;
     return step;
@@ -106,6 +109,13 @@ void end(ReadStep& step) {
     step.code = IoResult;
     if (IoResult != 0)
         statementCode = IoResult;
+}
+
+} // namespace
+
+void keep(Real value) {
+    if (valueCount < maxValues)
+        values[valueCount++] = value;
 }
 
 Integer readIntegerStep() {
@@ -141,7 +151,7 @@ bool statementEnds() {
     return statementCode == 0;
 }
 
-// Reads `points` lines of two reals each, as polyarea and segcross do.
+// Reads `points` lines of two reals each.
 void readPointLines(Integer points) {
     for (Integer i = 0; i < points; ++i) {
         Real x = readRealStep();
@@ -153,6 +163,8 @@ void readPointLines(Integer points) {
         keep(y);
     }
 }
+
+namespace {
 
 bool parsesAsNumber(std::string_view text, bool integer) {
     if (integer) {
@@ -193,37 +205,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE Integer figureStepSize() {
     return sizeof(ReadStep);
 }
 
-// polyarea: the vertex count, then that many vertex lines.
-extern "C" EMSCRIPTEN_KEEPALIVE void figureReadPolygon(const char* inputFile) {
-    if (!opened(inputFile))
-        return;
-    Integer count = readIntegerStep();
-    skipLineStep();
-    if (!statementEnds())
-        return;
-    keep(count);
-    if (count >= 0 && count <= maxVertices)
-        readPointLines(count);
-}
-
-// segcross: four end points, one a line.
-extern "C" EMSCRIPTEN_KEEPALIVE void figureReadSegments(const char* inputFile) {
-    if (opened(inputFile))
-        readPointLines(4);
-}
-
-// crossarea: six integers, then the rest of the line.
-extern "C" EMSCRIPTEN_KEEPALIVE void figureReadIntegerPoints(const char* inputFile) {
-    if (!opened(inputFile))
-        return;
-    Integer read[6];
-    for (Integer& value : read)
-        value = readIntegerStep();
-    skipLineStep();
-    if (!statementEnds())
-        return;
-    for (Integer value : read)
-        keep(value);
+// Reads `inputFile` as the program `program` reads its input; false for a
+// program that the page has no reading of.
+extern "C" EMSCRIPTEN_KEEPALIVE Integer figureRead(const char* program, const char* inputFile) {
+    for (const FigureReader& reader : figureReaders) {
+        if (std::strcmp(reader.program, program) != 0)
+            continue;
+        if (opened(inputFile))
+            reader.read();
+        return 1;
+    }
+    return 0;
 }
 
 // For a token that the reader refused: the length of its longest front

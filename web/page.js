@@ -13,46 +13,15 @@
 // of an input carries the program and those bytes in the URL's fragment,
 // which no browser sends anywhere.
 
-// The inputs to choose from besides each program's example.
-function vertexLines(count) {
-    let text = count + "\n";
-    for (let i = 0; i < count; i++) {
-        const angle = (2 * Math.PI * i) / count;
-        text += (10 * Math.cos(angle)).toFixed(2) + " " + (10 * Math.sin(angle)).toFixed(2) + "\n";
-    }
-    return text;
+// What the page knows of each program, by its name: its file
+// web/programs/NAME.js (its words, its inputs to choose besides its
+// example, its reading in words and its drawing).
+function pageProgram(name) {
+    const programs = globalThis.geombatchPagePrograms || {};
+    if (!Object.prototype.hasOwnProperty.call(programs, name))
+        throw new Error(`the page knows nothing of the program ${name} (web/programs/${name}.js)`);
+    return programs[name];
 }
-
-const moreInputs = {
-    polyarea: [
-        ["a malformed number", "3\n0 0\n4,5 0\n0 3\n"],
-        ["a vertex count of 100", vertexLines(100)],
-        ["a vertex count of 99", vertexLines(99)],
-        ["an area too large for a Real", "3\n0 0\n1e200 0\n0 1e200\n"],
-        ["a bowtie (self-intersecting)", "4\n0 0\n2 2\n2 0\n0 2\n"],
-        ["all vertices on the count's line", "3 0 0 4 0 0 3\n"],
-    ],
-    segcross: [
-        ["a malformed number", "0 0\n1 2\n0 1\n1 0x\n"],
-        ["parallel segments", "0 0\n4 0\n0 1\n4 1\n"],
-        ["segments that do not reach each other", "0 0\n1 1\n3 0\n4 -1\n"],
-    ],
-    crossarea: [
-        ["a malformed number", "1 1 4 1.5 1 5\n"],
-        ["points with negative coordinates", "-3 -2 4 -1 1 5\n"],
-        ["a sum beyond 32 bits", "65536 0 5 65536 0 1\n"],
-    ],
-};
-
-// What each program reads and writes, in a line above the text box.
-const programAbout = {
-    polyarea: "The vertex count on the first line, then x and y of each vertex, one vertex a line (at most 99). " +
-              "It writes the polygon's area by the shoelace formula, with two decimals.",
-    segcross: "Four points P1, P2, P3, P4, x and y of one point a line: the segments P1P2 and P3P4. " +
-              "It writes the point where they cross, or that they do not.",
-    crossarea: "Six whole numbers x1 y1 x2 y2 x3 y3: the points P1, P2, P3. It writes half the absolute value " +
-               "of P1 \u00d7 P2 + P2 \u00d7 P3, with two decimals, which is not the triangle's area.",
-};
 
 const elements = {};
 for (const id of ["program", "example", "open-file", "file-input", "input", "input-label",
@@ -218,7 +187,7 @@ function programByName(name) {
 }
 
 function presetsOf(program) {
-    return [["the example", program.example]].concat(moreInputs[program.name] || []);
+    return [["the example", program.example]].concat(pageProgram(program.name).inputs);
 }
 
 function keptOf(program) {
@@ -249,7 +218,7 @@ function showKeptInput() {
     const entry = keptOf(program);
     showChoices(program, entry);
     elements["input-label"].textContent = program.inputFile;
-    elements["program-about"].textContent = programAbout[program.name] || "";
+    elements["program-about"].textContent = pageProgram(program.name).about;
     elements.input.value = entry.input.text;
     elements.input.readOnly = entry.input.large;
     showInputSource(entry.input);
@@ -442,6 +411,9 @@ async function shareLink() {
     elements["share-link"].value = link;
     elements["share-link"].select();
     const copied = await copyText(link);
+    // An edit while the link was copied has dropped it, and said so.
+    if (linkedBytes === null)
+        return;
     elements["copy-state"].textContent = copied ? "The link is copied." : "The link is in the box: copy it from there.";
 }
 

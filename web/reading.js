@@ -25,18 +25,27 @@
 const geombatchReading = (() => {
     const lineFeed = 10;
     const endMarker = 26;
-    const integerNames = ["x of P1", "y of P1", "x of P2", "y of P2", "x of P3", "y of P3"];
-    // The name of the k-th number (from 0) that each program reads.
-    const numberNames = {
-        polyarea: (k) => k === 0 ? "the vertex count" : `${k % 2 === 1 ? "x" : "y"} of vertex ${Math.ceil(k / 2)}`,
-        segcross: (k) => `${k % 2 === 0 ? "x" : "y"} of P${Math.floor(k / 2) + 1}`,
-        crossarea: (k) => integerNames[k] || `number ${k + 1}`,
-    };
+    // What a program's file (web/programs/NAME.js) says of its reading:
+    // numberName(k), the name of the k-th number (from 0) it reads, and
+    // where the words below say too little of its input, optionally:
+    // skippedLine, unread and missing (a warning, or null for the general
+    // one) and rangeCheck (the read that a range check stop is blamed on,
+    // and why).
+    function readingOf(programName) {
+        const programs = globalThis.geombatchPagePrograms || {};
+        if (!Object.prototype.hasOwnProperty.call(programs, programName) || !programs[programName].reading)
+            throw new Error(`the page's reading has no names for the numbers of ${programName} (web/programs/${programName}.js)`);
+        return programs[programName].reading;
+    }
 
     function numberName(programName, k) {
-        if (!(programName in numberNames))
-            throw new Error(`the page's reading has no names for the numbers of ${programName} (web/reading.js)`);
-        return numberNames[programName](k);
+        return readingOf(programName).numberName(k);
+    }
+
+    // A program's own words for a case, or null for the general ones.
+    function ownWords(programName, hook, ...args) {
+        const words = readingOf(programName)[hook];
+        return words === undefined ? null : words(...args);
     }
 
     function isUtf8(bytes) {
@@ -210,28 +219,22 @@ const geombatchReading = (() => {
                           ": every number reads as 0.");
         }
         const missing = [];
-        let k = 0;
+        const values = [];
         let lastRead = null;
-        let count = null;
         for (const step of steps) {
             if (step.to < 0)
                 break;
             if (isRead(step)) {
-                const name = numberName(programName, k++);
+                const name = numberName(programName, values.length);
                 if (!hasText(step.from, step.to) && step.code === 0)
                     missing.push(name);
-                if (programName === "polyarea" && k === 1)
-                    count = step.value;
+                values.push(step.value);
                 lastRead = name;
             } else if (step.kind === "line" && hasText(step.from, step.to)) {
                 const skipped = excerpt(bytes.subarray(step.from, step.to));
                 const at = where(bytes, tokenStart(bytes, step));
-                if (programName === "polyarea" && k === 1 && count > 0) {
-                    warnings.push(`The rest of line 1 after the vertex count, \u201c${skipped}\u201d, was skipped ` +
-                                  "with the rest of the line: the vertices are read from the lines after it, one a line.");
-                } else {
-                    warnings.push(`At ${at}: the text after ${lastRead}, \u201c${skipped}\u201d, was skipped with the rest of the line.`);
-                }
+                warnings.push(ownWords(programName, "skippedLine", values, skipped) ||
+                              `At ${at}: the text after ${lastRead}, \u201c${skipped}\u201d, was skipped with the rest of the line.`);
             }
         }
         if (missing.length > 0 && hasText(0, inputEnd)) {
@@ -244,17 +247,15 @@ const geombatchReading = (() => {
         }
         if (reached >= 0 && reached < inputEnd && hasText(reached, inputEnd)) {
             const from = position(bytes, reached + (bytes[reached] === lineFeed ? 1 : 0)).line;
-            if (programName === "polyarea" && count !== null && count >= 0) {
-                const lines = decode(bytes.subarray(0, inputEnd)).split("\n").slice(1)
-                    .filter((l) => /[^\u0000-\u0020]/.test(l)).length;
-                warnings.push(`The vertex count ${count} is less than the ${lines} lines after it: ` +
-                              `from line ${from} on, the file is never read.`);
-            } else {
-                warnings.push(`Everything from line ${from} on comes after the last number the program reads: it is never read.`);
-            }
-        } else if (programName === "polyarea" && count > 0 && missing.length > 0 && hasText(0, inputEnd)) {
-            warnings.push(`The vertex count ${count} asks for more vertices than the file holds: the missing ` +
-                          "coordinates read as 0, so the polygon has vertices at (0, 0) that the file does not show.");
+            // The lines after the first that hold text.
+            const lines = () => decode(bytes.subarray(0, inputEnd)).split("\n").slice(1)
+                .filter((l) => /[^\u0000-\u0020]/.test(l)).length;
+            warnings.push(ownWords(programName, "unread", values, from, lines) ||
+                          `Everything from line ${from} on comes after the last number the program reads: it is never read.`);
+        } else if (missing.length > 0 && hasText(0, inputEnd)) {
+            const words = ownWords(programName, "missing", values);
+            if (words !== null)
+                warnings.push(words);
         }
         return warnings;
     }
@@ -320,6 +321,7 @@ const geombatchReading = (() => {
         let cause;
         const refused = reading === null ? [] : refusedTokens(programName, bytes, steps);
         const beyond = reads.findIndex((s) => s.to < 0 || !s.stored);
+        const rangeStop = exitCode === errorNumbers.errorRangeCheck ? ownWords(programName, "rangeCheck", reads) : null;
         if (bytes === null && exitCode === errorNumbers.systemFileNotFound) {
             cause = `there is no ${inputFile}, so the program cannot open its input`;
         } else if (exitCode === errorNumbers.errorInvalidNumber && refused.length > 0) {
@@ -327,10 +329,9 @@ const geombatchReading = (() => {
             token = { start: r.start, end: r.end };
             bad = r.bad;
             cause = `${r.name}, \u201c${r.token}\u201d, is not a number: ${r.reason}`;
-        } else if (exitCode === errorNumbers.errorRangeCheck && programName === "polyarea" && reads.length > 0) {
-            token = tokenAt(bytes, reads[0]);
-            cause = `the vertex count ${reads[0].value} is outside 0 to 99, the vertices the program has room for ` +
-                    "(with the copy of the first one behind the last)";
+        } else if (rangeStop !== null) {
+            token = tokenAt(bytes, reads[rangeStop.read]);
+            cause = rangeStop.cause;
         } else if (exitCode === errorNumbers.errorFloatOverflow && beyond >= 0) {
             token = tokenAt(bytes, reads[beyond]);
             cause = `${numberName(programName, beyond)}, \u201c${excerpt(bytes.subarray(token.start, token.end))}\u201d, ` +

@@ -1,5 +1,5 @@
 // The runs of the programs for the page. The build puts this file, with
-// the modules of the three programs, of the reading (figure.cpp) and of
+// the modules of the programs, of the reading (figure.cpp) and of
 // the checker (tools/geombatch_check.cpp), and the zip reader (zip.js),
 // into one function of page/runner.js, geombatchRunner (web/runner.cmake).
 // Called in the page, the function returns { answer }, which runs one
@@ -28,11 +28,6 @@
 return (function () {
     "use strict";
 
-    const readers = {
-        polyarea: "figureReadPolygon",
-        segcross: "figureReadSegments",
-        crossarea: "figureReadIntegerPoints",
-    };
     const stepKinds = ["integer", "real", "line", "statement"];
 
     function quiet(extra) {
@@ -116,14 +111,15 @@ return (function () {
         const input = request.input || new Uint8Array(0);
         if (request.input !== null)
             module.FS.writeFile(request.inputFile, input);
-        if (!(request.program in readers))
-            throw new Error(`the page has no reading of ${request.program} (web/figure.cpp, web/runner.js)`);
         let stopped = false;
+        let known;
         try {
-            module.ccall(readers[request.program], null, ["string"], [request.inputFile]);
+            known = module.ccall("figureRead", "number", ["string", "string"], [request.program, request.inputFile]);
         } catch (e) {
             stopped = true; // a value too large for a Real stops the reading
         }
+        if (!stopped && known === 0)
+            throw new Error(`the page has no reading of ${request.program} (web/programs/${request.program}.cpp)`);
         const count = module._figureCount();
         const start = module._figureValues() / 8;
         const values = Array.from(module.HEAPF64.subarray(start, start + count));

@@ -3,11 +3,25 @@
 // through its one entry (as another page or a report embeds it), and the
 // zip archives against Python's zipfile.
 //
-//   node web/test/modules_test.js
+//   node web/test/modules_test.js BUILD_DIR
+//
+// BUILD_DIR is a WebAssembly build: its list of programs, page/programs.js,
+// comes first, as in the page, then each program's file (web/programs/).
 const childProcess = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const vm = require("vm");
+
+const buildDir = process.argv[2];
+if (!buildDir) {
+    console.error("usage: node modules_test.js BUILD_DIR");
+    process.exit(2);
+}
+vm.runInThisContext(fs.readFileSync(path.join(buildDir, "page", "programs.js"), "utf8") +
+                    "\nglobalThis.programList = programList;");
+for (const p of programList)
+    require(`../programs/${p.name}.js`);
 const drawing = require("../drawing.js");
 const zip = require("../zip.js");
 
@@ -37,32 +51,39 @@ function polygon(count) {
     return values;
 }
 
-// (program, values, result, a pattern among the findings or null for none)
+// (program, values, result, a pattern among the findings or null for none,
+// the points drawn: one for each point read, and a crossing where one is drawn)
 const drawings = [
-    ["polyarea", [4, 0, 0, 4, 0, 4, 3, 0, 3], { text: "12.00", exitCode: 0 }, null],
-    ["polyarea", [4, 0, 0, 2, 2, 2, 0, 0, 2], { text: "0.00", exitCode: 0 }, /intersects itself/],
-    ["polyarea", polygon(99), null, null],
-    ["segcross", [0, 0, 4, 0, 0, 1, 4, 1], { text: "Vidrizki ne peretynayutsia", exitCode: 0 }, /parallel/],
-    ["segcross", [0, 0, 2, 2, 1, 1, 3, 3], { text: "Tochka peretynu x=1.00 y=1.00", exitCode: 0 }, /lie on one line/],
-    ["segcross", [1, 1, 1, 1, 0, 0, 2, 2], { text: "Tochka peretynu x=1.00 y=1.00", exitCode: 0 }, /single point/],
+    ["polyarea", [4, 0, 0, 4, 0, 4, 3, 0, 3], { text: "12.00", exitCode: 0 }, null, 4],
+    ["polyarea", [4, 0, 0, 2, 2, 2, 0, 0, 2], { text: "0.00", exitCode: 0 }, /intersects itself/, 4],
+    ["polyarea", polygon(99), null, null, 99],
+    ["segcross", [0, 0, 4, 0, 0, 1, 4, 1], { text: "Vidrizki ne peretynayutsia", exitCode: 0 }, /parallel/, 4],
+    ["segcross", [0, 0, 2, 2, 1, 1, 3, 3], { text: "Tochka peretynu x=1.00 y=1.00", exitCode: 0 }, /lie on one line/, 5],
+    ["segcross", [1, 1, 1, 1, 0, 0, 2, 2], { text: "Tochka peretynu x=1.00 y=1.00", exitCode: 0 }, /single point/, 5],
     ["segcross", [87142016, 50660645, -71932951, 68559267, -71932951, 68559267, 1, 2],
-     { text: "Vidrizki ne peretynayutsia", exitCode: 0 }, /rounded arithmetic puts the crossing just outside/],
-    ["crossarea", [65536, 0, 5, 65536, 0, 1], { text: "2.50", exitCode: 0 }, /wraps it to 5/],
-    ["crossarea", [32768, 0, 0, -65536, 0, 0], { text: "-1073741824.00", exitCode: 0 }, /stays negative/],
-    ["crossarea", [1, 1, 4, 1, 1, 5], { text: "8.00", exitCode: 0 }, /not the area of the triangle P1 P2 P3, which is 6\.00/],
+     { text: "Vidrizki ne peretynayutsia", exitCode: 0 }, /rounded arithmetic puts the crossing just outside/, 5],
+    ["crossarea", [65536, 0, 5, 65536, 0, 1], { text: "2.50", exitCode: 0 }, /wraps it to 5/, 4],
+    ["crossarea", [32768, 0, 0, -65536, 0, 0], { text: "-1073741824.00", exitCode: 0 }, /stays negative/, 4],
+    ["crossarea", [1, 1, 4, 1, 1, 5], { text: "8.00", exitCode: 0 }, /not the area of the triangle P1 P2 P3, which is 6\.00/, 4],
 ];
 
-for (const [program, values, result, finding] of drawings) {
+for (const [program, values, result, finding, pointsDrawn] of drawings) {
     const label = `${program} ${JSON.stringify(values).slice(0, 40)}`;
     const drawn = drawing.draw(program, values, result);
     check(`${label}: an svg document`, wellFormed(drawn.svg), "svg");
-    // A point for each read, and for segcross the crossing if there is one.
-    const points = (drawn.svg.match(/class="gb-point"/g) || []).length;
-    const read = program === "polyarea" ? values[0] : 4;
-    check(`${label}: a point for each`, points === read || (program === "segcross" && points === 5), true);
+    check(`${label}: the points drawn`, (drawn.svg.match(/class="gb-point"/g) || []).length, pointsDrawn);
     check(`${label}: findings`, finding === null ? drawn.findings : drawn.findings.some((f) => finding.test(f)),
           finding === null ? [] : true);
 }
+// A program whose file is not loaded: the drawing names the file.
+let unknown = null;
+try {
+    drawing.draw("nosuchprogram", [], null);
+} catch (e) {
+    unknown = e.message;
+}
+check("a program without its file", unknown, "no drawing for the program nosuchprogram (web/programs/nosuchprogram.js)");
+
 const many = drawing.draw("polyarea", polygon(99), null);
 const labels = (many.svg.match(/class="gb-label"/g) || []).length;
 check("99 vertices: labels thinned", labels > 3 && labels <= 12, true);

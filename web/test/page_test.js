@@ -21,7 +21,8 @@
 //     focus, coinciding points labelled once;
 //   - files and links: a file opened from disk (its exact bytes), the
 //     download of "output.sol", the exact bytes copied, the input kept per
-//     program, the link in the fragment and back;
+//     program, the link in the fragment and back, an edit while the link
+//     is copied;
 //   - a phone's width without sideways scrolling; the keyboard path
 //     program -> input -> Run, Ctrl+Enter, the focus back on Run after the
 //     dialog;
@@ -1014,6 +1015,31 @@ async function checkPhone(browser, url) {
     await context.close();
 }
 
+// An edit while the link is still being copied (the clipboard held until
+// after the edit): the edit's note stands, not the copy's, which comes
+// later, and the address keeps no link.
+async function checkEditWhileCopying(context, url) {
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.firstResultMs !== undefined);
+    await page.evaluate(() => {
+        const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+        navigator.clipboard.writeText = (text) => new Promise((resolve) => {
+            window.finishCopy = () => write(text).then(resolve);
+        });
+    });
+    await setInput(page, "segcross", "0 0\n3 3\n0 3\n3 0\n");
+    await page.click("#share");
+    await page.waitForFunction(() => typeof window.finishCopy === "function");
+    await page.fill("#input", "0 0\n4 4\n0 4\n4 0\n");
+    // The copy ends; one turn of the event loop later its continuation has run.
+    await page.evaluate(() => window.finishCopy().then(() => new Promise((r) => setTimeout(r, 0))));
+    checkMatch("edited while the link was copied: the note", await page.textContent("#copy-state"),
+               /edited after the link was made/);
+    check("edited while the link was copied: the address", page.url().includes("#"), false);
+    await page.close();
+}
+
 async function checkKeyboard(context, url) {
     const page = await context.newPage();
     await page.goto(url);
@@ -1180,6 +1206,7 @@ async function main() {
         await checkLargeFile(page);
         await checkReloads(browser, url);
         await checkPhone(browser, url);
+        await checkEditWhileCopying(context, url);
         await checkKeyboard(context, url);
         for (const e of errors)
             failures.push("page: " + e);

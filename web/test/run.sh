@@ -16,6 +16,6 @@ if ! cmp -s "$here/package-lock.json" "$work/node_modules/.installed-lock.json";
   cp "$here/package-lock.json" "$work/node_modules/.installed-lock.json"
 fi
 # The modules that work without a page, under Node.js alone.
-node "$here/modules_test.js"
+node "$here/modules_test.js" "$build"
 cp "$here/page_test.js" "$work/"
 GEOMBATCH_SOURCE_DIR=$(cd "$here/../.." && pwd) timeout 600 node "$work/page_test.js" "$build" "$work/screenshots"
