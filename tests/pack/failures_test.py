@@ -179,11 +179,11 @@ class Failures(unittest.TestCase):
         for name, judgeFormat in FORMATS.items():
             for group, arguments in GROUP_ARGUMENTS.items():
                 with self.subTest(format=name, group=group):
+                    shutil.rmtree(os.path.join(self.work, "out"), ignore_errors=True)
                     run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", name] + arguments)
                     why = judgeFormat.refusals.get(group)
                     if why is None:
                         self.assertEqual(run.returncode, 0, run.stderr)
-                        shutil.rmtree(os.path.join(self.work, "out"))
                     else:
                         self.assertEqual(run.returncode, 2, run.stderr)
                         self.assertIn("geombatch-pack: error: " + why, run.stderr)
