@@ -16,6 +16,16 @@ import tempfile
 import time
 import unittest
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from geombatch.pack.formats import FORMATS  # noqa: E402
+from geombatch.pack.judge_format import OPTION_GROUPS  # noqa: E402
+
+# The options of each group that a format may refuse, as a user gives them.
+GROUP_ARGUMENTS = {"limits": ["--time-limit", "2", "--memory-limit", "64"],
+                   "team message": ["--checker", "--team-message"],
+                   "credits": ["--license", "cc0", "--author", "Ann", "--source", "a course"]}
+
 GOOD = b"3\n0 0\n4 0\n0 3\n"
 CRLF = b"3\r\n0 0\r\n4 0\r\n0 3\r\n"
 
@@ -180,6 +190,44 @@ class Failures(unittest.TestCase):
         self.assertEqual(sorted(secret), ["001-a.ans", "001-a.in", "002-b.ans", "002-b.in"])
         self.assertIn("left out {0}/linked/c.txt: the same input as {0}/linked/b.txt".format(self.work), run.stderr)
         self.assertEqual(secret["001-a.in"], GOOD.replace(b"4 0", b"5 0"))
+    def testOptionGroups(self):
+        """Every format in the table, given the options of each group: a
+        format that refuses them stops with its reason and leaves nothing,
+        one that takes them makes its package."""
+        self.assertEqual(set(GROUP_ARGUMENTS), set(OPTION_GROUPS))
+        for name, judgeFormat in FORMATS.items():
+            for group, arguments in GROUP_ARGUMENTS.items():
+                with self.subTest(format=name, group=group):
+                    shutil.rmtree(os.path.join(self.work, "out"), ignore_errors=True)
+                    run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", name] + arguments)
+                    why = judgeFormat.refusals.get(group)
+                    if why is None:
+                        self.assertEqual(run.returncode, 0, run.stderr)
+                    else:
+                        self.assertEqual(run.returncode, 2, run.stderr)
+                        self.assertIn("geombatch-pack: error: " + why, run.stderr)
+                        self.checkNothingLeft(os.path.join(self.work, "out"))
+
+    def testReplaceEveryFormat(self):
+        """A package of each format in the table is known again as ours and
+        replaced by one of each format; without --replace it is left."""
+        for made in FORMATS:
+            for replacing in FORMATS:
+                with self.subTest(made=made, replacing=replacing):
+                    shutil.rmtree(os.path.join(self.work, "out"), ignore_errors=True)
+                    run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", made])
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    before = treeOf(os.path.join(self.work, "out"))
+                    run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", replacing])
+                    self.assertEqual(run.returncode, 2, run.stderr)
+                    self.checkNothingLeft(os.path.join(self.work, "out"), before)
+                    run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", replacing, "--replace"])
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    self.assertEqual(run.stdout.splitlines()[0], "polyarea: %s, in %s/out" % (
+                        FORMATS[replacing].title, self.work))
+                    self.assertIn(FORMATS[replacing].mark_file, os.listdir(os.path.join(self.work, "out")))
+                    if FORMATS[made].mark_file != FORMATS[replacing].mark_file:
+                        self.assertNotIn(FORMATS[made].mark_file, os.listdir(os.path.join(self.work, "out")))
 
     def customTool(self, program, extra=""):
         """A copy of the build's command whose manifest names `program` as
@@ -225,7 +273,7 @@ class Failures(unittest.TestCase):
         bin = os.path.join(self.work, "bin")
         os.mkdir(bin)
         os.symlink(sys.executable, os.path.join(bin, "python3"))
-        for form in ("cms", "legacy", "2025-09"):
+        for form in FORMATS:
             with self.subTest(form):
                 run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", form], path=bin)
                 self.assertEqual(run.returncode, 1)

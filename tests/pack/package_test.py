@@ -110,8 +110,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..", "model")]
 from geombatch import hazards  # noqa: E402
 from geombatch.manifest import readManifest  # noqa: E402
+from geombatch.pack.formats import FORMATS as FORMAT_TABLE  # noqa: E402
+from geombatch.pack.package_files import MARK  # noqa: E402
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
-FORMATS = ("legacy", "2025-09", "cms")
+# Every format that geombatch-pack writes is built and checked here.
+FORMATS = tuple(FORMAT_TABLE)
+# The rules of each format, as this test writes them down above: the checks
+# that each of its packages is held to.
+RULES = {"legacy": ("checkKattis", "checkKattisYaml"), "2025-09": ("checkKattis", "checkKattisYaml"),
+         "cms": ("checkCms", "checkCmsYaml")}
 # The packages' sources of inputs besides the examples: the options, and the
 # number of generated cases.
 SOURCES = {"examples": ([], 0), "generated": (["--generate", "200", "--seed", "1"], 200),
@@ -397,10 +404,35 @@ class Packages(unittest.TestCase):
                   if name.startswith(".%s." % os.path.basename(folder))]
         self.assertEqual(beside, [])
 
-    def testKattis(self):
-        for program, form, source, folder in self.packagesOf(("legacy", "2025-09")):
+    def testRules(self):
+        """Every package of every format in the table, held to its format's
+        rules; a format without rules here fails."""
+        for program, form, source, folder in self.packagesOf(FORMATS):
             with self.subTest(program=program, form=form, source=source):
-                self.checkKattis(program, form, source, folder)
+                self.assertIn(form, RULES, "this test writes down no rules of the format %s" % form)
+                for check in RULES[form]:
+                    getattr(self, check)(program, form, source, folder)
+
+    def testWhatTheFormatSays(self):
+        """Every package of every format in the table against what its
+        format says of it: the summary's first line names it, its mark file
+        begins with the mark, the summary has a heading for invalid inputs
+        where it keeps them, and with --checker the checker's source is in
+        the package once where the judge compiles it, and not at all where
+        it is compiled here."""
+        checkerSource = readBytes(self.build.checkerSource)
+        for program, form, source, folder in self.packagesOf(FORMATS):
+            with self.subTest(program=program, form=form, source=source):
+                judgeFormat = FORMAT_TABLE[form]
+                output = self.checkMade(program, form, source).stdout
+                self.assertEqual(output.splitlines()[0], "%s: %s, in %s" % (program, judgeFormat.title, folder))
+                with open(os.path.join(folder, judgeFormat.mark_file), encoding="utf-8") as mark:
+                    self.assertTrue(mark.readline().startswith(MARK + " "))
+                self.assertEqual("\n  invalid inputs: " in output, judgeFormat.keeps_invalid, output)
+                copies = [os.path.relpath(os.path.join(root, name), folder) for root, _, names in os.walk(folder)
+                          for name in names if readBytes(os.path.join(root, name)) == checkerSource]
+                held = checkerFlags(form, source) is not None and not judgeFormat.compiles_checker
+                self.assertEqual(len(copies), 1 if held else 0, copies)
 
     def checkKattis(self, program, form, source, folder):
         self.checkMade(program, form, source)
@@ -581,11 +613,6 @@ class Packages(unittest.TestCase):
             else:
                 self.assertIn("not in the strict input layout", description)
 
-    def testCms(self):
-        for program, form, source, folder in self.packagesOf(("cms",)):
-            with self.subTest(program=program, source=source):
-                self.checkCms(program, form, source, folder)
-
     def checkCms(self, program, form, source, folder):
         self.checkMade(program, form, source)
         inputName = self.build.programs[program][0]
@@ -618,36 +645,34 @@ class Packages(unittest.TestCase):
         self.checkNothingBeside(folder)
         self.checkCmsChecker(source, folder, inputs)
 
-    def testKattisYaml(self):
+    def checkKattisYaml(self, program, form, source, folder):
         """problem.yaml and data/test_group.yaml as the judges read them: with
         a YAML parser, each value of its type; a licence the formats know
         and, but in the public domain, an owner of its rights; the time
         limit a whole number of seconds (legacy: in .timelimit, which
         DOMjudge reads); the output validator's arguments both as the
         2025-09 format's list and as the text that DOMjudge reads."""
-        for program, form, source, folder in self.packagesOf(("legacy", "2025-09")):
-            with self.subTest(program=program, form=form, source=source):
-                self.checkMade(program, form, source)
-                problem = parsedYaml(self, os.path.join(folder, "problem.yaml"))
-                checkTypes(self, problem, LEGACY_KEYS if form == "legacy" else KEYS_2025, "problem.yaml")
-                uuid.UUID(problem["uuid"])
-                self.assertIn(problem["license"], LICENSES)
-                self.assertEqual(problem["license"] == "public domain", "rights_owner" not in problem)
-                if form == "legacy":
-                    self.assertTrue(problem["author"])
-                    limit = int(readBytes(os.path.join(folder, ".timelimit")).decode("ascii"))
-                else:
-                    self.assertEqual(problem["problem_format_version"], "2025-09")
-                    self.assertEqual(set(problem["name"]), {"en"})
-                    self.assertEqual(set(problem["credits"]), {"authors"})
-                    self.assertTrue(problem["credits"]["authors"])
-                    self.assertTrue(all(type(a) is str for a in problem["credits"]["authors"]))
-                    self.assertEqual(set(problem["limits"]), {"time_limit"})
-                    limit = problem["limits"]["time_limit"]
-                    self.assertIs(type(limit), int)
-                    self.assertFalse(os.path.exists(os.path.join(folder, ".timelimit")))
-                    self.checkTestGroup(folder, checkerFlags(form, source))
-                self.assertGreaterEqual(limit, 1)
+        self.checkMade(program, form, source)
+        problem = parsedYaml(self, os.path.join(folder, "problem.yaml"))
+        checkTypes(self, problem, LEGACY_KEYS if form == "legacy" else KEYS_2025, "problem.yaml")
+        uuid.UUID(problem["uuid"])
+        self.assertIn(problem["license"], LICENSES)
+        self.assertEqual(problem["license"] == "public domain", "rights_owner" not in problem)
+        if form == "legacy":
+            self.assertTrue(problem["author"])
+            limit = int(readBytes(os.path.join(folder, ".timelimit")).decode("ascii"))
+        else:
+            self.assertEqual(problem["problem_format_version"], "2025-09")
+            self.assertEqual(set(problem["name"]), {"en"})
+            self.assertEqual(set(problem["credits"]), {"authors"})
+            self.assertTrue(problem["credits"]["authors"])
+            self.assertTrue(all(type(a) is str for a in problem["credits"]["authors"]))
+            self.assertEqual(set(problem["limits"]), {"time_limit"})
+            limit = problem["limits"]["time_limit"]
+            self.assertIs(type(limit), int)
+            self.assertFalse(os.path.exists(os.path.join(folder, ".timelimit")))
+            self.checkTestGroup(folder, checkerFlags(form, source))
+        self.assertGreaterEqual(limit, 1)
 
     def checkTestGroup(self, folder, flags):
         """The arguments as the format's list for every group, and as the
@@ -667,21 +692,19 @@ class Packages(unittest.TestCase):
         for group in ("sample", "secret", "invalid_input"):
             self.assertFalse(os.path.exists(os.path.join(folder, "data", group, "test_group.yaml")))
 
-    def testCmsYaml(self):
+    def checkCmsYaml(self, program, form, source, folder):
         """task.yaml as CMS's loader reads it: with a YAML parser, each value
         of the type the loader takes it as."""
-        for program, form, source, folder in self.packagesOf(("cms",)):
-            with self.subTest(program=program, source=source):
-                self.checkMade(program, form, source)
-                task = parsedYaml(self, os.path.join(folder, "task.yaml"))
-                checkTypes(self, task, CMS_TASK_KEYS, "task.yaml")
-                self.assertEqual(task["name"], program)
-                self.assertEqual(task["primary_language"], "en")
-                self.assertIn(task["token_mode"], CMS_TOKEN_MODES)
-                public = task.get("public_testcases", "")
-                indices = [int(index.strip()) for index in public.split(",")] if public else []
-                self.assertTrue(all(0 <= index < task["n_input"] for index in indices), public)
-                self.assertTrue(os.path.isfile(os.path.join(folder, "statement", "statement.pdf")))
+        self.checkMade(program, form, source)
+        task = parsedYaml(self, os.path.join(folder, "task.yaml"))
+        checkTypes(self, task, CMS_TASK_KEYS, "task.yaml")
+        self.assertEqual(task["name"], program)
+        self.assertEqual(task["primary_language"], "en")
+        self.assertIn(task["token_mode"], CMS_TOKEN_MODES)
+        public = task.get("public_testcases", "")
+        indices = [int(index.strip()) for index in public.split(",")] if public else []
+        self.assertTrue(all(0 <= index < task["n_input"] for index in indices), public)
+        self.assertTrue(os.path.isfile(os.path.join(folder, "statement", "statement.pdf")))
 
     def checkCmsChecker(self, source, folder, inputs):
         """With --checker, check/checker, called as CMS calls it, scores 1.0

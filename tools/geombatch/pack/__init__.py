@@ -13,7 +13,10 @@ generated cases, the runs, the staging, the progress line and the hazards).
     statement     the statement of a Kattis package: its sections and blocks
     latex         the statement in LaTeX
     statement_roff   the statement in roff, typeset as PDF and HTML
-    kattis, cms   the two formats
+    formats       the table of the judges' formats, which the front end reads
+    judge_format  what a format is to the front end: one record
+    kattis        what the two Kattis versions share
+    kattis_legacy, kattis_2025, cms   the formats, one module each
     package_files the writing of a package's files
     report        the notes and the summary
 """

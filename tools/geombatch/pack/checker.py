@@ -1,18 +1,10 @@
 """geombatch-check in a package (--checker), in place of the judge's own
-comparison, so that a wrong answer comes with its cause.
-
-    legacy    output_validators/geombatch_check/geombatch_check.cpp, which the
-              judge compiles; problem.yaml says `validation: custom` and
-              gives the checker's flags in `validator_flags`
-    2025-09   output_validator/geombatch_check.cpp, the problem's one output
-              validator; its flags are `output_validator_args` in
-              data/test_group.yaml
-    cms       check/checker, which the italy_yaml loader takes as the task's
-              checker in place of its own comparison (task.yaml names no
-              checker); CMS runs it as it is, `checker INPUT CORRECT
-              CONTESTANT`, and passes it no flags, so the source is compiled
-              here, statically, with its mode built in
-              (-DGEOMBATCH_CHECK_HUNDREDTHS=N)
+comparison, so that a wrong answer comes with its cause. Each format's
+module says where it goes: its source, which the judge compiles, in the
+folder of a Kattis version's output validator, with the checker's flags in
+the version's own files; for CMS, which runs a checker as it is, `checker
+INPUT CORRECT CONTESTANT`, and passes it no flags, the source compiled here,
+statically, with its mode built in (-DGEOMBATCH_CHECK_HUNDREDTHS=N).
 
 The judge calls it in its own convention, which the checker tells from its
 call: a feedback directory as the third argument for Kattis, the program's
@@ -27,9 +19,6 @@ import tempfile
 
 from .package_files import writeFile
 
-LEGACY_FOLDER = "output_validators/geombatch_check"
-VERSION_2025_FOLDER = "output_validator"
-CMS_PATH = "check/checker"
 COMPILE_FLAGS = ["-std=c++17", "-O2", "-static"]
 COMPILERS = ("c++", "g++", "clang++")
 
@@ -62,9 +51,8 @@ def sourceBytes(checker):
         return source.read()
 
 
-def writeKattisChecker(folder, checker, legacy):
-    """Puts the source where the format keeps its output validator."""
-    where = LEGACY_FOLDER if legacy else VERSION_2025_FOLDER
+def writeChecker(folder, checker, where):
+    """Puts the source into the folder `where`, the format's output validator's."""
     writeFile(folder, "%s/%s" % (where, os.path.basename(checker.source)), sourceBytes(checker))
 
 
@@ -80,10 +68,10 @@ def compilerCommand():
                        " (%s; or set CXX)" % ", ".join(COMPILERS))
 
 
-def writeCmsChecker(folder, checker):
-    """Compiles the checker into the task's check/checker."""
+def writeCompiledChecker(folder, checker, path):
+    """Compiles the checker into `path` of the package."""
     command = compilerCommand()
-    output = os.path.join(folder, *CMS_PATH.split("/"))
+    output = os.path.join(folder, *path.split("/"))
     os.makedirs(os.path.dirname(output), exist_ok=True)
     definitions = [] if checker.tolerance is None else ["-DGEOMBATCH_CHECK_HUNDREDTHS=%d" % checker.tolerance]
     with tempfile.TemporaryDirectory(prefix="geombatch-pack-checker-") as scratch:

@@ -13,14 +13,11 @@ import signal
 from .. import inputs, layouts, manifest as manifests, private_folder, progress, runs, staging, stop_signals
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
 from ..programs import UnknownProgram
-from . import checker, cms, fates, kattis, manpage, metadata, report, triage
-from .contents import Contents, judgedCases
-from .package_files import isOurPackage
+from . import checker, fates, manpage, metadata, report, triage
+from .contents import Contents
+from .formats import DEFAULT_FORMAT, FORMATS, is_our_package as isOurPackage
+from .judge_format import OPTION_GROUPS
 
-FORMATS = (kattis.LEGACY, kattis.VERSION_2025, "cms")
-FORMAT_NAMES = {kattis.LEGACY: "Kattis problem package, legacy format",
-                kattis.VERSION_2025: "Kattis problem package, 2025-09 format",
-                "cms": "CMS task, italy_yaml layout"}
 USAGE_ERROR = 2
 FAILURE = 1
 
@@ -34,10 +31,10 @@ class Failure(Exception):
 def parser(version, programs):
     parse = argparse.ArgumentParser(
         prog="geombatch-pack",
-        usage="geombatch-pack PROGRAM [INPUT_FOLDER] -o DEST [--format legacy|2025-09|cms]\n"
+        usage="geombatch-pack PROGRAM [INPUT_FOLDER] -o DEST [--format %s]\n"
               "                      [--generate N [--seed S]] [--normalize] [--replace]\n"
               "                      [--checker [--hundredths N] [--team-message]] [--hazards]\n"
-              "                      [--license L] [--author NAME]... [--source TEXT]",
+              "                      [--license L] [--author NAME]... [--source TEXT]" % "|".join(FORMATS),
         description="Makes a problem package for a judging system from a folder of inputs for"
                     " PROGRAM (%s), or from generated ones; the program itself gives every"
                     " answer. Without INPUT_FOLDER and --generate, the program's examples are the"
@@ -47,10 +44,8 @@ def parser(version, programs):
                        help="a folder of input files (any names; hidden files and folders are passed over)")
     parse.add_argument("-o", "--output", metavar="DEST", required=True,
                        help="the package's folder: missing or empty (see --replace)")
-    parse.add_argument("--format", choices=FORMATS, default=kattis.LEGACY,
-                       help="legacy: the Kattis format that DOMjudge imports (the default);"
-                            " 2025-09: its newer version, with the invalid inputs;"
-                            " cms: a CMS task (italy_yaml)")
+    parse.add_argument("--format", choices=list(FORMATS), default=DEFAULT_FORMAT,
+                       help="; ".join(judgeFormat.help for judgeFormat in FORMATS.values()))
     parse.add_argument("--generate", metavar="N", type=positive,
                        help="add N generated inputs: typical, edges of the number syntax, degenerate")
     parse.add_argument("--seed", metavar="S", type=int, help="the seed of --generate (default 1)")
@@ -95,8 +90,8 @@ def parser(version, programs):
 class Options:
     def __init__(self, args):
         self.normalize = args.normalize
-        self.textRules = args.format != "cms"
-        self.strictLayout = args.format != "cms"
+        self.textRules = FORMATS[args.format].text_rules
+        self.strictLayout = FORMATS[args.format].strict_layout
         self.jobs = args.jobs
         self.timeLimit = args.time_limit or 1.0
         self.memoryLimit = args.memory_limit or 256
@@ -107,17 +102,21 @@ def checkArguments(parse, args, known):
         parse.error("unknown program %r: this build has %s" % (args.program, ", ".join(known)))
     if args.seed is not None and args.generate is None:
         parse.error("--seed goes with --generate")
-    if args.format != "cms" and (args.time_limit or args.memory_limit):
-        parse.error("--time-limit and --memory-limit are for --format cms")
+    refuseOptions(parse, args, "limits")
     if not args.checker and (args.hundredths is not None or args.team_message):
         parse.error("--hundredths and --team-message go with --checker")
-    if args.format == "cms" and args.team_message:
-        parse.error("--team-message is for the Kattis formats: CMS shows the checker's message itself")
-    if args.format == "cms" and (args.license or args.author or args.source):
-        parse.error("--license, --author and --source are for the Kattis formats: a CMS task has none")
+    refuseOptions(parse, args, "team message")
+    refuseOptions(parse, args, "credits")
     for author in args.author or []:
         if not author.strip():
             parse.error("--author %r is no name" % author)
+
+
+def refuseOptions(parse, args, group):
+    """An error where the options of `group` are given to a format that refuses them."""
+    why = FORMATS[args.format].refusals.get(group)
+    if why is not None and any(getattr(args, option) for option in OPTION_GROUPS[group]):
+        parse.error(why)
 
 
 def collect(manifest, program, args):
@@ -143,33 +142,26 @@ def sortInto(contents, verdicts, sampleCount, format):
     are the samples. Returns [(verdict, fate)] and the count of the inputs
     given to be judged."""
     fates.markDuplicates(verdicts, sampleCount)
-    placed = fates.fates(verdicts, sampleCount, format == kattis.VERSION_2025)
+    judgeFormat = FORMATS[format]
+    placed = fates.fates(verdicts, sampleCount, judgeFormat.keeps_invalid)
     contents.samples = [v for v, fate in placed if fate == fates.SAMPLE]
     contents.secret = [v for v, fate in placed if fate == fates.SECRET]
     contents.invalid = [v for v, fate in placed if fate == fates.INVALID]
     judgedGiven = any(v.status != fates.DUPLICATE for v in verdicts[sampleCount:])
-    if not judgedGiven and format != "cms":
+    if not judgedGiven and judgeFormat.samples_apart:
         contents.secret = list(contents.samples)  # the judge runs only these
         contents.secretIsSamples = True
     return placed, len(verdicts) - sampleCount if judgedGiven else sampleCount
 
 
 def checkJudged(contents, format, given):
-    if not contents.secret and not (format == "cms" and contents.samples):
+    if not contents.secret and (FORMATS[format].samples_apart or not contents.samples):
         raise Failure("none of the %d inputs could go into the package" % given)
 
 
 def writePackage(folder, contents, format, options):
     """Writes the package of `format`; [(where, count)] of what it holds."""
-    manifest, name = contents.manifest, contents.program.name
-    if format == "cms":
-        if manifest.fileSource(name) is None:
-            report.note("the build has no one-file source of %s: sol/ is left out" % name)
-        return cms.writeCms(folder, contents, options)
-    if manifest.stdioSource(name) is None:
-        report.note("the build has no one-file source of the standard-streams form of %s:"
-                    " submissions/accepted/ is left out" % name)
-    return kattis.writeKattis(folder, contents, format)
+    return FORMATS[format].write(folder, contents, options)
 
 
 def runInputs(manifest, program, layout, cases, options):
@@ -181,29 +173,22 @@ def runInputs(manifest, program, layout, cases, options):
 
 
 def packageChecker(args, manifest):
-    """The Checker of --checker, or None; for CMS, the compiler is there."""
+    """The Checker of --checker, or None; where the format compiles it, the
+    compiler is there."""
     if not args.checker:
         return None
     if manifest.checkerSource is None or not os.path.isfile(manifest.checkerSource):
         raise Failure("the checker's source is not there: %s" % (
             manifest.checkerSource or "the manifest names none"))
-    if args.format == "cms":
+    if FORMATS[args.format].compiles_checker:
         checker.compilerCommand()
     return checker.Checker(manifest.checkerSource, args.hundredths, args.team_message)
-
-
-def kattisNotes(contents):
-    """The summary's lines on what a Kattis package says of the problem."""
-    slowest = max(v.seconds for v in contents.samples + contents.secret)
-    return ["time limit: %d s (%d times the reference's slowest run here, %.3f s, in whole seconds)"
-            % (contents.timeLimit, metadata.TIME_MULTIPLIER, slowest),
-            "credits: " + contents.credits.describe()]
 
 
 def hazardLines(contents, format):
     """The rounding-hazard report of the package's judged cases."""
     from .. import hazards  # the exact model, only where it is asked for
-    named = [(name, verdict.data) for name, verdict in judgedCases(contents, format)]
+    named = [(name, verdict.data) for name, verdict in FORMATS[format].judged_cases(contents)]
     lines, _ = hazards.report(contents.program.name, named)
     return lines
 
@@ -241,12 +226,11 @@ def build(args, manifest, program, layout, version):
         raise
     codes = report.counter(v.outcome.code for v in verdicts if v.outcome is not None)
     notes = [] if judge is None else ["checker: " + judge.describe()]
-    if args.format != "cms":
-        notes += kattisNotes(contents)
+    notes += FORMATS[args.format].summary_notes(contents)
     if args.hazards:
         notes += hazardLines(contents, args.format)
-    report.summary("%s: %s, in %s" % (program.name, FORMAT_NAMES[args.format], args.output), written,
-                   fates.summarySections(placed, skipped, program.name, args.format == kattis.VERSION_2025),
+    report.summary("%s: %s, in %s" % (program.name, FORMATS[args.format].title, args.output), written,
+                   fates.summarySections(placed, skipped, program.name, FORMATS[args.format].keeps_invalid),
                    codes, notes)
 
 

@@ -12,9 +12,20 @@ exact result bytes (CMS's comparison ignores white space at the ends).
 
 import os
 
-from . import checker as package_checker, manpage, statement
-from .contents import answer, judgedCases
+from . import checker as package_checker, manpage, report, statement
+from .contents import answer
+from .judge_format import JudgeFormat
 from .package_files import MARK, writeFile, yamlString
+
+NAME = "cms"
+# Where the italy_yaml loader takes the task's checker, in place of its own
+# comparison (task.yaml names none).
+CHECKER_PATH = "check/checker"
+# The file whose first line marks a task of ours.
+MARK_FILE = "task.yaml"
+# The options that a CMS task has no use for, and why.
+REFUSALS = {"team message": "--team-message is for the Kattis formats: CMS shows the checker's message itself",
+            "credits": "--license, --author and --source are for the Kattis formats: a CMS task has none"}
 
 # The language of statement/statement.pdf (the loader takes Italian where
 # task.yaml names none).
@@ -45,23 +56,43 @@ def taskYaml(contents, count, publicCount, limits):
     if publicCount:
         lines.append("public_testcases: %s" % yamlString(",".join(str(index) for index in range(publicCount))))
     if contents.checker is not None:
-        lines.append("# The outputs are judged by %s, which needs no line here:" % package_checker.CMS_PATH)
+        lines.append("# The outputs are judged by %s, which needs no line here:" % CHECKER_PATH)
         lines.append("# CMS takes it in place of its own comparison.")
     return "\n".join(lines) + "\n"
 
 
+def judgedCases(contents):
+    """(the input's path in the task, verdict) of every case: the examples
+    first, then the others."""
+    return [("input/input%d.txt" % index, verdict)
+            for index, verdict in enumerate(contents.samples + contents.secret)]
+
+
 def writeCms(folder, contents, limits):
     """Writes the task into `folder`; returns [(where, count)] of what it holds."""
+    source = contents.manifest.fileSource(contents.program.name)
+    if source is None:
+        report.note("the build has no one-file source of %s: sol/ is left out" % contents.program.name)
     cases = contents.samples + contents.secret
     writeFile(folder, "task.yaml", taskYaml(contents, len(cases), len(contents.samples), limits))
-    for path, verdict in judgedCases(contents, "cms"):
+    for path, verdict in judgedCases(contents):
         writeFile(folder, path, verdict.data)
         writeFile(folder, path.replace("input", "output"), answer(verdict))
     if contents.checker is not None:
-        package_checker.writeCmsChecker(folder, contents.checker)
-    source = contents.manifest.fileSource(contents.program.name)
+        package_checker.writeCompiledChecker(folder, contents.checker, CHECKER_PATH)
     if source is not None:
         with open(source, "rb") as code:
             writeFile(folder, "sol/" + os.path.basename(source), code.read())
     writeFile(folder, "statement/statement.pdf", manpage.renderPdf(contents.page.source))
     return [("public", len(contents.samples)), ("other", len(contents.secret))]
+
+
+def noNotes(contents):
+    """A task says nothing of the problem beyond what the summary tells."""
+    return []
+
+
+FORMAT = JudgeFormat(
+    name=NAME, title="CMS task, italy_yaml layout", help="cms: a CMS task (italy_yaml)",
+    text_rules=False, strict_layout=False, keeps_invalid=False, samples_apart=False, compiles_checker=True,
+    refusals=REFUSALS, judged_cases=judgedCases, write=writeCms, summary_notes=noNotes, mark_file=MARK_FILE)

@@ -1,6 +1,6 @@
 """What goes into a package, whatever its format: the program and its manual
 page, the cases sorted into samples, secret and invalid inputs, and the
-texts that both formats make of them."""
+texts that every format makes of them."""
 
 from .manpage import errorCauses
 
@@ -29,17 +29,6 @@ def numbered(verdicts):
     width = max(3, len(str(len(verdicts))))
     return [("%0*d-%s" % (width, index, verdict.case.label), verdict)
             for index, verdict in enumerate(verdicts, start=1)]
-
-
-def judgedCases(contents, format):
-    """(the input's path in the package, verdict) of every judged case, in the
-    order of the format's names."""
-    if format == "cms":
-        return [("input/input%d.txt" % index, verdict)
-                for index, verdict in enumerate(contents.samples + contents.secret)]
-    return [("data/%s/%s.in" % (where, name), verdict)
-            for where, verdicts in (("sample", contents.samples), ("secret", contents.secret))
-            for name, verdict in numbered(verdicts)]
 
 
 def answer(verdict):

@@ -1,20 +1,18 @@
-"""A problem package of the Kattis format, in its legacy version (which
-DOMjudge imports as well) or its 2025-09 version.
+"""What the two versions of the Kattis problem package share (which DOMjudge
+imports as well); each version's own module (kattis_legacy, kattis_2025)
+says what it writes otherwise: problem.yaml, its files of its own, where
+its statement and the checker go, and whether it keeps invalid inputs.
 
     problem.yaml                  the problem's name, credits and identifier, how
-                                  answers are judged, (2025-09) its time limit
-    .timelimit                    (legacy) the time limit, for DOMjudge
-    problem_statement/problem.en.tex   (2025-09: statement/problem.en.tex)
+                                  answers are judged (the version's own)
+    STATEMENT_FOLDER/problem.en.tex   the statement in LaTeX
     problem_statement/problem.pdf, problem.html   the same typeset by groff, for DOMjudge
     data/sample/NAME.in, .ans     the examples
     data/secret/NAME.in, .ans     the judged inputs
-    data/invalid_input/NAME.in, NAME.yaml   (2025-09 only) inputs the validator
-                                  must reject, each with its description
-    data/test_group.yaml          (2025-09 only) the output validator's arguments,
-    data/sample/, secret/testdata.yaml   and the same for DOMjudge
+    data/invalid_input/NAME.in, NAME.yaml   (where the version keeps them) inputs
+                                  the validator must reject, each with its description
     input_validators/strict_layout.py   exit 42 valid, 43 invalid
-    output_validators/geombatch_check/  (legacy, with --checker) the checker's source
-    output_validator/             (2025-09, with --checker) the same
+    CHECKER_FOLDER/               (with --checker) the checker's source
     submissions/accepted/NAME-stdio.cpp the reference, one source file
     samples.zip                   the samples as 1.in, 1.ans, 2.in, ...
 
@@ -27,21 +25,30 @@ final line end does not matter to it either.
 """
 
 import os
+from typing import Callable, NamedTuple
 
-from . import checker as package_checker, latex, metadata, statement, statement_roff, validator
-from .contents import answer, description, judgedCases, numbered
+from . import checker as package_checker, latex, metadata, report, statement, statement_roff, validator
+from .contents import answer, description, numbered
 from .package_files import MARK, writeFile, writeLink, yamlString, zipBytes
 
-LEGACY = "legacy"
-VERSION_2025 = "2025-09"
 VALIDATOR_NAME = "strict_layout.py"
 # Where DOMjudge takes a statement, in either version: problem.pdf, or
 # problem.html, typeset by groff.
 TYPESET_FOLDER = "problem_statement"
-# Where DOMjudge reads a 2025-09 package's output validator arguments too.
-DOMJUDGE_GROUP_FILE = "testdata.yaml"
-# The time limit of a legacy package, in seconds, where DOMjudge reads it.
-TIME_LIMIT_FILE = ".timelimit"
+# The file whose first line marks a package of ours.
+MARK_FILE = "problem.yaml"
+# The options that a Kattis package has no use for, and why.
+REFUSALS = {"limits": "--time-limit and --memory-limit are for --format cms"}
+
+
+
+class Version(NamedTuple):
+    """What a version writes of its own."""
+    problemYaml: Callable  # (contents, title): the text of problem.yaml
+    ownFiles: Callable  # contents: {path: text} of its files alone
+    statementFolder: str  # where its LaTeX statement goes
+    checkerFolder: str  # where the checker's source goes (--checker)
+    keepsInvalid: bool  # data/invalid_input/ holds the inputs the validator must reject
 
 
 def validatorSource(layout):
@@ -59,48 +66,44 @@ def validatorFlags(contents):
     return ["case_sensitive"] if contents.checker is None else contents.checker.flags()
 
 
-def creditLines(contents, version):
-    """The problem's identifier and credits, as problem.yaml of `version`
-    writes them: the legacy format's `author` is a text, the 2025-09
-    format's `credits: authors:` a list."""
+def problemMark(contents, versionName):
+    """The first line of problem.yaml, by which a package of ours is known."""
+    return "%s %s from %s: a Kattis problem package, %s format" % (
+        MARK, contents.version, contents.program.name, versionName)
+
+
+def creditLines(contents, authorLines):
+    """The problem's identifier and credits, the authors as `authorLines`
+    (the version's own form of them)."""
     credits = contents.credits
     lines = ["uuid: %s" % metadata.problemUuid(contents.program.name, contents.packageName)]
-    if version == LEGACY:
-        lines.append("author: %s" % yamlString(", ".join(credits.authors)))
-    else:
-        lines += ["credits:", "  authors: [%s]" % ", ".join(yamlString(a) for a in credits.authors)]
+    lines += authorLines
     lines += ["source: %s" % yamlString(credits.source), "license: %s" % yamlString(credits.license)]
     if credits.rightsOwner is not None:
         lines.append("rights_owner: %s" % yamlString(credits.rightsOwner))
     return lines
 
 
-def problemYaml(contents, version, title):
-    """problem.yaml. The legacy format has no time limit of its own (Kattis
-    sets one from the accepted submissions; DOMjudge reads .timelimit), the
-    2025-09 format states it in `limits`."""
-    lines = ["%s %s from %s: a Kattis problem package, %s format" % (
-        MARK, contents.version, contents.program.name, version)]
-    if version == LEGACY:
-        lines.append("name: %s" % yamlString(title))
-    else:
-        lines += ["problem_format_version: %s" % VERSION_2025, "type: pass-fail",
-                  "name:", "  en: %s" % yamlString(title)]
-    lines += creditLines(contents, version)
-    if version == LEGACY:
-        flags = validatorFlags(contents)
-        lines.append("validation: %s" % ("default" if contents.checker is None else "custom"))
-        if flags:
-            lines.append("validator_flags: %s" % yamlString(" ".join(flags)))
-    else:
-        lines += ["limits:", "  time_limit: %d" % contents.timeLimit]
-    return "\n".join(lines) + "\n"
+def judgedCases(contents):
+    """(the input's path in the package, verdict) of every judged case, in the
+    order of the names."""
+    return [("data/%s/%s.in" % (where, name), verdict)
+            for where, verdicts in (("sample", contents.samples), ("secret", contents.secret))
+            for name, verdict in numbered(verdicts)]
+
+
+def summaryNotes(contents):
+    """The summary's lines on what a Kattis package says of the problem."""
+    slowest = max(v.seconds for v in contents.samples + contents.secret)
+    return ["time limit: %d s (%d times the reference's slowest run here, %.3f s, in whole seconds)"
+            % (contents.timeLimit, metadata.TIME_MULTIPLIER, slowest),
+            "credits: " + contents.credits.describe()]
 
 
 def writeCases(folder, contents):
     """The cases; where the samples are the only judged inputs, each secret
     case is a link to its sample, so that the input is in the package once."""
-    for path, verdict in judgedCases(contents, LEGACY):
+    for path, verdict in judgedCases(contents):
         stem = path[:-len(".in")]
         if contents.secretIsSamples and path.startswith("data/secret/"):
             sample = "../sample/" + os.path.basename(stem)
@@ -111,52 +114,33 @@ def writeCases(folder, contents):
         writeFile(folder, stem + ".ans", answer(verdict) + b"\n")
 
 
-def validatorArgumentFiles(contents):
-    """{path: text} of the files of the 2025-09 format that give the output
-    validator's arguments (none where it takes none): the format's list,
-    `output_validator_args`, in data/test_group.yaml, which holds for every
-    group below it; and for DOMjudge, which reads the text
-    `output_validator_flags` only from a case's own folder and without
-    inheritance, the same in data/sample/ and data/secret/, in testdata.yaml
-    (the file's name in earlier versions of the format, which DOMjudge
-    reads as well): the format's own tools pass that file over, where in a
-    test_group.yaml they would warn of a deprecated key."""
-    flags = validatorFlags(contents)
-    if not flags:
-        return {}
-    files = {"data/test_group.yaml": "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags)}
-    for group in ("sample", "secret"):
-        files["data/%s/%s" % (group, DOMJUDGE_GROUP_FILE)] = "output_validator_flags: %s\n" % yamlString(
-            " ".join(flags))
-    return files
-
-
 def writeKattis(folder, contents, version):
-    """Writes the package into `folder`; returns [(where, count)] of what it holds."""
+    """Writes the package of `version` (a Version) into `folder`; returns
+    [(where, count)] of what it holds."""
     program = contents.program
+    source = contents.manifest.stdioSource(program.name)
+    if source is None:
+        report.note("the build has no one-file source of the standard-streams form of %s:"
+                    " submissions/accepted/ is left out" % program.name)
     title = statement.titleOf(contents.page)
-    writeFile(folder, "problem.yaml", problemYaml(contents, version, title))
-    if version == LEGACY:
-        writeFile(folder, TIME_LIMIT_FILE, "%d\n" % contents.timeLimit)
-    statementFolder = "problem_statement" if version == LEGACY else "statement"
+    writeFile(folder, "problem.yaml", version.problemYaml(contents, title))
+    for path, text in version.ownFiles(contents).items():
+        writeFile(folder, path, text)
     made = (contents.page, contents.layout, program.inputName, contents.manifest.result, title)
-    writeFile(folder, statementFolder + "/problem.en.tex", latex.statementTex(*made))
+    writeFile(folder, version.statementFolder + "/problem.en.tex", latex.statementTex(*made))
     for name, data in statement_roff.statementFiles(*made).items():
         writeFile(folder, "%s/%s" % (TYPESET_FOLDER, name), data)
     writeCases(folder, contents)
     written = [("sample", len(contents.samples)), ("secret", len(contents.secret))]
     if contents.checker is not None:
-        package_checker.writeKattisChecker(folder, contents.checker, version == LEGACY)
-    if version == VERSION_2025:
-        for path, text in validatorArgumentFiles(contents).items():
-            writeFile(folder, path, text)
+        package_checker.writeChecker(folder, contents.checker, version.checkerFolder)
+    if version.keepsInvalid:
         for name, verdict in numbered(contents.invalid):
             writeFile(folder, "data/invalid_input/%s.in" % name, verdict.data)
             writeFile(folder, "data/invalid_input/%s.yaml" % name,
                       "description: %s\n" % yamlString(description(contents, verdict)))
         written.append(("invalid_input", len(contents.invalid)))
     writeFile(folder, "input_validators/" + VALIDATOR_NAME, validatorSource(contents.layout), program=True)
-    source = contents.manifest.stdioSource(program.name)
     if source is not None:
         with open(source, "rb") as code:
             writeFile(folder, "submissions/accepted/" + os.path.basename(source), code.read())

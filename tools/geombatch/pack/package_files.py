@@ -60,9 +60,10 @@ def zipBytes(members):
     return buffer.getvalue()
 
 
-def isOurPackage(folder):
-    """Whether `folder` holds a package that this tool made."""
-    for name in ("problem.yaml", "task.yaml"):
+def isOurPackage(folder, markFiles):
+    """Whether `folder` holds a package that this tool made: one of
+    `markFiles` (the formats' first files) begins with the mark."""
+    for name in markFiles:
         try:
             with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as first:
                 if first.readline().startswith(MARK):

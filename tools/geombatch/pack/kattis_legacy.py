@@ -1,0 +1,54 @@
+"""The Kattis problem package in its legacy format, which DOMjudge imports
+as well (the files both versions write: kattis.py).
+
+    problem.yaml                  name, credits, identifier; `validation`
+                                  (default, or custom with --checker) and
+                                  `validator_flags`
+    .timelimit                    the time limit, for DOMjudge: the format
+                                  has no key for it (Kattis sets its own)
+    problem_statement/problem.en.tex   the statement, beside its typeset forms
+    output_validators/geombatch_check/geombatch_check.cpp   (--checker) the
+                                  checker's source, which the judge compiles
+"""
+
+from . import kattis
+from .judge_format import JudgeFormat
+from .package_files import yamlString
+
+NAME = "legacy"
+STATEMENT_FOLDER = "problem_statement"
+CHECKER_FOLDER = "output_validators/geombatch_check"
+# The time limit, in seconds, where DOMjudge reads it.
+TIME_LIMIT_FILE = ".timelimit"
+
+
+def problem_yaml(contents, title):
+    """problem.yaml: the authors as one text, how the answers are judged."""
+    authors = ["author: %s" % yamlString(", ".join(contents.credits.authors))]
+    lines = [kattis.problemMark(contents, NAME), "name: %s" % yamlString(title)]
+    lines += kattis.creditLines(contents, authors)
+    flags = kattis.validatorFlags(contents)
+    lines.append("validation: %s" % ("default" if contents.checker is None else "custom"))
+    if flags:
+        lines.append("validator_flags: %s" % yamlString(" ".join(flags)))
+    return "\n".join(lines) + "\n"
+
+
+def own_files(contents):
+    """{path: text} of the files of this version alone."""
+    return {TIME_LIMIT_FILE: "%d\n" % contents.timeLimit}
+
+
+VERSION = kattis.Version(problem_yaml, own_files, STATEMENT_FOLDER, CHECKER_FOLDER, keepsInvalid=False)
+
+
+def write(folder, contents, options):
+    return kattis.writeKattis(folder, contents, VERSION)
+
+
+FORMAT = JudgeFormat(
+    name=NAME, title="Kattis problem package, legacy format",
+    help="legacy: the Kattis format that DOMjudge imports (the default)",
+    text_rules=True, strict_layout=True, keeps_invalid=VERSION.keepsInvalid, samples_apart=True, compiles_checker=False,
+    refusals=kattis.REFUSALS, judged_cases=kattis.judgedCases, write=write,
+    summary_notes=kattis.summaryNotes, mark_file=kattis.MARK_FILE)
