@@ -181,9 +181,7 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   echo usr/share/geombatch/programs.txt
   echo usr/share/geombatch/drawing.js
   (cd "$source_dir/tools" && find geombatch -name '*.py' | sed 's|^|usr/share/geombatch/python/|')
-  (cd "$source_dir/tests/model" && ls ./*_model.py | sed 's|^\./|usr/share/geombatch/python/|')
-  echo usr/share/geombatch/python/error_numbers.py
-  echo usr/share/geombatch/python/error_numbers.h
+  echo usr/share/geombatch/python/geombatch/model/error_numbers.h
 } | LC_ALL=C sort >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files differ from the expected list"
 echo "$(wc -l <"$work/installed.txt") files as expected"

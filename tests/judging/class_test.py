@@ -34,8 +34,8 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE, testArguments  # noqa: E402
-import program_model  # noqa: E402
 from geombatch import generate, inputs, runs  # noqa: E402
+from geombatch.model import program_model  # noqa: E402
 
 STUDENTS = os.path.join(SOURCE, "tests", "judging", "students")
 CLASS = ["crossarea_first_line.cpp", "crossarea_correct.py", "crossarea_unwrapped.c", "crossarea_typo.c",

@@ -34,8 +34,8 @@ import time
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE, testArguments  # noqa: E402
-import program_model  # noqa: E402
 from geombatch import generate, inputs, runs  # noqa: E402
+from geombatch.model import program_model  # noqa: E402
 from geombatch.manifest import readManifest  # noqa: E402
 
 # (program, student, on the standard streams, kinds that must be found,

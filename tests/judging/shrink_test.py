@@ -24,10 +24,10 @@ import unittest
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE  # noqa: E402
-import program_model as model  # noqa: E402
 from geombatch import generate, hazards, inputs  # noqa: E402
 from geombatch.compare import diagnosis, shrink  # noqa: E402
 from geombatch.compare.input_reading import Reading, joined, plain_form  # noqa: E402
+from geombatch.model import program_model as model  # noqa: E402
 
 SEPARATORS = re.compile(rb"[\x00-\x20]+")
 

@@ -12,10 +12,10 @@ import unittest
 
 sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
-import program_model  # noqa: E402
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
 from geombatch import generate, inputs, layouts, programs  # noqa: E402
 from geombatch.manifest import Program  # noqa: E402
+from geombatch.model import program_model  # noqa: E402
 from geombatch.pack import text_rules, validator  # noqa: E402
 
 # (input, None when a package can hold it or a part of the reason)

@@ -15,7 +15,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
 from geombatch import layouts, programs  # noqa: E402
 from geombatch.pack import validator  # noqa: E402
 

@@ -107,7 +107,7 @@ except ImportError:  # Debian's python3-yaml, which .ci/install-deps installs
 sys.dont_write_bytecode = True
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..", "model")]
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 from geombatch import hazards  # noqa: E402
 from geombatch.manifest import readManifest  # noqa: E402
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")

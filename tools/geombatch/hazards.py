@@ -27,7 +27,7 @@ is exposed where
 from fractions import Fraction
 import math
 
-import program_model as model
+from .model import program_model as model
 
 from . import programs
 

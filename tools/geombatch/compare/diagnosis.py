@@ -19,7 +19,7 @@ from fractions import Fraction
 import math
 import re
 
-import program_model as model
+from ..model import program_model as model
 
 from .. import hazards
 from .input_reading import END_MARK, Reading

@@ -10,7 +10,7 @@ then the trailer, which is never read (what follows the last record, a
 byte 26 and all after it). Joined again they give the input's bytes.
 """
 
-import program_model as model
+from ..model import program_model as model
 
 from .. import layouts
 

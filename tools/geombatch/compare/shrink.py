@@ -19,7 +19,7 @@ import decimal
 import re
 import time
 
-import program_model as model
+from ..model import program_model as model
 
 from .input_reading import Reading, filled_record, joined, plain_record
 

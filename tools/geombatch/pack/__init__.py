@@ -14,6 +14,7 @@ generated cases, the runs, the staging, the progress line and the hazards).
     latex         the statement in LaTeX
     statement_roff   the statement in roff, typeset as PDF and HTML
     kattis, cms   the two formats
+    checker       geombatch-check in a package, in place of the judge's comparison
     package_files the writing of a package's files
     report        the notes and the summary
 """

@@ -1,7 +1,7 @@
 """What the tools know of each program, one module a program (NAME.py, for
 the program NAME of a manifest):
 
-    LAYOUT          its strict input layout (pack/layouts.py)
+    LAYOUT          its strict input layout (layouts.py)
     MAKERS          the makers of its generated cases, by category (generate.py)
     hazards(values) the rounding hazards of the values it read (hazards.py)
 
