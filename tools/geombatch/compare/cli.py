@@ -65,9 +65,8 @@ import time
 from .. import generate, hazards, inputs, runs, staging
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
 from ..manifest import ManifestError, readManifest
-from ..layouts import layoutOf
 from ..pack.validator import problemWith
-from ..programs import UnknownProgram
+from ..programs import UnknownProgram, knowledgeOf
 from . import classroom, html_report, text_report
 from .comparison import Comparison, ToolError
 from .groups import compareAll
@@ -181,33 +180,33 @@ def main(argv, manifestPath, version):
             staging.discard(stage)
 
 
-def collect(args, program):
+def collect(args, program, knowledge):
     """(cases, what they are) of the run."""
     if args.inputs is not None:
         cases, _ = inputs.folderCases(args.inputs, program)
         if not cases:
             raise inputs.InputError("the input folder %s holds no input file" % args.inputs)
         return cases, "the %d inputs of %s" % (len(cases), args.inputs)
-    categories = chosenCategories(program.name, args.category, args.strict)
+    categories = chosenCategories(knowledge, args.category, args.strict)
     mix = generate.COMPARISON.only(categories)
     accepts = None
     if args.strict:
-        layout = layoutOf(program.name)
+        layout = knowledge.layout
         accepts = lambda data: problemWith(layout, data) is None  # noqa: E731
-    cases = inputs.generatedCases(program.name, args.generate, args.seed, mix, accepts)
+    cases = inputs.generatedCases(knowledge, args.generate, args.seed, mix, accepts)
     chosen = "" if not args.category else ", %s" % ", ".join(categories)
     return cases, "%d generated inputs%s%s (seed %d)" % (
         args.generate, " in the strict layout" if args.strict else "", chosen, args.seed)
 
 
-def chosenCategories(program, names, strict):
+def chosenCategories(knowledge, names, strict):
     """The categories to draw from: those named (each one of the program's),
     or all of the program's; with `strict`, those in the strict layout."""
-    known = generate.categoriesOf(program)
+    known = generate.categoriesOf(knowledge)
     unknown = [name for name in names if name not in known]
     if unknown:
         raise ToolError("%s has no category %s: its categories are %s" % (
-            program, ", ".join(unknown), ", ".join(known)))
+            knowledge.name, ", ".join(unknown), ", ".join(known)))
     if strict:
         outside = [name for name in names if name not in generate.STRICT_CATEGORIES]
         if outside:
@@ -223,8 +222,9 @@ def chosenCategories(program, names, strict):
 def run(args, manifestPath, stages):
     manifest = readManifest(manifestPath)
     program = manifest.builtProgram(args.program)
+    knowledge = knowledgeOf(program.name)
     if args.classFolder is not None:
-        return runClass(args, manifest, program, stages)
+        return runClass(args, manifest, program, knowledge, stages)
     student = studentCommand(args.student)
     drawing = html_report.readDrawing(manifest) if args.html else None
     out = html = None
@@ -234,17 +234,17 @@ def run(args, manifestPath, stages):
     if args.html:
         html = staging.prepare(args.html, folder=False)
         stages.append(html)
-    cases, source = collect(args, program)
+    cases, source = collect(args, program, knowledge)
     hazardLines, exposed = [], set()
     if args.hazards:
-        hazardLines, exposed = hazards.report(program.name, [(case.name, case.data) for case in cases])
+        hazardLines, exposed = hazards.report(knowledge, [(case.name, case.data) for case in cases])
     if not student:
         print("%s on %s" % (program.name, source))
         print("\n".join(hazardLines))
         return 1 if exposed else 0
 
     started = time.monotonic()
-    comparison = Comparison(manifest, program, student, args.stdio, args.time_limit)
+    comparison = Comparison(manifest, program, knowledge, student, args.stdio, args.time_limit)
     groups, shrunk = compareAll(comparison, cases, args.jobs, args.shrink_runs)
     seconds = time.monotonic() - started
 
@@ -273,7 +273,7 @@ def run(args, manifestPath, stages):
     return 1 if groups else 0
 
 
-def runClass(args, manifest, program, stages):
+def runClass(args, manifest, program, knowledge, stages):
     """The comparison of a class: each student built, compared, and the
     class table printed and written."""
     students = classroom.class_students(args.classFolder)
@@ -283,10 +283,10 @@ def runClass(args, manifest, program, stages):
         if getattr(args, option):
             staged[option] = staging.prepare(getattr(args, option), folder=folder)
             stages.append(staged[option])
-    cases, source = collect(args, program)
+    cases, source = collect(args, program, knowledge)
     hazardLines, exposed = [], set()
     if args.hazards:
-        hazardLines, exposed = hazards.report(program.name, [(case.name, case.data) for case in cases])
+        hazardLines, exposed = hazards.report(knowledge, [(case.name, case.data) for case in cases])
     started = time.monotonic()
     work = tempfile.mkdtemp(prefix="geombatch-class-")
     try:
@@ -294,7 +294,7 @@ def runClass(args, manifest, program, stages):
             classroom.build(student, work)
 
         def comparison(command, references):
-            return Comparison(manifest, program, command, args.stdio, args.time_limit, references)
+            return Comparison(manifest, program, knowledge, command, args.stdio, args.time_limit, references)
 
         classroom.compare_class(students, comparison, cases, args.jobs, args.shrink_runs)
     finally:

@@ -49,9 +49,10 @@ VERDICTS = {0: "ok ", 1: "wrong answer ", 2: "wrong output format "}
 class Comparison:
     """Everything one comparison needs to run an input."""
 
-    def __init__(self, manifest, program, student, stdio, timeLimit, references=None):
+    def __init__(self, manifest, program, knowledge, student, stdio, timeLimit, references=None):
         self.manifest = manifest
         self.program = program  # the manifest's Program
+        self.knowledge = knowledge  # what the tools know of it (programs.Knowledge)
         self.checker = manifest.checkerCommand()
         self.student = student
         self.stdio = stdio

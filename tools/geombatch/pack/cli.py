@@ -10,9 +10,9 @@ import argparse
 import os
 import signal
 
-from .. import hazards, inputs, layouts, manifest as manifests, progress, runs, staging
+from .. import hazards, inputs, manifest as manifests, progress, runs, staging
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
-from ..programs import UnknownProgram
+from ..programs import UnknownProgram, knowledgeOf
 from . import checker, cms, fates, kattis, manpage, metadata, report, triage
 from .contents import Contents, judgedCases
 from .package_files import isOurPackage
@@ -118,7 +118,7 @@ def checkArguments(parse, args, known):
             parse.error("--author %r is no name" % author)
 
 
-def collect(manifest, program, args):
+def collect(manifest, program, knowledge, args):
     """(samples, judged, skipped) cases."""
     samples, skipped = inputs.exampleCases(manifest, program)
     judged = []
@@ -131,7 +131,7 @@ def collect(manifest, program, args):
             raise Failure("the input folder %s holds no input file" % args.folder, USAGE_ERROR)
         skipped += skippedHere
     if args.generate is not None:
-        judged += inputs.generatedCases(program.name, args.generate, 1 if args.seed is None else args.seed)
+        judged += inputs.generatedCases(knowledge, args.generate, 1 if args.seed is None else args.seed)
     return samples, judged, skipped
 
 
@@ -198,20 +198,21 @@ def kattisNotes(contents):
             "credits: " + contents.credits.describe()]
 
 
-def hazardLines(contents, format):
+def hazardLines(contents, knowledge, format):
     """The rounding-hazard report of the package's judged cases."""
     named = [(name, verdict.data) for name, verdict in judgedCases(contents, format)]
-    lines, _ = hazards.report(contents.program.name, named)
+    lines, _ = hazards.report(knowledge, named)
     return lines
 
 
-def build(args, manifest, program, layout, version):
+def build(args, manifest, program, knowledge, version):
+    layout = knowledge.layout
     options = Options(args)
     page = manpage.readPage(program.page)
     if not manpage.groffAvailable():
         raise Failure("a package's statement is typeset by groff, which is not installed")
     judge = packageChecker(args, manifest)
-    samples, judged, skipped = collect(manifest, program, args)
+    samples, judged, skipped = collect(manifest, program, knowledge, args)
     if not samples and not judged:
         raise Failure("no input: %s has no examples; give INPUT_FOLDER or --generate" % program.name,
                       USAGE_ERROR)
@@ -241,7 +242,7 @@ def build(args, manifest, program, layout, version):
     if args.format != "cms":
         notes += kattisNotes(contents)
     if args.hazards:
-        notes += hazardLines(contents, args.format)
+        notes += hazardLines(contents, knowledge, args.format)
     report.summary("%s: %s, in %s" % (program.name, FORMAT_NAMES[args.format], args.output), written,
                    fates.summarySections(placed, skipped, program.name, args.format == kattis.VERSION_2025),
                    codes, notes)
@@ -259,7 +260,7 @@ def main(argv, manifestPath, version):
     checkArguments(parse, args, list(manifest.programs))
     program = manifest.programs[args.program]
     try:
-        build(args, manifest, program, layouts.layoutOf(program.name), version)
+        build(args, manifest, program, knowledgeOf(program.name), version)
     except UnknownProgram as error:
         report.note("error: %s" % error)
         return FAILURE
