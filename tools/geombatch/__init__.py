@@ -22,3 +22,17 @@ Both stand on the same house below:
     arguments     the kinds of number the command lines take
     hazards       the rounding hazards of a case and the report of a set
 """
+
+# The floors of the package, from the bottom up: a module imports from its
+# own floor and those below it only, so that no module imports its caller
+# (tools/check_imports.py holds the package to it). A module is on the floor
+# of its most specific entry: the front ends, pack.cli and compare.cli, above
+# their own packages.
+FLOORS = (
+    ("model",),
+    ("arguments", "manifest", "progress", "staging", "runs"),
+    ("layouts", "generate", "hazards"),
+    ("inputs", "programs"),
+    ("pack", "compare"),
+    ("pack.cli", "compare.cli"),
+)

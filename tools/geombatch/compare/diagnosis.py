@@ -20,7 +20,6 @@ import math
 import re
 
 from ..model import program_model as model
-
 from .. import hazards
 from .input_reading import END_MARK, Reading
 

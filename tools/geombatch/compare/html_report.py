@@ -8,7 +8,6 @@ import html
 import json
 
 from ..model import program_model as model
-
 from ..hazards import exactValue
 from . import text_report
 from .comparison import ToolError

@@ -20,7 +20,6 @@ import re
 import time
 
 from ..model import program_model as model
-
 from .input_reading import Reading, filled_record, joined, plain_record
 
 SEPARATORS = re.compile(rb"[\x00-\x20]+")

@@ -7,7 +7,6 @@ from fractions import Fraction
 import math
 
 from ..model import program_model as model
-
 from ..generate import (BAD_REALS, UNICODE_MINUS, coordinate, decimalText, edgeReal, lines, relaid,
                         respell, rowsOf, sameCount, shortest, spoil)
 from ..hazards import Approx, add, digitHazard, leaf, mul, sub

@@ -8,7 +8,6 @@ zero or away from it, an end point on the other segment's line in the
 parallel case."""
 
 from ..model import program_model as model
-
 from ..generate import (BAD_REALS, UNICODE_MINUS, decimalText, edgeReal, lines, relaid, respell, rowsOf,
                         shortest, spoil)
 from ..hazards import (BOX_EDGE, DETERMINANT, ON_LINE, SAFETY, Approx, Reason, add, digitHazard, div, leaf,
