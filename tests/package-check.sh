@@ -344,9 +344,11 @@ bash "$source_dir/examples/run.sh" "$build" | diff -u - "$work/examples.txt" ||
 echo "the same $(grep -c '^== ' "$work/examples.txt") examples as examples/run.sh on the build"
 
 echo "--- geombatch-pack, installed and unpacked"
-# With the checker's source and the hazards' exact model from the tree.
+# With the checker's source and the hazards' exact model from the tree; the
+# package's name the same in both (its uuid is made from it).
 for root in usr root/usr; do
-  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}" --checker --hazards \
+  mkdir "$work/pack-${root%%/*}"
+  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}/polyarea" --checker --hazards \
     >/dev/null 2>&1 || fail "$root/bin/geombatch-pack made no package"
 done
 diff -r "$work/pack-usr" "$work/pack-root" || fail "the unpacked geombatch-pack makes another package"
