@@ -34,9 +34,10 @@ import time
 
 sys.dont_write_bytecode = True
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
+sys.path[:0] = [os.path.join(SOURCE, "tools")]
 from geombatch import generate, inputs, sandbox  # noqa: E402
 from geombatch.manifest import readManifest  # noqa: E402
+from geombatch.programs import knowledgeOf  # noqa: E402
 
 ALL = os.cpu_count() or 1
 
@@ -142,8 +143,8 @@ def main():
     environment = dict(os.environ)
     scratch = tempfile.mkdtemp(prefix="geombatch-tools-bench-")
     try:
-        packed = [c.data for c in inputs.generatedCases("polyarea", args.count, 1)]
-        compared = [c.data for c in inputs.generatedCases("polyarea", args.count, 1, generate.COMPARISON)]
+        packed = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.count, 1)]
+        compared = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.count, 1, generate.COMPARISON)]
         rows = []
         if not args.skip_pairs:
             for jobs in sorted({1, ALL}):

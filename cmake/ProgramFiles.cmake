@@ -13,7 +13,7 @@ set(GEOMBATCH_PROGRAM_FILES
   "examples/NAME/about|what its example shows, in words"
   "tests/programs/NAME_cases.cpp|its table of program-level cases"
   "tests/programs/NAME_stops.py|its statements that can stop it, for the test of the report's address"
-  "tests/model/NAME_model.py|its exact model"
+  "tools/geombatch/model/NAME_model.py|its exact model"
   "tests/model/NAME_inputs.py|its worked examples and kinds of random input for the check against the model"
   "fuzz/NAME_result.cpp|the rule of its well-formed results, for its fuzz target"
   "tools/geombatch/programs/NAME.py|what the judging tools know of it (input layout, generated cases, rounding hazards)"

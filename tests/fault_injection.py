@@ -49,8 +49,8 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
-from error_numbers import NUMBERS  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from geombatch.model.error_numbers import NUMBERS  # noqa: E402
 from program_runs import OLD_OUTPUT, buildManifest, examplesOf, runDirectory  # noqa: E402
 
 # The errors injected and the numbers the platform layer reports them as.

@@ -184,9 +184,7 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
   echo usr/share/geombatch/programs.txt
   echo usr/share/geombatch/drawing.js
   (cd "$source_dir/tools" && find geombatch -name '*.py' | sed 's|^|usr/share/geombatch/python/|')
-  (cd "$source_dir/tests/model" && ls ./*_model.py | sed 's|^\./|usr/share/geombatch/python/|')
-  echo usr/share/geombatch/python/error_numbers.py
-  echo usr/share/geombatch/python/error_numbers.h
+  echo usr/share/geombatch/python/geombatch/model/error_numbers.h
 } | LC_ALL=C sort >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed files differ from the expected list"
 echo "$(wc -l <"$work/installed.txt") files as expected"
@@ -349,9 +347,11 @@ bash "$source_dir/examples/run.sh" "$build" | diff -u - "$work/examples.txt" ||
 echo "the same $(grep -c '^== ' "$work/examples.txt") examples as examples/run.sh on the build"
 
 echo "--- geombatch-pack, installed and unpacked"
-# With the checker's source and the hazards' exact model from the tree.
+# With the checker's source and the hazards' exact model from the tree; the
+# package's name the same in both (its uuid is made from it).
 for root in usr root/usr; do
-  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}" --checker --hazards \
+  mkdir "$work/pack-${root%%/*}"
+  "$work/$root/bin/geombatch-pack" polyarea -o "$work/pack-${root%%/*}/polyarea" --checker --hazards \
     >/dev/null 2>&1 || fail "$root/bin/geombatch-pack made no package"
 done
 diff -r "$work/pack-usr" "$work/pack-root" || fail "the unpacked geombatch-pack makes another package"

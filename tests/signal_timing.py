@@ -45,8 +45,8 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
-from error_numbers import NUMBERS  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from geombatch.model.error_numbers import NUMBERS  # noqa: E402
 from program_runs import FORMS, OLD_OUTPUT, buildManifest, formPath, mainExample, runDirectory  # noqa: E402
 
 SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]

@@ -34,8 +34,9 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE, testArguments  # noqa: E402
-import program_model  # noqa: E402
 from geombatch import generate, inputs, runs  # noqa: E402
+from geombatch.model import program_model  # noqa: E402
+from geombatch.programs import knowledgeOf  # noqa: E402
 
 STUDENTS = os.path.join(SOURCE, "tests", "judging", "students")
 CLASS = ["crossarea_first_line.cpp", "crossarea_correct.py", "crossarea_unwrapped.c", "crossarea_typo.c",
@@ -115,7 +116,7 @@ def expectedSame(build, count):
     commands = {"crossarea_first_line.cpp": [os.path.join(build, "students", "crossarea_first_line")],
                 "crossarea_correct.py": [sys.executable, os.path.join(STUDENTS, "crossarea_correct.py")]}
     same = dict.fromkeys(commands, 0)
-    for case in inputs.generatedCases("crossarea", count, 1, generate.COMPARISON):
+    for case in inputs.generatedCases(knowledgeOf("crossarea"), count, 1, generate.COMPARISON):
         code, output = program_model.run("crossarea", case.data)
         expected = output if code == 0 else b""
         for name, command in commands.items():

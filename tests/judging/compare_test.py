@@ -34,8 +34,9 @@ import time
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE, testArguments  # noqa: E402
-import program_model  # noqa: E402
 from geombatch import generate, inputs, runs  # noqa: E402
+from geombatch.model import program_model  # noqa: E402
+from geombatch.programs import knowledgeOf  # noqa: E402
 from geombatch.manifest import readManifest  # noqa: E402
 
 # (program, student, on the standard streams, kinds that must be found,
@@ -246,7 +247,6 @@ def checkNothingLeft(build, problems):
 def checkStrict(build, problems):
     """--strict gives the student only inputs that the input validator
     accepts (the student keeps a copy of each input it is given)."""
-    from geombatch.layouts import layoutOf
     from geombatch.pack.validator import problemWith
     work = tempfile.mkdtemp(prefix="compare-test-")
     try:
@@ -259,7 +259,7 @@ def checkStrict(build, problems):
         for name in given:
             with open(os.path.join(work, name), "rb") as f:
                 data = f.read()
-            if problemWith(layoutOf("polyarea"), data) is not None:
+            if problemWith(knowledgeOf("polyarea").layout, data) is not None:
                 invalid.append(data)
         print("  --strict: %d inputs given, %d not in the strict layout" % (len(given), len(invalid)))
         if len(given) < 60 or invalid:
@@ -358,7 +358,7 @@ def main():
             reported = int(SUMMARY.search(done.stdout).group(3))
             # The differing inputs, counted here from the bytes alone.
             expected = 0
-            for case in inputs.generatedCases(program, count, 1, generate.COMPARISON):
+            for case in inputs.generatedCases(knowledgeOf(program), count, 1, generate.COMPARISON):
                 code, output = program_model.run(program, case.data)
                 expected += (output if code == 0 else b"") != studentOutput(
                     build, program, student, stdio, case.data)

@@ -25,6 +25,7 @@ sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE, testArguments  # noqa: E402
 from geombatch import generate, hazards, inputs, runs  # noqa: E402
 from geombatch.manifest import readManifest  # noqa: E402
+from geombatch.programs import knowledgeOf  # noqa: E402
 
 # A token that the reader, rounding to 64 bits and then to a double, stores
 # one unit away from its nearest double.
@@ -66,7 +67,7 @@ SUMMARY = re.compile(r"rounding hazards: (\d+) of (\d+) cases exposed \(([\d.]+)
 
 def checkTable(problems):
     for program, data, reason in TABLE:
-        assessment = hazards.assess(program, data)
+        assessment = hazards.assess(knowledgeOf(program), data)
         got = assessment.reasons
         print("  %-9s %-50r %s" % (program, data[:50], "; ".join(got) or "not exposed"))
         if reason is None and got:
@@ -101,12 +102,13 @@ def checkCoverage(build, count, problems):
     reference = manifest.command(program.path)
     inputName = program.inputName
     student = [os.path.join(build, "students", "segcross_binary64")]
-    plain = inputs.generatedCases("segcross", count, 2, generate.COMPARISON.only(generate.PLAIN_CATEGORIES))
+    plain = inputs.generatedCases(knowledgeOf("segcross"), count, 2,
+                                  generate.COMPARISON.only(generate.PLAIN_CATEGORIES))
 
     def one(case):
         a = runs.run(reference, case.data, inputName, manifest.result)
         b = runs.run(student, case.data, inputName, manifest.result)
-        return case, a.output != b.output, hazards.assess("segcross", case.data)
+        return case, a.output != b.output, hazards.assess(knowledgeOf("segcross"), case.data)
 
     differ = flagged = both = 0
     with concurrent.futures.ThreadPoolExecutor(8) as pool:

@@ -23,7 +23,7 @@ import unittest
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE  # noqa: E402, F401  (the module path)
-import program_model  # noqa: E402
+from geombatch.model import program_model  # noqa: E402
 from geombatch import sandbox  # noqa: E402
 
 # A mark in the command line of the processes a student leaves behind.

@@ -1,12 +1,12 @@
-"""Puts the tools' modules (tools/) and the exact model of the programs
-(tests/model/) on the module path of the tests beside this file, and reads
-the command line that those tests share."""
+"""Puts the tools' modules (tools/, with the exact model of the programs in
+geombatch.model) on the module path of the tests beside this file, and
+reads the command line that those tests share."""
 
 import os
 import sys
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
 
 
 def testArguments(usage, variable, default):

@@ -24,10 +24,11 @@ import unittest
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE  # noqa: E402
-import program_model as model  # noqa: E402
 from geombatch import generate, hazards, inputs  # noqa: E402
 from geombatch.compare import diagnosis, shrink  # noqa: E402
 from geombatch.compare.input_reading import Reading, joined, plain_form  # noqa: E402
+from geombatch.model import program_model as model  # noqa: E402
+from geombatch.programs import knowledgeOf  # noqa: E402
 
 SEPARATORS = re.compile(rb"[\x00-\x20]+")
 
@@ -241,7 +242,7 @@ class Reading_(unittest.TestCase):
         joined again, is its bytes; each gives its notes."""
         examples = os.path.join(SOURCE, "examples")
         for program in ("polyarea", "segcross", "crossarea"):
-            given = [data for _, data in generate.generatedCases(program, 600, 3, generate.COMPARISON)]
+            given = [data for _, data in generate.generatedCases(knowledgeOf(program), 600, 3, generate.COMPARISON)]
             for entry in sorted(os.listdir(examples)):
                 if entry == program or entry.startswith(program + "-"):
                     folder = os.path.join(examples, entry)
@@ -249,19 +250,19 @@ class Reading_(unittest.TestCase):
                               if n.lower() == "input.dat"]
             for data in given:
                 with self.subTest(program=program, data=data):
-                    reading = Reading(program, data)
+                    reading = Reading(knowledgeOf(program), data)
                     self.assertEqual(joined(reading.records, reading.trailer), data)
-                    self.assertIsInstance(diagnosis.input_notes(program, data), list)
+                    self.assertIsInstance(diagnosis.input_notes(knowledgeOf(program), data), list)
 
     def testRecords(self):
         for program, data, records in RECORD_CASES:
             with self.subTest(program=program, data=data):
-                self.assertEqual([r.tokens for r in Reading(program, data).records], records)
+                self.assertEqual([r.tokens for r in Reading(knowledgeOf(program), data).records], records)
 
     def testPlainForm(self):
         for program, data, plain in PLAIN_CASES:
             with self.subTest(program=program, data=data):
-                self.assertEqual(plain_form(program, data), plain)
+                self.assertEqual(plain_form(knowledgeOf(program), data), plain)
 
     def testLastLineWithoutLineEnd(self):
         self.assertEqual(shrink.tokenized(b"3\n0 1\n1 0"), [[b"3"], [b"0", b"1"], [b"1", b"0"]])
@@ -273,10 +274,10 @@ class Shrinking(unittest.TestCase):
         for what, program, data, fails, check in SHRINK_CASES:
             with self.subTest(what):
                 self.assertTrue(fails(data))
-                small, tests = shrink.shrink(data, fails, 300, program)
+                small, tests = shrink.shrink(data, fails, 300, knowledgeOf(program))
                 self.assertTrue(fails(small), small)
                 self.assertLess(len(small), len(data))
-                self.assertTrue(check(Reading(program, small)), small)
+                self.assertTrue(check(Reading(knowledgeOf(program), small)), small)
                 print("    %s: %r -> %r in %d runs" % (what, data, small, tests))
 
     def testBudget(self):
@@ -291,7 +292,8 @@ class Shrinking(unittest.TestCase):
                         spent.append(data)
                         return hundredth_below(data)
 
-                    small, tests = shrink.shrink(TEN_VERTICES, fails, limit, program)
+                    knowledge = None if program is None else knowledgeOf(program)
+                    small, tests = shrink.shrink(TEN_VERTICES, fails, limit, knowledge)
                     self.assertEqual(tests, len(spent))
                     self.assertLessEqual(tests, limit)
                     self.assertEqual(len(set(spent)), len(spent), "an input compared twice")
@@ -303,7 +305,7 @@ class InputSide(unittest.TestCase):
     def testNotes(self):
         for program, data, wanted, absent in NOTE_CASES:
             with self.subTest(program=program, data=data):
-                notes = diagnosis.input_notes(program, data)
+                notes = diagnosis.input_notes(knowledgeOf(program), data)
                 for sentence in wanted:
                     self.assertTrue(any(sentence in note for note in notes), notes)
                 for word in absent:
@@ -314,7 +316,7 @@ class InputSide(unittest.TestCase):
             with self.subTest(program=program, data=data):
                 outcome = Stub(kind="one hundredth below", message="one hundredth below: " + CHECKER_NOTE,
                                case=Stub(data=data))
-                message = diagnosis.checker_message(program, outcome)
+                message = diagnosis.checker_message(knowledgeOf(program), outcome)
                 self.assertEqual("exact half" in message, kept, message)
                 self.assertTrue(message.startswith('one hundredth below: x "-0.62"'))
 

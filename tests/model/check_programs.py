@@ -5,8 +5,8 @@ For every generated input the real program runs in a fresh temporary
 directory that already holds an old result file, so that a run which must
 leave it untouched can be told from one that empties it. The exit code, the
 bytes of the result file (or its being untouched) and the one-line report on
-standard error are compared with the model (program_model.py, and each
-program's NAME_model.py). The standard-streams form of each program
+standard error are compared with the model (tools/geombatch/model/:
+program_model.py, and each program's NAME_model.py). The standard-streams form of each program
 (NAME-stdio) is given the same kinds of input on standard input, every other
 one through a pipe, the others from a file; the bytes on its standard output
 must be what the model writes to the result file (none where that stays
@@ -47,8 +47,8 @@ import tempfile
 sys.dont_write_bytecode = True  # leave no cache beside the sources
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "tools")]
-import program_model  # noqa: E402
 from geombatch.manifest import ManifestError, readManifest  # noqa: E402
+from geombatch.model import program_model  # noqa: E402
 from random_inputs import OtherName, aboutTheName  # noqa: E402
 
 OLD_OUTPUT = b"old result, longer than any result the programs write: " + b"#" * 120

@@ -12,11 +12,12 @@ import unittest
 
 sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
-import program_model  # noqa: E402
-from geombatch import generate, inputs, layouts, programs  # noqa: E402
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
+from geombatch import generate, inputs, programs  # noqa: E402
 from geombatch.manifest import Program  # noqa: E402
+from geombatch.model import program_model  # noqa: E402
 from geombatch.pack import text_rules, validator  # noqa: E402
+from geombatch.programs import knowledgeOf  # noqa: E402
 
 # (input, None when a package can hold it or a part of the reason)
 TEXT_CASES = [
@@ -76,10 +77,10 @@ class Generated(unittest.TestCase):
         many are drawn; another seed gives other cases."""
         for program in programs.knownPrograms():
             with self.subTest(program=program):
-                first = generate.generatedCases(program, 40, 7)
-                self.assertEqual(first, generate.generatedCases(program, 40, 7))
-                self.assertEqual(first[:10], generate.generatedCases(program, 10, 7))
-                self.assertNotEqual(first, generate.generatedCases(program, 40, 8))
+                first = generate.generatedCases(knowledgeOf(program), 40, 7)
+                self.assertEqual(first, generate.generatedCases(knowledgeOf(program), 40, 7))
+                self.assertEqual(first[:10], generate.generatedCases(knowledgeOf(program), 10, 7))
+                self.assertNotEqual(first, generate.generatedCases(knowledgeOf(program), 40, 8))
 
     def testCategories(self):
         """Each category comes in turn; typical and degenerate cases follow
@@ -87,12 +88,12 @@ class Generated(unittest.TestCase):
         e7, hexadecimal counts) and the others (a leading + or zero, a token
         on which the program stops) are invalid inputs."""
         for program in programs.knownPrograms():
-            drawn = generate.generatedCases(program, 200, 1)
+            drawn = generate.generatedCases(knowledgeOf(program), 200, 1)
             self.assertEqual({category for category, _ in drawn}, {"typical", "syntax", "degenerate"})
             strict = {category: 0 for category in ("typical", "syntax", "degenerate")}
             for category, data in drawn:
                 self.assertIsNone(text_rules.textProblem(data), (program, data))
-                if validator.problemWith(layouts.layoutOf(program), data) is None:
+                if validator.problemWith(knowledgeOf(program).layout, data) is None:
                     strict[category] += 1
             with self.subTest(program=program, strict=strict):
                 self.assertEqual(strict["typical"], 100)
@@ -106,13 +107,13 @@ class Generated(unittest.TestCase):
         program ends normally, and every invalid case stops it."""
         plain = re.compile(rb"-?[0-9]+(\.[0-9]+)?")
         for program in programs.knownPrograms():
-            drawn = generate.generatedCases(program, 300, 1, generate.COMPARISON)
+            drawn = generate.generatedCases(knowledgeOf(program), 300, 1, generate.COMPARISON)
             with self.subTest(program=program):
-                self.assertEqual({category for category, _ in drawn}, set(generate.makersOf(program)))
+                self.assertEqual({category for category, _ in drawn}, set(knowledgeOf(program).makers))
             for category, data in drawn:
                 code, _ = program_model.run(program, data)
                 if category in generate.PLAIN_CATEGORIES:
-                    self.assertIsNone(validator.problemWith(layouts.layoutOf(program), data), (program, data))
+                    self.assertIsNone(validator.problemWith(knowledgeOf(program).layout, data), (program, data))
                     self.assertTrue(all(plain.fullmatch(t) for t in data.split()), (program, data))
                     self.assertEqual(code, 0, (program, data))
                 elif category == "invalid":

@@ -15,9 +15,10 @@ import unittest
 
 sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
-from geombatch import layouts, programs  # noqa: E402
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
+from geombatch import programs  # noqa: E402
 from geombatch.pack import validator  # noqa: E402
+from geombatch.programs import knowledgeOf  # noqa: E402
 
 SQUARE = b"4\n0 0\n1 0\n1 1\n0 1\n"
 SEGMENTS = b"0 0\n1 2\n0 1\n1 0\n"
@@ -107,7 +108,7 @@ class StrictLayout(unittest.TestCase):
     def testTable(self):
         for program, data, expected in CASES:
             with self.subTest(program=program, data=data):
-                problem = validator.problemWith(layouts.layoutOf(program), data)
+                problem = validator.problemWith(knowledgeOf(program).layout, data)
                 if expected is None:
                     self.assertIsNone(problem)
                 else:
@@ -121,7 +122,7 @@ class StrictLayout(unittest.TestCase):
             for data in (bytes([byte]) + SQUARE, SQUARE[:4] + bytes([byte]) + SQUARE[4:],
                          SQUARE[:-1] + bytes([byte, 0x0A])):
                 with self.subTest(byte=byte, data=data):
-                    problem = validator.problemWith(layouts.layoutOf("polyarea"), data)
+                    problem = validator.problemWith(knowledgeOf("polyarea").layout, data)
                     self.assertIsNotNone(problem, "accepted")
                     self.assertRegex(problem, "line [125]: " + ("a CR byte" if byte == 0x0D else "byte 0x%02X" % byte))
 
@@ -146,7 +147,7 @@ class Documented(unittest.TestCase):
             page = f.read()
         section = page.split(".SH INPUTS LEFT OUT")[1].split(".SH ")[0]
         for program in programs.knownPrograms():
-            layout = layouts.layoutOf(program)
+            layout = knowledgeOf(program).layout
             if ".B %s\n" % program not in section:
                 self.fail("tools/geombatch-pack.1.in states no layout of %s: its section INPUTS LEFT OUT"
                           " has no paragraph '.B %s'" % (program, program))

@@ -107,11 +107,12 @@ except ImportError:  # Debian's python3-yaml, which .ci/install-deps installs
 sys.dont_write_bytecode = True
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..", "model")]
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 from geombatch import hazards  # noqa: E402
 from geombatch.manifest import readManifest  # noqa: E402
 from geombatch.pack.formats import FORMATS as FORMAT_TABLE  # noqa: E402
 from geombatch.pack.package_files import MARK  # noqa: E402
+from geombatch.programs import knowledgeOf  # noqa: E402
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 # Every format that geombatch-pack writes is built and checked here.
 FORMATS = tuple(FORMAT_TABLE)
@@ -760,7 +761,8 @@ class Packages(unittest.TestCase):
         else:
             judged = ["data/%s/%s" % (where, name) for where in ("sample", "secret")
                       for name in sorted(os.listdir(os.path.join(folder, "data", where))) if name.endswith(".in")]
-        exposed = [name for name in judged if hazards.assess(program, readBytes(os.path.join(folder, name))).exposed]
+        knowledge = knowledgeOf(program)
+        exposed = [name for name in judged if hazards.assess(knowledge, readBytes(os.path.join(folder, name))).exposed]
         self.assertEqual(int(summary[2]), len(judged))
         self.assertEqual(int(summary[1]), len(exposed))
         self.assertEqual(sorted(re.findall(r"^    (\S+\.(?:in|txt)): ", output, re.M)), sorted(exposed))

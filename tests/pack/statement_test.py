@@ -16,9 +16,10 @@ import unittest
 
 sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path[:0] = [os.path.join(SOURCE, "tools"), os.path.join(SOURCE, "tests", "model")]
-from geombatch import layouts, programs  # noqa: E402
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
+from geombatch import programs  # noqa: E402
 from geombatch.pack import latex, manpage, statement_roff  # noqa: E402
+from geombatch.programs import knowledgeOf  # noqa: E402
 
 PAGE = r""".TH DEMO 1
 .SH NAME
@@ -111,14 +112,14 @@ class Roff(unittest.TestCase):
         for program in programs.knownPrograms():
             with self.subTest(program=program):
                 page = manpage.readPage(os.path.join(SOURCE, program, program + ".1.in"))
-                files = statement_roff.statementFiles(*statementOf(page, layouts.layoutOf(program)))
+                files = statement_roff.statementFiles(*statementOf(page, knowledgeOf(program).layout))
                 self.assertTrue(files["problem.pdf"].startswith(b"%PDF-"))
                 # Dated as the package's archives are, so that a package built again has the same bytes.
                 self.assertEqual(re.findall(rb"/(?:CreationDate|ModDate) \(D:(\d+)", files["problem.pdf"]),
                                  [b"19800101000000"] * 2)
                 self.assertIn(b"<!-- CreationDate: Tue Jan  1 00:00:00 1980 -->", files["problem.html"])
                 self.assertIn(b"<h1 align=\"center\">Demo</h1>", files["problem.html"])
-                roff = statement_roff.statementRoff(*statementOf(page, layouts.layoutOf(program)))
+                roff = statement_roff.statementRoff(*statementOf(page, knowledgeOf(program).layout))
                 self.typesetText(roff)
                 for device in ("pdf", "html"):
                     run = subprocess.run(["groff", "-ms", "-T" + device, "-ww"], input=roff.encode(),

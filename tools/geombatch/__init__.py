@@ -3,6 +3,9 @@ geombatch-pack (pack/: problem packages for judging systems) and
 geombatch-compare (compare/: a student's program against the reference).
 Both stand on the same house below:
 
+    model         the exact model of the programs, from an input's bytes to
+                  the exit code and the result file's bytes, and the values
+                  as the programs read them
     manifest      what a build or an installation holds: the programs, their
                   pages and one-file sources, the examples, the checker and
                   its source, the page's drawing code
@@ -24,7 +27,19 @@ Both stand on the same house below:
     progress      the progress line of a long run
     arguments     the kinds of number the command lines take
     hazards       the rounding hazards of a case and the report of a set
-
-The exact model of the programs (tests/model/program_model.py, installed
-beside this package) gives the values as the programs read them.
 """
+
+# The floors of the package, from the bottom up: a module imports from its
+# own floor and those below it only, so that no module imports its caller
+# (tools/check_imports.py holds the package to it). A module is on the floor
+# of its most specific entry: the front ends, pack.cli and compare.cli, above
+# their own packages.
+FLOORS = (
+    ("model",),
+    ("arguments", "manifest", "progress", "limits", "stop_signals", "private_folder", "workers", "sandbox",
+     "staging", "runs"),
+    ("layouts", "generate", "hazards"),
+    ("inputs", "programs"),
+    ("pack", "compare"),
+    ("pack.cli", "compare.cli"),
+)

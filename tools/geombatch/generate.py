@@ -30,8 +30,6 @@ turn (PACKAGE), a comparison's are drawn by weight (COMPARISON).
 
 import random
 
-from . import programs
-
 CATEGORIES = ("typical", "ties", "degenerate", "syntax", "layout", "invalid")
 PLAIN_CATEGORIES = ("typical", "ties", "degenerate")
 # The categories whose cases are in the strict layout, but for syntax's one
@@ -53,11 +51,11 @@ class Mix:
             return Mix(turns=tuple(c for c in self.turns if c in categories))
         return Mix(weights={c: w for c, w in self.weights.items() if c in categories})
 
-    def category(self, rng, index, program):
+    def category(self, rng, index, knowledge):
         if self.turns is not None:
-            turns = [c for c in self.turns if c in makersOf(program)]
+            turns = [c for c in self.turns if c in knowledge.makers]
             return turns[index % len(turns)] if turns else None
-        names = [c for c in self.weights if c in makersOf(program)]
+        names = [c for c in self.weights if c in knowledge.makers]
         return rng.choices(names, [self.weights[c] for c in names])[0] if names else None
 
 
@@ -191,24 +189,21 @@ def relaid(rng, rows, countRow=False):
     return text.encode("ascii")
 
 
-def makersOf(program):
-    """The makers of `program`'s generated cases, by category."""
-    return programs.knowledgeOf(program).MAKERS
+def categoriesOf(knowledge):
+    """The categories that the program of `knowledge` has, in the order of
+    CATEGORIES."""
+    return [c for c in CATEGORIES if c in knowledge.makers]
 
 
-def categoriesOf(program):
-    """The categories that `program` has, in the order of CATEGORIES."""
-    return [c for c in CATEGORIES if c in makersOf(program)]
-
-
-def generatedCase(program, seed, index, mix=PACKAGE):
-    """(category, input bytes) of case `index` (from 0)."""
-    rng = caseRandom(program, seed, index)
-    category = mix.category(rng, index, program)
+def generatedCase(knowledge, seed, index, mix=PACKAGE):
+    """(category, input bytes) of case `index` (from 0) of the program of
+    `knowledge` (programs.Knowledge)."""
+    rng = caseRandom(knowledge.name, seed, index)
+    category = mix.category(rng, index, knowledge)
     if category is None:
-        raise ValueError("no category of %s in the mix" % program)
-    return category, makersOf(program)[category](rng)
+        raise ValueError("no category of %s in the mix" % knowledge.name)
+    return category, knowledge.makers[category](rng)
 
 
-def generatedCases(program, count, seed, mix=PACKAGE):
-    return [generatedCase(program, seed, index, mix) for index in range(count)]
+def generatedCases(knowledge, count, seed, mix=PACKAGE):
+    return [generatedCase(knowledge, seed, index, mix) for index in range(count)]

@@ -27,9 +27,7 @@ is exposed where
 from fractions import Fraction
 import math
 
-import program_model as model
-
-from . import programs
+from .model import program_model as model
 
 UNIT_ROUNDOFF = 2.0**-53
 SAFETY = 4
@@ -212,17 +210,19 @@ class Assessment:
         return bool(self.reasons)
 
 
-def assess(program, data):
+def assess(knowledge, data):
+    """The Assessment of the input `data` of the program of `knowledge`
+    (programs.Knowledge)."""
     tokens = []
-    values, stop = model.readValues(program, data, tokens)
-    code, output = model.run(program, data)
+    values, stop = model.readValues(knowledge.name, data, tokens)
+    code, output = model.run(knowledge.name, data)
     if stop or code or any(isinstance(v, tuple) and exactValue(v) is None for v in values):
         return Assessment(output if code == 0 else None, stop or code, [])
-    reasons = readerHazards(values, tokens) + programs.knowledgeOf(program).hazards(values)
+    reasons = readerHazards(values, tokens) + knowledge.hazards(values)
     return Assessment(output, 0, reasons)
 
 
-def report(program, named):
+def report(knowledge, named):
     """(lines, exposed) for a set of cases, `named` its (name, input bytes)
     pairs: the share of exposed cases and the count of each kind of hazard,
     then each exposed case with its result and reasons; `exposed` is the set
@@ -231,7 +231,7 @@ def report(program, named):
     exposed = set()
     kinds = {}
     for name, data in named:
-        assessment = assess(program, data)
+        assessment = assess(knowledge, data)
         if assessment.exposed:
             exposed.add(name)
             lines.append("  %s: %s" % (name, repr(assessment.result)[1:]))

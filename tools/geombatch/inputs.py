@@ -137,28 +137,28 @@ def folderCases(folder, program, followSymlinks=False):
     return fileCases(folder, entries, followSymlinks)
 
 
-def generatedCase(program, seed, index, mix=generate.PACKAGE):
-    """The generated case number `index` (from 0) of the seed."""
-    category, data = generate.generatedCase(program, seed, index, mix)
-    return Case("%05d-%s" % (index + 1, category), category,
-                "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category)
-
-
 # Generated cases drawn at most this many times the count asked for, where
 # only those that a test accepts are kept.
 DRAWS_PER_CASE = 20
 
 
-def generatedCases(program, count, seed, mix=generate.PACKAGE, accepts=None):
-    """`count` generated cases; where `accepts` is given, the first `count`
+def generatedCase(knowledge, seed, index, mix=generate.PACKAGE):
+    """The generated case number `index` (from 0) of the seed."""
+    category, data = generate.generatedCase(knowledge, seed, index, mix)
+    return Case("%05d-%s" % (index + 1, category), category,
+                "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category)
+
+
+def generatedCases(knowledge, count, seed, mix=generate.PACKAGE, accepts=None):
+    """`count` generated cases of the program of `knowledge`; where `accepts` is given, the first `count`
     whose bytes it accepts, each named by its place among all those drawn,
     so that a case has the same name with and without the test."""
     if accepts is None:
-        return [generatedCase(program, seed, index, mix) for index in range(count)]
+        return [generatedCase(knowledge, seed, index, mix) for index in range(count)]
     cases = []
     draws = DRAWS_PER_CASE * count + 100
     for index in range(draws):
-        case = generatedCase(program, seed, index, mix)
+        case = generatedCase(knowledge, seed, index, mix)
         if accepts(case.data):
             cases.append(case)
             if len(cases) == count:

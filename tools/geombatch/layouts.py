@@ -17,8 +17,6 @@ can carry its program's layout as it is. Each program's layout is the
 LAYOUT of its module in programs/, written with the fields below.
 """
 
-from . import programs
-
 COORDINATE_BOUND = "1e9"
 COORDINATE_SMALLEST = "1e-9"
 
@@ -33,7 +31,3 @@ def realField(name, smallest=None):
         field["smallest"] = smallest
     return field
 
-
-def layoutOf(program):
-    """The layout of `program` (its module in programs/)."""
-    return programs.knowledgeOf(program).LAYOUT

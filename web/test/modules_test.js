@@ -90,7 +90,7 @@ check("99 vertices: labels thinned", labels > 3 && labels <= 12, true);
 check("99 vertices: the note says so", /of the labels are left out/.test(many.note), true);
 
 // The explanations of a polygon against the exact model's numbers: the
-// model reads each input and computes its result (tests/model), the
+// model reads each input and computes its result (geombatch.model), the
 // drawing explains it from the values the model read. Each case: the
 // input, the finding's pattern and, for a self-intersection, the winding
 // numbers whose areas must add up to the model's result.
@@ -114,7 +114,7 @@ function modelOf(program, inputs) {
     return JSON.parse(python(`
 import json, struct, sys
 sys.path.insert(0, sys.argv[1])
-import program_model as m
+from geombatch.model import program_model as m
 out = []
 for data in json.loads(sys.argv[3]):
     data = data.encode("latin1")
@@ -122,7 +122,7 @@ for data in json.loads(sys.argv[3]):
     code, result = m.run(sys.argv[2], data)
     numbers = [v if isinstance(v, int) else struct.unpack("<d", struct.pack("<Q", m.realBits(v)))[0] for v in values]
     out.append({"values": numbers, "exitCode": code, "text": None if result is None else result.decode("latin1")})
-print(json.dumps(out))`, path.join(sourceDir, "tests", "model"), program, JSON.stringify(inputs)));
+print(json.dumps(out))`, path.join(sourceDir, "tools"), program, JSON.stringify(inputs)));
 }
 
 function checkExplanations() {

@@ -76,10 +76,9 @@ from ..arguments import DEFAULT_JOBS, count, positive, seconds
 from ..limits import MIB, STUDENT_DEFAULTS, Limits, processes_of
 from ..manifest import ManifestError, readManifest
 from .. import private_folder
-from ..layouts import layoutOf
 from ..pack.validator import problemWith
 from ..private_folder import FolderError
-from ..programs import UnknownProgram
+from ..programs import UnknownProgram, knowledgeOf
 from . import classroom, text_report
 from .comparison import Comparison, ToolError
 
@@ -209,33 +208,33 @@ def main(argv, manifestPath, version):
         private_folder.remove()
 
 
-def collect(args, program):
+def collect(args, program, knowledge):
     """(cases, what they are) of the run."""
     if args.inputs is not None:
         cases, _ = inputs.folderCases(args.inputs, program, args.follow_symlinks)
         if not cases:
             raise inputs.InputError("the input folder %s holds no input file" % args.inputs)
         return cases, "the %d inputs of %s" % (len(cases), args.inputs)
-    categories = chosenCategories(program.name, args.category, args.strict)
+    categories = chosenCategories(knowledge, args.category, args.strict)
     mix = generate.COMPARISON.only(categories)
     accepts = None
     if args.strict:
-        layout = layoutOf(program.name)
+        layout = knowledge.layout
         accepts = lambda data: problemWith(layout, data) is None  # noqa: E731
-    cases = inputs.generatedCases(program.name, args.generate, args.seed, mix, accepts)
+    cases = inputs.generatedCases(knowledge, args.generate, args.seed, mix, accepts)
     chosen = "" if not args.category else ", %s" % ", ".join(categories)
     return cases, "%d generated inputs%s%s (seed %d)" % (
         args.generate, " in the strict layout" if args.strict else "", chosen, args.seed)
 
 
-def chosenCategories(program, names, strict):
+def chosenCategories(knowledge, names, strict):
     """The categories to draw from: those named (each one of the program's),
     or all of the program's; with `strict`, those in the strict layout."""
-    known = generate.categoriesOf(program)
+    known = generate.categoriesOf(knowledge)
     unknown = [name for name in names if name not in known]
     if unknown:
         raise ToolError("%s has no category %s: its categories are %s" % (
-            program, ", ".join(unknown), ", ".join(known)))
+            knowledge.name, ", ".join(unknown), ", ".join(known)))
     if strict:
         outside = [name for name in names if name not in generate.STRICT_CATEGORIES]
         if outside:
@@ -309,8 +308,9 @@ def studentLimits(args):
 def run(args, manifestPath, stages):
     manifest = readManifest(manifestPath)
     program = manifest.builtProgram(args.program)
+    knowledge = knowledgeOf(program.name)
     if args.classFolder is not None:
-        return runClass(args, manifest, program, stages)
+        return runClass(args, manifest, program, knowledge, stages)
     student = studentCommand(args.student)
     if args.html:
         from . import html_report
@@ -322,11 +322,11 @@ def run(args, manifestPath, stages):
     if args.html:
         html = staging.prepare(args.html, folder=False)
         stages.append(html)
-    cases, source = collect(args, program)
+    cases, source = collect(args, program, knowledge)
     hazardLines, exposed = [], set()
     if args.hazards:
         from .. import hazards
-        hazardLines, exposed = hazards.report(program.name, [(case.name, case.data) for case in cases])
+        hazardLines, exposed = hazards.report(knowledge, [(case.name, case.data) for case in cases])
     if not student:
         print("%s on %s" % (program.name, source))
         print("\n".join(hazardLines))
@@ -337,7 +337,7 @@ def run(args, manifestPath, stages):
     private_folder.make(open_to_others=box is not None)
     from .groups import compareAll
     started = time.monotonic()
-    comparison = Comparison(manifest, program, student, args.stdio, args.time_limit, limits, box)
+    comparison = Comparison(manifest, program, knowledge, student, args.stdio, args.time_limit, limits, box)
     groups, shrunk = compareAll(comparison, cases, args.jobs, args.shrink_runs)
     seconds = time.monotonic() - started
 
@@ -366,7 +366,7 @@ def run(args, manifestPath, stages):
     return 1 if groups else 0
 
 
-def runClass(args, manifest, program, stages):
+def runClass(args, manifest, program, knowledge, stages):
     """The comparison of a class: each student built, compared, and the
     class table printed and written."""
     students = classroom.class_students(args.classFolder)
@@ -378,11 +378,11 @@ def runClass(args, manifest, program, stages):
         if getattr(args, option):
             staged[option] = staging.prepare(getattr(args, option), folder=folder)
             stages.append(staged[option])
-    cases, source = collect(args, program)
+    cases, source = collect(args, program, knowledge)
     hazardLines, exposed = [], set()
     if args.hazards:
         from .. import hazards
-        hazardLines, exposed = hazards.report(program.name, [(case.name, case.data) for case in cases])
+        hazardLines, exposed = hazards.report(knowledge, [(case.name, case.data) for case in cases])
     limits = studentLimits(args)
     sandboxed = not args.no_sandbox
     if not sandboxed:
@@ -407,7 +407,7 @@ def runClass(args, manifest, program, stages):
             classroom.build(student, work, runner)
 
         def comparison(command, home, references):
-            return Comparison(manifest, program, command, args.stdio, args.time_limit, limits,
+            return Comparison(manifest, program, knowledge, command, args.stdio, args.time_limit, limits,
                               boxFor(command, home), references=references)
 
         classroom.compare_class(students, comparison, cases, args.jobs, args.shrink_runs)

@@ -59,9 +59,11 @@ def sameAsReference(reference, student):
 class Comparison:
     """Everything one comparison needs to run an input."""
 
-    def __init__(self, manifest, program, student, stdio, timeLimit, limits=None, box=None, references=None):
+    def __init__(self, manifest, program, knowledge, student, stdio, timeLimit, limits=None, box=None,
+                 references=None):
         self.manifest = manifest
         self.program = program  # the manifest's Program
+        self.knowledge = knowledge  # what the tools know of it (programs.Knowledge)
         self.checker = manifest.checkerCommand()
         self.student = student
         self.stdio = stdio

@@ -2,14 +2,14 @@
 otherwise than a program that reads every number in turn, in binary64,
 would, from the exact model's reading of the input (input_reading.py).
 
-    input_notes(program, data)      sentences: the rest of a line skipped,
+    input_notes(knowledge, data)    sentences: the rest of a line skipped,
                                     numbers missing at the end read as 0,
                                     a byte 26 that ends the input, a count
                                     that does not match the lines, text
                                     never read, a token the reference reads
                                     otherwise than binary64, the rounding
                                     hazards of the exact result
-    checker_message(program, outcome)
+    checker_message(knowledge, outcome)
                                     the checker's diagnosis, its note on
                                     rounding at an exact half kept only
                                     where the exact result is one
@@ -19,8 +19,7 @@ from fractions import Fraction
 import math
 import re
 
-import program_model as model
-
+from ..model import program_model as model
 from .. import hazards
 from .input_reading import END_MARK, Reading
 
@@ -277,27 +276,27 @@ def end_notes(reading):
     return notes
 
 
-def rounding_notes(program, data):
-    assessment = hazards.assess(program, data)
+def rounding_notes(knowledge, data):
+    assessment = hazards.assess(knowledge, data)
     return ["exact result: " + reason for reason in assessment.reasons if reason.kind != hazards.READER]
 
 
-def input_notes(program, data):
+def input_notes(knowledge, data):
     """The input's side of a difference on `data`, in sentences."""
-    reading = Reading(program, data)
+    reading = Reading(knowledge, data)
     return (skipped_notes(reading) + end_notes(reading) + count_notes(reading) + token_notes(reading)
-            + rounding_notes(program, data))
+            + rounding_notes(knowledge, data))
 
 
-def exact_half(program, data):
+def exact_half(knowledge, data):
     return any(reason.kind == hazards.HALF and hazards.EXACT_HALF in reason
-               for reason in hazards.assess(program, data).reasons)
+               for reason in hazards.assess(knowledge, data).reasons)
 
 
-def checker_message(program, outcome):
+def checker_message(knowledge, outcome):
     """The checker's diagnosis of `outcome`, without its note on an exact
     half where the exact result is none."""
     message = outcome.message
-    if outcome.kind in HUNDREDTH_KINDS and HALF_NOTE in message and not exact_half(program, outcome.case.data):
+    if outcome.kind in HUNDREDTH_KINDS and HALF_NOTE in message and not exact_half(knowledge, outcome.case.data):
         message = message[:message.index(HALF_NOTE)]
     return message

@@ -35,7 +35,7 @@ def shrinkGroup(comparison, first, limit):
     comparison's outcome is kept, so that the small input's is the one that
     the shrinking saw."""
     kind = first.kind
-    name = comparison.program.name
+    knowledge = comparison.knowledge
     seen = {first.case.data: first}
 
     def fails(data):
@@ -43,11 +43,11 @@ def shrinkGroup(comparison, first, limit):
         seen[data] = outcome
         return outcome.kind == kind
 
-    data, tests = shrink.shrink(first.case.data, fails, limit, name, SHRINK_SECONDS)
+    data, tests = shrink.shrink(first.case.data, fails, limit, knowledge, SHRINK_SECONDS)
     outcome = seen[data]
-    outcome.message = diagnosis.checker_message(name, outcome)
+    outcome.message = diagnosis.checker_message(knowledge, outcome)
     hint = comparison.conventionHint(first.case) if kind == NO_RESULT else None
-    return Shrunk(outcome, tests, first, diagnosis.input_notes(name, outcome.case.data), hint)
+    return Shrunk(outcome, tests, first, diagnosis.input_notes(knowledge, outcome.case.data), hint)
 
 
 def compareAll(comparison, cases, jobs, shrinkRuns, label="compared"):

@@ -7,8 +7,7 @@ is the one place that calls its entry."""
 import html
 import json
 
-import program_model as model
-
+from ..model import program_model as model
 from ..hazards import exactValue
 from . import text_report
 from .comparison import ToolError

@@ -10,9 +10,8 @@ then the trailer, which is never read (what follows the last record, a
 byte 26 and all after it). Joined again they give the input's bytes.
 """
 
-import program_model as model
+from ..model import program_model as model
 
-from .. import layouts
 
 LINE_FEED = b"\n"
 END_MARK = 26
@@ -79,17 +78,17 @@ class _Tokens(list):
 class Reading:
     """The records of an input as the reference reads them."""
 
-    def __init__(self, program, data):
-        self.program = program
+    def __init__(self, knowledge, data):
+        self.program = knowledge.name
         self.data = data
-        self.layout = layouts.layoutOf(program)
+        self.layout = knowledge.layout
         tokens = _Tokens()
         reader = model.Reader(data, tokens)
         tokens.reader = reader
         self.values = []
         self.stop = 0
         try:
-            model.programModel(program).read(reader, self.values)
+            model.programModel(knowledge.name).read(reader, self.values)
         except model.Stop as stop:
             self.stop = stop.code
         self.records = []
@@ -194,9 +193,9 @@ def filled_record(record):
     return other
 
 
-def plain_form(program, data):
-    """The numbers that `program` reads from `data`, one record of its
+def plain_form(knowledge, data):
+    """The numbers that the program of `knowledge` reads from `data`, one record of its
     layout a line: each token as written, a 0 for each number missing at
     the end, nothing that is not read."""
-    reading = Reading(program, data)
+    reading = Reading(knowledge, data)
     return joined([plain_record(r) for r in reading.records])

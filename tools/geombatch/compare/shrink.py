@@ -19,8 +19,7 @@ import decimal
 import re
 import time
 
-import program_model as model
-
+from ..model import program_model as model
 from .input_reading import Reading, filled_record, joined, plain_record
 
 SEPARATORS = re.compile(rb"[\x00-\x20]+")
@@ -198,8 +197,8 @@ def shrinkBytes(data, budget):
 # ------------------------------------------------ as the program reads it
 
 
-def readingOf(program, data):
-    return Reading(program, data)
+def readingOf(knowledge, data):
+    return Reading(knowledge, data)
 
 
 def withRecords(reading, records, trailer=None):
@@ -225,10 +224,10 @@ def linesOf(data):
 SPACED_WORD = re.compile(rb"[\x00-\x20]*[^\x00-\x20]+|[\x00-\x20]+$")
 
 
-def dropUnread(program, data, budget, fill):
+def dropUnread(knowledge, data, budget, fill):
     """The text after the last record, as little of it as the failure
     needs: its lines, then its words."""
-    reading = readingOf(program, data)
+    reading = readingOf(knowledge, data)
     if not reading.trailer:
         return data
 
@@ -240,13 +239,13 @@ def dropUnread(program, data, budget, fill):
     return withRecords(reading, reading.records, trailer) if trailer != reading.trailer else data
 
 
-def dropLastNumbers(program, data, budget, fill):
+def dropLastNumbers(knowledge, data, budget, fill):
     """Where the failure needs the input to end before the numbers that the
     program reads (`fill` false), the input ended as early as it may."""
     if fill:
         return data
     while not budget.spent:
-        reading = readingOf(program, data)
+        reading = readingOf(knowledge, data)
         last = [k for k, r in enumerate(reading.records) if r.tokens]
         if not last:
             return data
@@ -261,10 +260,10 @@ def dropLastNumbers(program, data, budget, fill):
     return data
 
 
-def dropRecords(program, data, budget, fill):
+def dropRecords(knowledge, data, budget, fill):
     """The records repeated by a count, as few as the failure needs, the
     count lowered by each record dropped."""
-    reading = readingOf(program, data)
+    reading = readingOf(knowledge, data)
     for name, (i, j) in reading.count_fields().items():
         value = model.parseInteger(reading.records[i].tokens[j])
         repeated = [k for k, r in enumerate(reading.records) if r.repeated_by == name]
@@ -280,7 +279,7 @@ def dropRecords(program, data, budget, fill):
 
         kept = ddmin(repeated, lambda c: budget.test(trial(c)))
         if len(kept) < len(repeated):
-            return dropRecords(program, trial(kept), budget, fill)
+            return dropRecords(knowledge, trial(kept), budget, fill)
     return data
 
 
@@ -288,13 +287,13 @@ def wordsOf(tail):
     return [t for t in SEPARATORS.split(tail) if t]
 
 
-def plainLines(program, data, budget, fill):
+def plainLines(knowledge, data, budget, fill):
     """Each record on a line of its own, one blank between its numbers, and
     with `fill` a 0 for each number missing at the end; where the failure
     needs the text after the numbers, as few words of it as it needs."""
     k = 0
-    while k < len(readingOf(program, data).records) and not budget.spent:
-        reading = readingOf(program, data)
+    while k < len(readingOf(knowledge, data).records) and not budget.spent:
+        reading = readingOf(knowledge, data)
         record = reading.records[k]
         k += 1
         plain = plain_record(record, fill)
@@ -324,13 +323,13 @@ def plainLines(program, data, budget, fill):
     return data
 
 
-def simplerNumbers(program, data, budget, fill):
+def simplerNumbers(knowledge, data, budget, fill):
     """Each number replaced by the simplest one on which the failure stays;
     a count only by another spelling of its value."""
     changed = True
     while changed and not budget.spent:
         changed = False
-        reading = readingOf(program, data)
+        reading = readingOf(knowledge, data)
         counts = set(reading.count_fields().values())
         for i, record in enumerate(reading.records):
             for j, token in enumerate(record.tokens):
@@ -358,11 +357,11 @@ def simplerNumbers(program, data, budget, fill):
 READING_STEPS = (dropUnread, dropRecords, plainLines, dropLastNumbers, simplerNumbers)
 
 
-def shrinkReading(program, data, budget):
-    """The input shrunk as `program` reads it. Whether the numbers missing at
+def shrinkReading(knowledge, data, budget):
+    """The input shrunk as the program of `knowledge` reads it. Whether the numbers missing at
     the end are written as 0 is decided once, on the plain form, so that no
     step undoes another."""
-    reading = readingOf(program, data)
+    reading = readingOf(knowledge, data)
     fill = not reading.missing() or budget.test(joined([filled_record(r) for r in reading.records],
                                                        reading.trailer))
     plain = joined([plain_record(r, fill) for r in reading.records])
@@ -371,19 +370,19 @@ def shrinkReading(program, data, budget):
     while not budget.spent:
         before = data
         for step in READING_STEPS:
-            data = step(program, data, budget, fill)
+            data = step(knowledge, data, budget, fill)
         if data == before:
             break
     return data
 
 
-def shrink(data, fails, limit=300, program=None, seconds=None):
+def shrink(data, fails, limit=300, knowledge=None, seconds=None):
     """(smaller input, tests run) on which fails(input) still holds, within
-    `limit` tests and `seconds`; shrunk as `program` reads it where the
-    program is given."""
+    `limit` tests and `seconds`; shrunk as the program reads it where its
+    `knowledge` (programs.Knowledge) is given."""
     budget = Budget(fails, limit, seconds)
-    if program is not None:
-        return shrinkReading(program, data, budget), budget.tests
+    if knowledge is not None:
+        return shrinkReading(knowledge, data, budget), budget.tests
     lines = tokenized(data)
     plain = layout(lines)
     if plain != data and not budget.test(plain):

@@ -17,6 +17,7 @@ generated cases, the runs, the staging, the progress line and the hazards).
     judge_format  what a format is to the front end: one record
     kattis        what the two Kattis versions share
     kattis_legacy, kattis_2025, cms   the formats, one module each
+    checker       geombatch-check in a package, in place of the judge's comparison
     package_files the writing of a package's files
     report        the notes and the summary
 """

@@ -10,9 +10,9 @@ import argparse
 import os
 import signal
 
-from .. import inputs, layouts, manifest as manifests, private_folder, progress, runs, staging, stop_signals
+from .. import inputs, manifest as manifests, private_folder, progress, runs, staging, stop_signals
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
-from ..programs import UnknownProgram
+from ..programs import UnknownProgram, knowledgeOf
 from . import checker, fates, manpage, metadata, report, triage
 from .contents import Contents
 from .formats import DEFAULT_FORMAT, FORMATS, is_our_package as isOurPackage
@@ -119,7 +119,7 @@ def refuseOptions(parse, args, group):
         parse.error(why)
 
 
-def collect(manifest, program, args):
+def collect(manifest, program, knowledge, args):
     """(samples, judged, skipped) cases."""
     samples, skipped = inputs.exampleCases(manifest, program)
     judged = []
@@ -132,7 +132,7 @@ def collect(manifest, program, args):
             raise Failure("the input folder %s holds no input file" % args.folder, USAGE_ERROR)
         skipped += skippedHere
     if args.generate is not None:
-        judged += inputs.generatedCases(program.name, args.generate, 1 if args.seed is None else args.seed)
+        judged += inputs.generatedCases(knowledge, args.generate, 1 if args.seed is None else args.seed)
     return samples, judged, skipped
 
 
@@ -185,21 +185,22 @@ def packageChecker(args, manifest):
     return checker.Checker(manifest.checkerSource, args.hundredths, args.team_message)
 
 
-def hazardLines(contents, format):
+def hazardLines(contents, knowledge, format):
     """The rounding-hazard report of the package's judged cases."""
     from .. import hazards  # the exact model, only where it is asked for
     named = [(name, verdict.data) for name, verdict in FORMATS[format].judged_cases(contents)]
-    lines, _ = hazards.report(contents.program.name, named)
+    lines, _ = hazards.report(knowledge, named)
     return lines
 
 
-def build(args, manifest, program, layout, version):
+def build(args, manifest, program, knowledge, version):
+    layout = knowledge.layout
     options = Options(args)
     page = manpage.readPage(program.page)
     if not manpage.groffAvailable():
         raise Failure("a package's statement is typeset by groff, which is not installed")
     judge = packageChecker(args, manifest)
-    samples, judged, skipped = collect(manifest, program, args)
+    samples, judged, skipped = collect(manifest, program, knowledge, args)
     if not samples and not judged:
         raise Failure("no input: %s has no examples; give INPUT_FOLDER or --generate" % program.name,
                       USAGE_ERROR)
@@ -228,7 +229,7 @@ def build(args, manifest, program, layout, version):
     notes = [] if judge is None else ["checker: " + judge.describe()]
     notes += FORMATS[args.format].summary_notes(contents)
     if args.hazards:
-        notes += hazardLines(contents, args.format)
+        notes += hazardLines(contents, knowledge, args.format)
     report.summary("%s: %s, in %s" % (program.name, FORMATS[args.format].title, args.output), written,
                    fates.summarySections(placed, skipped, program.name, FORMATS[args.format].keeps_invalid),
                    codes, notes)
@@ -246,7 +247,7 @@ def main(argv, manifestPath, version):
     checkArguments(parse, args, list(manifest.programs))
     program = manifest.programs[args.program]
     try:
-        build(args, manifest, program, layouts.layoutOf(program.name), version)
+        build(args, manifest, program, knowledgeOf(program.name), version)
     except UnknownProgram as error:
         report.note("error: %s" % error)
         return FAILURE

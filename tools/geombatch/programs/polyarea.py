@@ -6,8 +6,7 @@ large for binary64's hundredths."""
 from fractions import Fraction
 import math
 
-import program_model as model
-
+from ..model import program_model as model
 from ..generate import (BAD_REALS, UNICODE_MINUS, coordinate, decimalText, edgeReal, lines, relaid,
                         respell, rowsOf, sameCount, shortest, spoil)
 from ..hazards import Approx, add, digitHazard, leaf, mul, sub

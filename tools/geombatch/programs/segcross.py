@@ -7,8 +7,7 @@ on the edge of a segment's bounding box, a determinant that may round to
 zero or away from it, an end point on the other segment's line in the
 parallel case."""
 
-import program_model as model
-
+from ..model import program_model as model
 from ..generate import (BAD_REALS, UNICODE_MINUS, decimalText, edgeReal, lines, relaid, respell, rowsOf,
                         shortest, spoil)
 from ..hazards import (BOX_EDGE, DETERMINANT, ON_LINE, SAFETY, Approx, Reason, add, digitHazard, div, leaf,

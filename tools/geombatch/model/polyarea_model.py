@@ -7,9 +7,9 @@ lines; the area by the shoelace formula, halved, with two decimals.
     result(values)     the bytes written once the result file was created
 """
 
-from program_model import (CODE_COUNT_OUT_OF_RANGE, PLUS_ZERO, TWO, Stop, absolute, add, checkIo,
-                           div, mul, pairs, readInteger, readPointLines, renderReal, skipLine,
-                           storeReal, sub)
+from .program_model import (CODE_COUNT_OUT_OF_RANGE, PLUS_ZERO, TWO, Stop, absolute, add, checkIo,
+                            div, mul, pairs, readInteger, readPointLines, renderReal, skipLine,
+                            storeReal, sub)
 
 MOST_VERTICES = 99
 

@@ -6,7 +6,7 @@ decimals.
     result(values)     the bytes written once the result file was created
 """
 
-from program_model import TWO, checkIo, div, fromInt, readInteger, renderReal, skipLine, storeReal, toInteger
+from .program_model import TWO, checkIo, div, fromInt, readInteger, renderReal, skipLine, storeReal, toInteger
 
 
 def read(rd, values):

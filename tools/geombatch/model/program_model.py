@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Exact model of the whole programs, each from its input bytes to its
 observable outcome: the exit code and the state of the result file (None
 when the run never reached the rewrite, so an older file stays untouched;
@@ -19,25 +18,23 @@ a Real rounds the same way to 53 bits (subnormals down to 2**-1074, overflow
 a division of a non-zero finite value by zero with 200. The rendering of a
 stored Real is taken from render_model.py beside this file.
 
-Use it from Python:
+Use it from Python, with tools/ on the module path:
 
-    import program_model
+    from geombatch.model import program_model
     code, output = program_model.run("polyarea", b"4\\n0 0\\n4 0\\n4 3\\n0 3\\n")
 
 or run it on one input file to print the outcome:
 
-    python3 tests/model/program_model.py PROGRAM FILE
+    PYTHONPATH=tools python3 -m geombatch.model.program_model PROGRAM FILE
 """
 
 import importlib
 import math
-import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import render_model  # noqa: E402
-from error_numbers import NUMBERS  # noqa: E402
+from . import render_model
+from .error_numbers import NUMBERS
 
 # ------------------------------------------------------------------ stops
 
@@ -451,11 +448,11 @@ class ModelError(Exception):
 def programModel(program):
     """The module that models `program`."""
     try:
-        return importlib.import_module(program + "_model")
+        return importlib.import_module("%s.%s_model" % (__package__, program))
     except ModuleNotFoundError as error:
-        if error.name != program + "_model":
+        if error.name != "%s.%s_model" % (__package__, program):
             raise
-        raise ModelError("no exact model of the program %s: tests/model/%s_model.py is missing" % (
+        raise ModelError("no exact model of the program %s: tools/geombatch/model/%s_model.py is missing" % (
             program, program)) from None
 
 

@@ -7,8 +7,8 @@ coordinate, or the message that the segments do not meet.
     result(values)     the bytes written once the result file was created
 """
 
-from program_model import (PLUS_ZERO, add, compare, div, isZero, lessEqual, mul, neg, pairs,
-                           readPointLines, renderReal, storeReal, sub)
+from .program_model import (PLUS_ZERO, add, compare, div, isZero, lessEqual, mul, neg, pairs,
+                            readPointLines, renderReal, storeReal, sub)
 
 
 def read(rd, values):
