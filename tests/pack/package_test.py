@@ -249,7 +249,11 @@ def checkerFlags(form, source):
     if not source.startswith("checker"):
         return None
     flags = ["hundredths", "1"] if source == "checker-hundredths" else []
-    return flags + (["teammessage"] if source == "checker-hundredths" and form != "cms" else [])
+    if form == "cms":
+        return flags
+    # A Kattis package says that the checker minds letter case and blanks.
+    return ["case_sensitive", "space_change_sensitive"] + flags + (
+        ["teammessage"] if source == "checker-hundredths" else [])
 
 
 def shifted(answer, hundredths):

@@ -60,10 +60,16 @@ def validatorSource(layout):
             + "\n\nLAYOUT = %r\n\nif __name__ == \"__main__\":\n    sys.exit(validate(LAYOUT))\n" % layout)
 
 
+# The checker judges letter case and blanks as the default comparison does
+# with these two (and takes them as words that change nothing): said, so
+# that a judge's tool expects no output with other case or blanks accepted.
+STRICT_WORDS = ["case_sensitive", "space_change_sensitive"]
+
+
 def validatorFlags(contents):
     """The output validator's arguments: the default one's case_sensitive,
-    or the checker's flags."""
-    return ["case_sensitive"] if contents.checker is None else contents.checker.flags()
+    or the checker's flags after the words of its strictness."""
+    return ["case_sensitive"] if contents.checker is None else STRICT_WORDS + contents.checker.flags()
 
 
 def problemMark(contents, versionName):
