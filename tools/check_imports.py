@@ -9,6 +9,7 @@ standard library. Prints what it finds and exits 1 on any finding.
     tools/check_imports.py [SOURCE_DIR]
 """
 
+import argparse
 import ast
 import os
 import sys
@@ -131,7 +132,15 @@ def findings_of(tools):
 
 
 def main():
-    source = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    parser = argparse.ArgumentParser(description="Checks that the imports of the tools' Python package run"
+                                                 " one way: no circle, no import a floor up, nothing from"
+                                                 " outside but the standard library.")
+    parser.add_argument("source", nargs="?", default=os.path.join(os.path.dirname(__file__), ".."),
+                        help="the source tree (the one this script is in)")
+    source = parser.parse_args().source
+    package = os.path.join(source, "tools", PACKAGE)
+    if not os.path.isfile(os.path.join(package, "__init__.py")):
+        parser.error("%s holds no package %s" % (source, os.path.relpath(package, source)))
     modules, findings = findings_of(os.path.join(source, "tools"))
     for finding in findings:
         print(finding)
