@@ -172,7 +172,9 @@ inline constexpr uint64_t powersOfTenBelow8[] = {1,     10,     100,     1000,
 [[gnu::always_inline]] inline const char* takePlainSign(const char* p, const char* end,
                                                         PlainReal& real) {
     real.negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
+    // `p` is never null: the analyzer cannot see that a short scan returns
+    // null only to say "none there", never for a null start.
+    if (p < end && (*p == '+' || *p == '-')) { // NOLINT(clang-analyzer-core.NullDereference)
         real.negative = *p == '-';
         ++p;
     }
