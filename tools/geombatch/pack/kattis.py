@@ -29,6 +29,7 @@ from typing import Callable, NamedTuple
 
 from . import checker as package_checker, latex, metadata, report, statement, statement_roff, validator
 from .contents import answer, description, numbered
+from .judge_format import JudgeFormat
 from .package_files import MARK, writeFile, writeLink, yamlString, zipBytes
 
 VALIDATOR_NAME = "strict_layout.py"
@@ -155,3 +156,15 @@ def writeKattis(folder, contents, version):
         members += [("%d.in" % index, verdict.data), ("%d.ans" % index, answer(verdict) + b"\n")]
     writeFile(folder, "samples.zip", zipBytes(members))
     return written
+
+
+def judgeFormat(name, title, help, version):
+    """The format record of a Kattis version: its name and words, the rest
+    what the two versions share."""
+    def write(folder, contents, options):
+        return writeKattis(folder, contents, version)
+
+    return JudgeFormat(name=name, title=title, help=help, text_rules=True, strict_layout=True,
+                       keeps_invalid=version.keepsInvalid, samples_apart=True, compiles_checker=False,
+                       refusals=REFUSALS, judged_cases=judgedCases, write=write, summary_notes=summaryNotes,
+                       mark_file=MARK_FILE)

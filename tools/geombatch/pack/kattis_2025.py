@@ -15,7 +15,6 @@ versions write: kattis.py).
 """
 
 from . import kattis
-from .judge_format import JudgeFormat
 from .package_files import yamlString
 
 NAME = "2025-09"
@@ -58,13 +57,6 @@ def own_files(contents):
 VERSION = kattis.Version(problem_yaml, own_files, STATEMENT_FOLDER, CHECKER_FOLDER, keepsInvalid=True)
 
 
-def write(folder, contents, options):
-    return kattis.writeKattis(folder, contents, VERSION)
-
-
-FORMAT = JudgeFormat(
-    name=NAME, title="Kattis problem package, 2025-09 format",
-    help="2025-09: its newer version, with the invalid inputs",
-    text_rules=True, strict_layout=True, keeps_invalid=VERSION.keepsInvalid, samples_apart=True,
-    compiles_checker=False, refusals=kattis.REFUSALS, judged_cases=kattis.judgedCases, write=write,
-    summary_notes=kattis.summaryNotes, mark_file=kattis.MARK_FILE)
+FORMAT = kattis.judgeFormat(
+    NAME, "Kattis problem package, 2025-09 format",
+    "2025-09: its newer version, with the invalid inputs", VERSION)

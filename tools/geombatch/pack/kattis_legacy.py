@@ -12,7 +12,6 @@ as well (the files both versions write: kattis.py).
 """
 
 from . import kattis
-from .judge_format import JudgeFormat
 from .package_files import yamlString
 
 NAME = "legacy"
@@ -42,13 +41,6 @@ def own_files(contents):
 VERSION = kattis.Version(problem_yaml, own_files, STATEMENT_FOLDER, CHECKER_FOLDER, keepsInvalid=False)
 
 
-def write(folder, contents, options):
-    return kattis.writeKattis(folder, contents, VERSION)
-
-
-FORMAT = JudgeFormat(
-    name=NAME, title="Kattis problem package, legacy format",
-    help="legacy: the Kattis format that DOMjudge imports (the default)",
-    text_rules=True, strict_layout=True, keeps_invalid=VERSION.keepsInvalid, samples_apart=True, compiles_checker=False,
-    refusals=kattis.REFUSALS, judged_cases=kattis.judgedCases, write=write,
-    summary_notes=kattis.summaryNotes, mark_file=kattis.MARK_FILE)
+FORMAT = kattis.judgeFormat(
+    NAME, "Kattis problem package, legacy format",
+    "legacy: the Kattis format that DOMjudge imports (the default)", VERSION)
