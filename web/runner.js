@@ -23,8 +23,8 @@
 // { id, files: [{ path, bytes }] } (zip.js's read, its refusal as the error).
 //
 // Each run has a fresh module instance, an empty in-memory folder and
-// zero statics, as a fresh process has. A worker answers its requests in
-// order.
+// zero statics, as a fresh process has; the module itself is compiled once
+// (module_parts.js). A worker answers its requests in order.
 return (function () {
     "use strict";
 
@@ -34,8 +34,38 @@ return (function () {
         return Object.assign({ print: () => {}, printErr: () => {} }, extra);
     }
 
+    // Each module compiled once, on its first instance, with the table of
+    // its code offsets that the glue built then: a fresh compilation a run
+    // cost the worker most of its memory.
+    const compiled = new Map();
+
+    async function firstInstance(name, extra) {
+        const module = await moduleFactories[name](quiet(extra));
+        if (!compiled.has(name)) {
+            const parts = module.compiledParts();
+            compiled.set(name, { module: await WebAssembly.compile(parts.bytes), offsets: parts.offsets });
+        }
+        return module;
+    }
+
+    // An instance of the compiled module; a failure to make it (no memory
+    // left for the instance) rejects, where the glue would wait forever.
+    function laterInstance(name, known, extra) {
+        return new Promise((resolve, reject) => {
+            const made = {
+                wasmOffsetData: known.offsets,
+                instantiateWasm: (imports, receive) => {
+                    WebAssembly.instantiate(known.module, imports).then((i) => receive(i, known.module), reject);
+                    return {};
+                },
+            };
+            moduleFactories[name](quiet(Object.assign(made, extra))).then(resolve, reject);
+        });
+    }
+
     function instance(name, extra) {
-        return moduleFactories[name](quiet(extra));
+        const known = compiled.get(name);
+        return known === undefined ? firstInstance(name, extra) : laterInstance(name, known, extra);
     }
 
     async function runProgram(request) {

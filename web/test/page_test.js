@@ -543,9 +543,12 @@ async function checkManyCases(page, count, browserPid) {
 // Stop during a batch: the chunks on their way end, no more are sent,
 // the table holds what ran, the focus goes to the download.
 async function checkStop(page) {
+    // Enough cases that the batch is still running a second after its
+    // first row is shown.
+    const count = 50000;
     const entries = {};
-    for (let i = 0; i < 5000; i++)
-        entries[`stop/case${String(i).padStart(4, "0")}.dat`] = Buffer.from(`3\n0 0\n${i} 0\n0 1\n`);
+    for (let i = 0; i < count; i++)
+        entries[`stop/case${String(i).padStart(5, "0")}.dat`] = Buffer.from(`3\n0 0\n${i} 0\n0 1\n`);
     const zip = path.join(scratch, "stop.zip");
     writeZip(zip, entries);
     await page.setInputFiles("#files-input", zip);
@@ -565,11 +568,11 @@ async function checkStop(page) {
     await page.click("#batch-stop");
     await page.waitForFunction(() => /, stopped$/.test(document.getElementById("batch-state").textContent));
     const state = await page.textContent("#batch-state");
-    const done = Number(/^(\d+) of 5000 cases/.exec(state)[1]);
-    check(`stopped: fewer cases ran (${done})`, done > 0 && done < 5000, true);
+    const done = Number(new RegExp(`^(\\d+) of ${count} cases`).exec(state)[1]);
+    check(`stopped: fewer cases ran (${done})`, done > 0 && done < count, true);
     check("stopped: the focus on the download", await page.evaluate(() => document.activeElement.id), "batch-download");
     check("stopped: the table's count", await page.getAttribute("#batch-table", "aria-rowcount"), String(done + 1));
-    console.log(`stopped after ${done} of 5000 cases; the focus kept on a row's button while the table was redrawn`);
+    console.log(`stopped after ${done} of ${count} cases; the focus kept on a row's button while the table was redrawn`);
 }
 
 // The filter and a row opened, on the batch of checkManyCases.
