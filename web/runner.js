@@ -20,7 +20,10 @@
 // below): each case run, the reading of each that stopped, and the
 // checker's diagnosis of each whose result differs from the expected one.
 // A request to unpack a zip: { id, kind: "unzip", bytes }, answered with
-// { id, files: [{ path, bytes }] } (zip.js's read, its refusal as the error).
+// { id, paths, ends, bytes } (zip.js's read, its refusal as the error): the
+// files' paths, and their bytes one after another in one buffer, file k's
+// ending at ends[k] (a list of many small buffers took the page a long
+// pause to take in).
 //
 // Each run has a fresh module instance, an empty in-memory folder and
 // zero statics, as a fresh process has; the module itself is compiled once
@@ -233,18 +236,30 @@ return (function () {
                  runMs: performance.now() - started };
     }
 
+    function packFiles(files) {
+        const ends = new Int32Array(files.length);
+        let total = 0;
+        files.forEach((f, k) => {
+            total += f.bytes.length;
+            ends[k] = total;
+        });
+        const bytes = new Uint8Array(total);
+        files.forEach((f, k) => bytes.set(f.bytes, ends[k] - f.bytes.length));
+        return { paths: files.map((f) => f.path), ends, bytes };
+    }
+
     async function answer(request) {
         if (request.kind === "cases")
             return casesAnswer(request);
         if (request.kind === "unzip")
-            return { id: request.id, files: await geombatchZip.read(request.bytes) };
+            return Object.assign({ id: request.id }, packFiles(await geombatchZip.read(request.bytes)));
         return answerOne(request);
     }
 
     // The buffers of an answer, handed over rather than copied.
     function transferables(result) {
-        if (result.files !== undefined)
-            return result.files.map((f) => f.bytes.buffer);
+        if (result.ends !== undefined)
+            return [result.ends.buffer, result.bytes.buffer];
         if (result.exitCodes !== undefined)
             return [result.exitCodes.buffer, result.outputLengths.buffer, result.outputBytes.buffer];
         return [];
