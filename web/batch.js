@@ -304,6 +304,8 @@
     // ---- the table: a window over the results ----
 
     let rowPitch = 0;
+    // What the window drew last: the batch, where it began, the cases in it.
+    let drawn = null;
 
     function box() {
         return elements["batch-table-box"];
@@ -415,6 +417,17 @@
         const first = Math.max(0, Math.floor((box().scrollTop - head) / pitch) - 4);
         const count = Math.ceil(box().clientHeight / pitch) + 8;
         const last = Math.min(total, first + count);
+        elements["batch-table"].setAttribute("aria-rowcount", String(total + 1));
+        elements["batch-shown"].textContent = total === batch.done ? "" : `${total} of ${batch.done} shown`;
+        // The same rows in sight as last time (results further down came
+        // in): only the spacer below changes, the rows stay as they are.
+        const inSight = batch.shown.slice(first, last);
+        if (drawn !== null && drawn.batch === batch && drawn.first === first && rowPitch > 0 &&
+            drawn.inSight.length === inSight.length && drawn.inSight.every((i, k) => i === inSight[k])) {
+            elements["batch-rows"].lastElementChild.firstElementChild.style.height = `${(total - last) * pitch}px`;
+            return;
+        }
+        drawn = { batch, first, inSight };
         const rows = [];
         for (let k = first; k < last; k++) {
             const row = makeRow(batch.shown[k]);
@@ -422,7 +435,6 @@
             row.setAttribute("aria-rowindex", String(k + 2));
             rows.push(row);
         }
-        elements["batch-table"].setAttribute("aria-rowcount", String(total + 1));
         // A row's button that has the focus keeps it across the redrawing.
         const focused = document.activeElement;
         const focusedRow = focused !== null && elements["batch-rows"].contains(focused)
@@ -438,7 +450,6 @@
             if (rowPitch > 0)
                 drawWindow();
         }
-        elements["batch-shown"].textContent = total === batch.done ? "" : `${total} of ${batch.done} shown`;
     }
 
     let windowPending = false;

@@ -35,7 +35,7 @@
 // BUILD_DIR is a WebAssembly build (its page/ and programs.txt); OUT_DIR
 // receives the screenshots. The browser is the one on PATH (chromium), or
 // GEOMBATCH_CHROMIUM.
-const { chromium } = require("playwright-core");
+const { browserMemory, launchBrowser, writeZip } = require("./browser_support.js");
 const childProcess = require("child_process");
 const fs = require("fs");
 const http = require("http");
@@ -222,18 +222,6 @@ async function runCase(page, c) {
 
 // ---- many cases at once ----
 
-// Writes a zip with Python's zipfile (deflated), from { path: bytes }.
-function writeZip(file, entries) {
-    const listing = path.join(scratch, "entries.json");
-    fs.writeFileSync(listing, JSON.stringify(Object.entries(entries).map(([p, b]) => [p, Buffer.from(b).toString("base64")])));
-    childProcess.execFileSync("python3", ["-c", `
-import base64, json, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
-    for name, data in json.load(open(sys.argv[2])):
-        z.writestr(name, base64.b64decode(data))
-`, file, listing]);
-}
-
 // { path: bytes } of a zip, read with Python's zipfile.
 function readZip(file) {
     const out = childProcess.execFileSync("python3", ["-c", `
@@ -404,44 +392,6 @@ async function checkDropAndFolder(page) {
     check("chosen folder: the cases", folderRows.map((r) => r.cells[0].replace(/^.*\//, "")), dirs);
     check("chosen folder: the results", folderRows.map((r) => r.cells[3]), dirs.map((d) => resultCell(expected[d])));
     console.log("dropped files and a chosen folder: each file a case, the examples' folders cases");
-}
-
-// The memory of the whole browser: the proportional set sizes of the
-// processes under `rootPid` (the browser, its renderers and the GPU's),
-// summed, in MiB.
-function browserMemory(rootPid) {
-    const parents = new Map();
-    for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
-        try {
-            const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
-            parents.set(Number(pid), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-        } catch (e) {
-            // gone meanwhile
-        }
-    }
-    const tree = new Set([rootPid]);
-    for (let grown = true; grown;) {
-        grown = false;
-        for (const [pid, parent] of parents) {
-            if (tree.has(parent) && !tree.has(pid)) {
-                tree.add(pid);
-                grown = true;
-            }
-        }
-    }
-    let kib = 0;
-    tree.delete(rootPid);
-    for (const pid of tree) {
-        try {
-            // The proportional size: memory shared between the browser's
-            // processes counted once in all, not once a process.
-            const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-            kib += Number((/Pss:\s+(\d+)/.exec(rollup) || [0, 0])[1]);
-        } catch (e) {
-            // gone meanwhile
-        }
-    }
-    return kib / 1024;
 }
 
 // `count` small cases as loose files in a zip, with their expected results
@@ -1133,17 +1083,6 @@ async function checkServed(browser) {
     }
 }
 
-function browserPath() {
-    if (process.env.GEOMBATCH_CHROMIUM)
-        return process.env.GEOMBATCH_CHROMIUM;
-    for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-        const candidate = path.join(dir, "chromium");
-        if (fs.existsSync(candidate))
-            return candidate;
-    }
-    throw new Error("no chromium on PATH; set GEOMBATCH_CHROMIUM");
-}
-
 function pageSize() {
     const dir = path.resolve(buildDir, "page");
     return fs.readdirSync(dir).reduce((n, f) => n + fs.statSync(path.join(dir, f)).size, 0);
@@ -1151,13 +1090,7 @@ function pageSize() {
 
 async function main() {
     fs.mkdirSync(outDir, { recursive: true });
-    const browser = await chromium.launch({
-        executablePath: browserPath(),
-        headless: true,
-        timeout: 60000,
-        args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync"],
-    });
+    const browser = await launchBrowser();
     try {
         const context = await browser.newContext({ viewport: { width: 1200, height: 820 } });
         await context.grantPermissions(["clipboard-read", "clipboard-write"]);
