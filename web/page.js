@@ -811,5 +811,5 @@ function start() {
 start();
 
 // What batch.js takes from here.
-const geombatchPage = { batchRunner, renewBatchRunner, unzipApart, currentProgram, programByName, downloadBytes, outputText, openCase,
-                        toBase64Url, fromBase64Url, copyText };
+const geombatchPage = { batchRunner, renewBatchRunner, unzipApart, currentProgram, programByName, downloadBytes,
+                        outputText, openCase, toBase64Url, fromBase64Url, copyText };

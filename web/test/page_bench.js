@@ -97,11 +97,13 @@ async function measure(count) {
                 await geombatchPage.renewBatchRunner().cases(requests.slice(first, first + slice));
             return performance.now() - started;
         }, Array.from({ length: count }, (_, i) => caseInput(i)));
-        console.log(`${count} cases${multiple ? ` (${zips.length} zips)` : ""}: the runs ${(pageMs / 1000).toFixed(1)} s in the page ` +
-                    `against ${(aloneMs / 1000).toFixed(1)} s for the worker alone, ${(pageMs / aloneMs).toFixed(2)} times; ` +
-                    `the browser's memory ${Math.round(baseline)} MiB before, at most ${Math.round(peak)} MiB ` +
-                    `(+${Math.round(peak - baseline)}); the slowest click ${slowestClick} ms; ${longTasks.length} long tasks` +
-                    (longTasks.length > 0 ? `, the longest ${Math.round(Math.max(...longTasks))} ms` : ""));
+        const seconds = (ms) => (ms / 1000).toFixed(1);
+        const longest = longTasks.length > 0 ? `, the longest ${Math.round(Math.max(...longTasks))} ms` : "";
+        console.log(`${count} cases${multiple ? ` (${zips.length} zips)` : ""}: the runs ${seconds(pageMs)} s ` +
+                    `in the page against ${seconds(aloneMs)} s for the workers alone, ` +
+                    `${(pageMs / aloneMs).toFixed(2)} times; the browser's memory ${Math.round(baseline)} MiB ` +
+                    `before, at most ${Math.round(peak)} MiB (+${Math.round(peak - baseline)}); ` +
+                    `the slowest click ${slowestClick} ms; ${longTasks.length} long tasks${longest}`);
     } finally {
         await browser.close();
     }

@@ -550,6 +550,12 @@ async function checkFilterAndOpen(page, many) {
     check("filter, exit code 106: the row", rows.map((r) => r.cells[0]), ["many/malformed.dat"]);
     checkMatch("filter, exit code 106: the stop in the row", rows[0].cells[2],
                /^106 Runtime error 106 at [0-9A-F]{8} Run-time error 106 \(invalid number\)\. At line 3, column 1: x of vertex 2, \u201c4,5\u201d, is not a number: a decimal comma/);
+    // The last case, the first run of a worker that took over from others
+    // (the examples' batch has later runs of one worker): the same address
+    // as the command line's.
+    const malformedRun = commandLineRun("polyarea", Buffer.from("3\n0 0\n4,5 0\n0 3\n"));
+    check("filter, exit code 106: the report as the command line's",
+          rows[0].cells[2].startsWith(`106 ${malformedRun.report} `), true);
     // The row opened: its program and exact input in the one-run panel,
     // run, the same stop marked.
     await page.click("#batch-rows tr:not(.spacer) button.open-case");
