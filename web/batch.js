@@ -30,6 +30,9 @@
     const summaryName = "geombatch-results.tsv";
     const chunkSize = 200;
     const chunksOnTheWay = 2;
+    // Cases a worker runs before a fresh one takes over (page.js,
+    // renewBatchRunner), so that memory stays flat however many there are.
+    const casesPerWorker = 2000;
     const updateEvery = 250; // ms between updates of the counts and the table
     let batch = null;
     let stopping = false;
@@ -48,14 +51,14 @@
 
     // [{ path, bytes }] of chosen files: zips unpacked (under their own
     // name when there are several), others as they are.
-    // Zips are unpacked in the worker, so that a large one never holds up
+    // Zips are unpacked in a worker, so that a large one never holds up
     // the page.
     async function gather(list) {
         const zips = list.filter((f) => /\.zip$/i.test(f.path));
         const files = [];
         for (const f of list) {
             if (/\.zip$/i.test(f.path)) {
-                const inner = await geombatchPage.batchRunner().unzip(await fileBytes(f.file));
+                const inner = await geombatchPage.unzipApart(await fileBytes(f.file));
                 const prefix = zips.length > 1 ? f.path.replace(/\.zip$/i, "") + "/" : "";
                 for (const e of inner)
                     files.push({ path: prefix + e.path, bytes: e.bytes });
@@ -107,8 +110,12 @@
         return /\.(dat|in|txt)$/i.test(name) || (!name.includes(".") && !/^(about|readme|license)$/i.test(name));
     }
 
+    // One collator for all the comparisons: localeCompare with options
+    // makes one a call, which took a sort of 10,000 cases 40 ms.
+    const numericCollator = new Intl.Collator(undefined, { numeric: true });
+
     function naturalOrder(a, b) {
-        return a.name.localeCompare(b.name, undefined, { numeric: true });
+        return numericCollator.compare(a.name, b.name);
     }
 
     function formCases(files, chosen) {
@@ -297,6 +304,8 @@
     // ---- the table: a window over the results ----
 
     let rowPitch = 0;
+    // What the window drew last: the batch, where it began, the cases in it.
+    let drawn = null;
 
     function box() {
         return elements["batch-table-box"];
@@ -408,6 +417,17 @@
         const first = Math.max(0, Math.floor((box().scrollTop - head) / pitch) - 4);
         const count = Math.ceil(box().clientHeight / pitch) + 8;
         const last = Math.min(total, first + count);
+        elements["batch-table"].setAttribute("aria-rowcount", String(total + 1));
+        elements["batch-shown"].textContent = total === batch.done ? "" : `${total} of ${batch.done} shown`;
+        // The same rows in sight as last time (results further down came
+        // in): only the spacer below changes, the rows stay as they are.
+        const inSight = batch.shown.slice(first, last);
+        if (drawn !== null && drawn.batch === batch && drawn.first === first && rowPitch > 0 &&
+            drawn.inSight.length === inSight.length && drawn.inSight.every((i, k) => i === inSight[k])) {
+            elements["batch-rows"].lastElementChild.firstElementChild.style.height = `${(total - last) * pitch}px`;
+            return;
+        }
+        drawn = { batch, first, inSight };
         const rows = [];
         for (let k = first; k < last; k++) {
             const row = makeRow(batch.shown[k]);
@@ -415,7 +435,6 @@
             row.setAttribute("aria-rowindex", String(k + 2));
             rows.push(row);
         }
-        elements["batch-table"].setAttribute("aria-rowcount", String(total + 1));
         // A row's button that has the focus keeps it across the redrawing.
         const focused = document.activeElement;
         const focusedRow = focused !== null && elements["batch-rows"].contains(focused)
@@ -431,7 +450,6 @@
             if (rowPitch > 0)
                 drawWindow();
         }
-        elements["batch-shown"].textContent = total === batch.done ? "" : `${total} of ${batch.done} shown`;
     }
 
     let windowPending = false;
@@ -515,10 +533,16 @@
         update();
         // Chunks in order; each new result is shown if it passes the filter.
         let next = 0;
-        const runner = geombatchPage.batchRunner();
+        let runner = geombatchPage.batchRunner();
+        let sentToRunner = 0;
         const sendChunk = () => {
+            if (sentToRunner >= casesPerWorker) {
+                runner = geombatchPage.renewBatchRunner();
+                sentToRunner = 0;
+            }
             const from = next;
             next = Math.min(cases.length, next + chunkSize);
+            sentToRunner += next - from;
             return runner.cases(cases.slice(from, next).map(request)).then((answer) => ({ from, answer }));
         };
         const onTheWay = [];

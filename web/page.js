@@ -37,19 +37,38 @@ for (const id of ["program", "example", "open-file", "file-input", "input", "inp
 // One run in the page itself: quicker to the first result than a worker.
 const localRunner = geombatchRunner();
 
+// [{ path, bytes }] of the worker's answer to an unzip, each file's bytes
+// a view into the one buffer.
+function unpackFiles(answer) {
+    return answer.paths.map((path, k) => ({
+        path, bytes: answer.bytes.subarray(k === 0 ? 0 : answer.ends[k - 1], answer.ends[k]) }));
+}
+
+// The address of the worker's code, made once for every worker.
+let workerAddress = null;
+
 // Starts the worker from the text of the function in runner.js, so that
 // nothing is fetched: a page opened from disk may fetch nothing.
 function startWorkerRunner() {
-    const source = "(" + geombatchRunner.toString() + ")();";
-    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+    if (workerAddress === null) {
+        const source = "(" + geombatchRunner.toString() + ")();";
+        workerAddress = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+    }
+    const worker = new Worker(workerAddress);
     const pending = new Map();
     let nextId = 1;
+    let retired = false;
+    const endIfDone = () => {
+        if (retired && pending.size === 0)
+            worker.terminate();
+    };
     worker.onmessage = (event) => {
         const answer = event.data;
         const waiting = pending.get(answer.id);
         if (waiting === undefined)
             return;
         pending.delete(answer.id);
+        endIfDone();
         if (answer.error !== undefined)
             waiting.reject(new Error(answer.error));
         else
@@ -61,6 +80,8 @@ function startWorkerRunner() {
         pending.clear();
     };
     const ask = (request, transfer) => {
+        if (retired)
+            return Promise.reject(new Error("the page's worker was ended: ask the one that followed it"));
         const id = nextId++;
         return new Promise((resolve, reject) => {
             pending.set(id, { resolve, reject });
@@ -76,7 +97,13 @@ function startWorkerRunner() {
         cases: (list) => ask({ kind: "cases", cases: list }),
         // The files of a zip's bytes (handed over to the worker), or its
         // refusal.
-        unzip: (bytes) => ask({ kind: "unzip", bytes }, [bytes.buffer]).then((answer) => answer.files),
+        unzip: (bytes) => ask({ kind: "unzip", bytes }, [bytes.buffer]).then(unpackFiles),
+        // Takes no more requests, and ends the worker once it has answered
+        // those it has.
+        retire: () => {
+            retired = true;
+            endIfDone();
+        },
     };
 }
 
@@ -86,6 +113,28 @@ let workerRunner = null;
 function batchRunner() {
     if (workerRunner === null)
         workerRunner = startWorkerRunner();
+    return workerRunner;
+}
+
+// The files of a zip's bytes, unpacked in a worker of its own that ends
+// with it: the inflaters of many small entries leave much memory to the
+// worker's engine, which it would hold through the runs that follow.
+async function unzipApart(bytes) {
+    const unzipper = startWorkerRunner();
+    try {
+        return await unzipper.unzip(bytes);
+    } finally {
+        unzipper.retire();
+    }
+}
+
+// A fresh worker for the requests that follow; the one before ends once it
+// has answered. A worker keeps the memory that its runs' instances took
+// until its engine collects them, late; an ended worker gives it all back.
+function renewBatchRunner() {
+    if (workerRunner !== null)
+        workerRunner.retire();
+    workerRunner = startWorkerRunner();
     return workerRunner;
 }
 
@@ -762,5 +811,5 @@ function start() {
 start();
 
 // What batch.js takes from here.
-const geombatchPage = { batchRunner, currentProgram, programByName, downloadBytes, outputText, openCase,
-                        toBase64Url, fromBase64Url, copyText };
+const geombatchPage = { batchRunner, renewBatchRunner, unzipApart, currentProgram, programByName, downloadBytes,
+                        outputText, openCase, toBase64Url, fromBase64Url, copyText };

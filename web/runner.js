@@ -20,11 +20,14 @@
 // below): each case run, the reading of each that stopped, and the
 // checker's diagnosis of each whose result differs from the expected one.
 // A request to unpack a zip: { id, kind: "unzip", bytes }, answered with
-// { id, files: [{ path, bytes }] } (zip.js's read, its refusal as the error).
+// { id, paths, ends, bytes } (zip.js's read, its refusal as the error): the
+// files' paths, and their bytes one after another in one buffer, file k's
+// ending at ends[k] (a list of many small buffers took the page a long
+// pause to take in).
 //
 // Each run has a fresh module instance, an empty in-memory folder and
-// zero statics, as a fresh process has. A worker answers its requests in
-// order.
+// zero statics, as a fresh process has; the module itself is compiled once
+// (module_parts.js). A worker answers its requests in order.
 return (function () {
     "use strict";
 
@@ -34,8 +37,38 @@ return (function () {
         return Object.assign({ print: () => {}, printErr: () => {} }, extra);
     }
 
+    // Each module compiled once, on its first instance, with the table of
+    // its code offsets that the glue built then: a fresh compilation a run
+    // cost the worker most of its memory.
+    const compiled = new Map();
+
+    async function firstInstance(name, extra) {
+        const module = await moduleFactories[name](quiet(extra));
+        if (!compiled.has(name)) {
+            const parts = module.compiledParts();
+            compiled.set(name, { module: await WebAssembly.compile(parts.bytes), offsets: parts.offsets });
+        }
+        return module;
+    }
+
+    // An instance of the compiled module; a failure to make it (no memory
+    // left for the instance) rejects, where the glue would wait forever.
+    function laterInstance(name, known, extra) {
+        return new Promise((resolve, reject) => {
+            const made = {
+                wasmOffsetData: known.offsets,
+                instantiateWasm: (imports, receive) => {
+                    WebAssembly.instantiate(known.module, imports).then((i) => receive(i, known.module), reject);
+                    return {};
+                },
+            };
+            moduleFactories[name](quiet(Object.assign(made, extra))).then(resolve, reject);
+        });
+    }
+
     function instance(name, extra) {
-        return moduleFactories[name](quiet(extra));
+        const known = compiled.get(name);
+        return known === undefined ? firstInstance(name, extra) : laterInstance(name, known, extra);
     }
 
     async function runProgram(request) {
@@ -203,18 +236,30 @@ return (function () {
                  runMs: performance.now() - started };
     }
 
+    function packFiles(files) {
+        const ends = new Int32Array(files.length);
+        let total = 0;
+        files.forEach((f, k) => {
+            total += f.bytes.length;
+            ends[k] = total;
+        });
+        const bytes = new Uint8Array(total);
+        files.forEach((f, k) => bytes.set(f.bytes, ends[k] - f.bytes.length));
+        return { paths: files.map((f) => f.path), ends, bytes };
+    }
+
     async function answer(request) {
         if (request.kind === "cases")
             return casesAnswer(request);
         if (request.kind === "unzip")
-            return { id: request.id, files: await geombatchZip.read(request.bytes) };
+            return Object.assign({ id: request.id }, packFiles(await geombatchZip.read(request.bytes)));
         return answerOne(request);
     }
 
     // The buffers of an answer, handed over rather than copied.
     function transferables(result) {
-        if (result.files !== undefined)
-            return result.files.map((f) => f.bytes.buffer);
+        if (result.ends !== undefined)
+            return [result.ends.buffer, result.bytes.buffer];
         if (result.exitCodes !== undefined)
             return [result.exitCodes.buffer, result.outputLengths.buffer, result.outputBytes.buffer];
         return [];

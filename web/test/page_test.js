@@ -35,7 +35,7 @@
 // BUILD_DIR is a WebAssembly build (its page/ and programs.txt); OUT_DIR
 // receives the screenshots. The browser is the one on PATH (chromium), or
 // GEOMBATCH_CHROMIUM.
-const { chromium } = require("playwright-core");
+const { browserMemory, launchBrowser, writeZip } = require("./browser_support.js");
 const childProcess = require("child_process");
 const fs = require("fs");
 const http = require("http");
@@ -222,18 +222,6 @@ async function runCase(page, c) {
 
 // ---- many cases at once ----
 
-// Writes a zip with Python's zipfile (deflated), from { path: bytes }.
-function writeZip(file, entries) {
-    const listing = path.join(scratch, "entries.json");
-    fs.writeFileSync(listing, JSON.stringify(Object.entries(entries).map(([p, b]) => [p, Buffer.from(b).toString("base64")])));
-    childProcess.execFileSync("python3", ["-c", `
-import base64, json, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
-    for name, data in json.load(open(sys.argv[2])):
-        z.writestr(name, base64.b64decode(data))
-`, file, listing]);
-}
-
 // { path: bytes } of a zip, read with Python's zipfile.
 function readZip(file) {
     const out = childProcess.execFileSync("python3", ["-c", `
@@ -406,44 +394,6 @@ async function checkDropAndFolder(page) {
     console.log("dropped files and a chosen folder: each file a case, the examples' folders cases");
 }
 
-// The memory of the whole browser: the proportional set sizes of the
-// processes under `rootPid` (the browser, its renderers and the GPU's),
-// summed, in MiB.
-function browserMemory(rootPid) {
-    const parents = new Map();
-    for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
-        try {
-            const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
-            parents.set(Number(pid), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-        } catch (e) {
-            // gone meanwhile
-        }
-    }
-    const tree = new Set([rootPid]);
-    for (let grown = true; grown;) {
-        grown = false;
-        for (const [pid, parent] of parents) {
-            if (tree.has(parent) && !tree.has(pid)) {
-                tree.add(pid);
-                grown = true;
-            }
-        }
-    }
-    let kib = 0;
-    tree.delete(rootPid);
-    for (const pid of tree) {
-        try {
-            // The proportional size: memory shared between the browser's
-            // processes counted once in all, not once a process.
-            const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-            kib += Number((/Pss:\s+(\d+)/.exec(rollup) || [0, 0])[1]);
-        } catch (e) {
-            // gone meanwhile
-        }
-    }
-    return kib / 1024;
-}
-
 // `count` small cases as loose files in a zip, with their expected results
 // beside them, every 97th expected result one hundredth off and one case
 // malformed; the page stays responsive meanwhile. Reported, not asserted:
@@ -543,9 +493,12 @@ async function checkManyCases(page, count, browserPid) {
 // Stop during a batch: the chunks on their way end, no more are sent,
 // the table holds what ran, the focus goes to the download.
 async function checkStop(page) {
+    // Enough cases that the batch is still running a second after its
+    // first row is shown.
+    const count = 50000;
     const entries = {};
-    for (let i = 0; i < 5000; i++)
-        entries[`stop/case${String(i).padStart(4, "0")}.dat`] = Buffer.from(`3\n0 0\n${i} 0\n0 1\n`);
+    for (let i = 0; i < count; i++)
+        entries[`stop/case${String(i).padStart(5, "0")}.dat`] = Buffer.from(`3\n0 0\n${i} 0\n0 1\n`);
     const zip = path.join(scratch, "stop.zip");
     writeZip(zip, entries);
     await page.setInputFiles("#files-input", zip);
@@ -565,11 +518,11 @@ async function checkStop(page) {
     await page.click("#batch-stop");
     await page.waitForFunction(() => /, stopped$/.test(document.getElementById("batch-state").textContent));
     const state = await page.textContent("#batch-state");
-    const done = Number(/^(\d+) of 5000 cases/.exec(state)[1]);
-    check(`stopped: fewer cases ran (${done})`, done > 0 && done < 5000, true);
+    const done = Number(new RegExp(`^(\\d+) of ${count} cases`).exec(state)[1]);
+    check(`stopped: fewer cases ran (${done})`, done > 0 && done < count, true);
     check("stopped: the focus on the download", await page.evaluate(() => document.activeElement.id), "batch-download");
     check("stopped: the table's count", await page.getAttribute("#batch-table", "aria-rowcount"), String(done + 1));
-    console.log(`stopped after ${done} of 5000 cases; the focus kept on a row's button while the table was redrawn`);
+    console.log(`stopped after ${done} of ${count} cases; the focus kept on a row's button while the table was redrawn`);
 }
 
 // The filter and a row opened, on the batch of checkManyCases.
@@ -597,6 +550,12 @@ async function checkFilterAndOpen(page, many) {
     check("filter, exit code 106: the row", rows.map((r) => r.cells[0]), ["many/malformed.dat"]);
     checkMatch("filter, exit code 106: the stop in the row", rows[0].cells[2],
                /^106 Runtime error 106 at [0-9A-F]{8} Run-time error 106 \(invalid number\)\. At line 3, column 1: x of vertex 2, \u201c4,5\u201d, is not a number: a decimal comma/);
+    // The last case, the first run of a worker that took over from others
+    // (the examples' batch has later runs of one worker): the same address
+    // as the command line's.
+    const malformedRun = commandLineRun("polyarea", Buffer.from("3\n0 0\n4,5 0\n0 3\n"));
+    check("filter, exit code 106: the report as the command line's",
+          rows[0].cells[2].startsWith(`106 ${malformedRun.report} `), true);
     // The row opened: its program and exact input in the one-run panel,
     // run, the same stop marked.
     await page.click("#batch-rows tr:not(.spacer) button.open-case");
@@ -1130,17 +1089,6 @@ async function checkServed(browser) {
     }
 }
 
-function browserPath() {
-    if (process.env.GEOMBATCH_CHROMIUM)
-        return process.env.GEOMBATCH_CHROMIUM;
-    for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-        const candidate = path.join(dir, "chromium");
-        if (fs.existsSync(candidate))
-            return candidate;
-    }
-    throw new Error("no chromium on PATH; set GEOMBATCH_CHROMIUM");
-}
-
 function pageSize() {
     const dir = path.resolve(buildDir, "page");
     return fs.readdirSync(dir).reduce((n, f) => n + fs.statSync(path.join(dir, f)).size, 0);
@@ -1148,13 +1096,7 @@ function pageSize() {
 
 async function main() {
     fs.mkdirSync(outDir, { recursive: true });
-    const browser = await chromium.launch({
-        executablePath: browserPath(),
-        headless: true,
-        timeout: 60000,
-        args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync"],
-    });
+    const browser = await launchBrowser();
     try {
         const context = await browser.newContext({ viewport: { width: 1200, height: 820 } });
         await context.grantPermissions(["clipboard-read", "clipboard-write"]);

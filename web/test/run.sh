@@ -4,6 +4,7 @@
 # and drives the built page in the installed Chromium, headless.
 # Screenshots go to BUILD_DIR/page-test/screenshots/.
 #   web/test/run.sh build/wasm
+#   web/test/run.sh build/wasm --bench 1000 10000 100000   (page_bench.js)
 set -eu
 build=$(cd "${1:?usage: web/test/run.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +16,13 @@ if ! cmp -s "$here/package-lock.json" "$work/node_modules/.installed-lock.json";
   (cd "$work" && timeout 300 npm ci --no-audit --no-fund --loglevel=error)
   cp "$here/package-lock.json" "$work/node_modules/.installed-lock.json"
 fi
+# The benchmark of the batch instead of the test: run.sh BUILD_DIR --bench [COUNT...]
+if [ "${2:-}" = "--bench" ]; then
+  shift 2
+  cp "$here/page_bench.js" "$here/browser_support.js" "$work/"
+  exec node "$work/page_bench.js" "$build" "$@"
+fi
 # The modules that work without a page, under Node.js alone.
 node "$here/modules_test.js" "$build"
-cp "$here/page_test.js" "$work/"
+cp "$here/page_test.js" "$here/browser_support.js" "$work/"
 GEOMBATCH_SOURCE_DIR=$(cd "$here/../.." && pwd) timeout 600 node "$work/page_test.js" "$build" "$work/screenshots"
