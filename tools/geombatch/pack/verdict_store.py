@@ -1,0 +1,189 @@
+"""The verdicts of a run of many inputs, kept out of memory: each one is
+written to a file in the tool's private folder as it comes, and read back,
+in the order of the inputs, when the package is written. What the fates
+and the summary need of every input is kept compactly beside it: the
+status, the exit code, the seconds, the fate, and a table of the inputs'
+hashes (the first input of each content), so that the memory grows by a
+few dozen bytes an input, not by its verdict.
+
+Two inputs are the same input where their 128-bit BLAKE2 digests are.
+"""
+
+import array
+import hashlib
+import os
+import pickle
+
+from .. import private_folder
+from . import fates, triage
+
+# The statuses and fates as one byte each, in the store's arrays.
+STATUSES = [None, triage.WRITTEN, triage.TEXT, triage.STOPS, triage.LAYOUT, fates.DUPLICATE]
+FATES = [fates.SAMPLE, fates.SECRET, fates.INVALID, fates.LEFT_OUT]
+NO_CODE = -1 << 31  # an input that was not run
+EMPTY = -1  # a free slot of the table of digests
+FIRST_TABLE_SIZE = 1 << 10
+
+
+def digest_of(data):
+    """(high, low) signed 64-bit halves of the bytes' 128-bit digest."""
+    digest = hashlib.blake2b(data, digest_size=16).digest()
+    return int.from_bytes(digest[:8], "little", signed=True), int.from_bytes(digest[8:], "little", signed=True)
+
+
+class FirstInputs:
+    """The first input of each content: an open-addressing table of input
+    numbers, by the digests kept in two arrays beside it."""
+
+    def __init__(self):
+        self.high = array.array("q")
+        self.low = array.array("q")
+        self.slots = array.array("q", [EMPTY]) * FIRST_TABLE_SIZE
+        self.count = 0
+
+    def first(self, index, digest):
+        """The number of the first input with `digest`; `index` (which
+        that digest's input then is) where there was none."""
+        high, low = digest
+        while len(self.high) <= index:
+            self.high.append(0)
+            self.low.append(0)
+        self.high[index], self.low[index] = high, low
+        mask = len(self.slots) - 1
+        slot = low & mask
+        while True:
+            taken = self.slots[slot]
+            if taken == EMPTY:
+                break
+            if self.low[taken] == low and self.high[taken] == high:
+                return taken
+            slot = (slot + 1) & mask
+        self.slots[slot] = index
+        self.count += 1
+        if 2 * self.count > len(self.slots):
+            self.grow()
+        return index
+
+    def grow(self):
+        taken = [index for index in self.slots if index != EMPTY]
+        self.slots = array.array("q", [EMPTY]) * (2 * len(self.slots))
+        mask = len(self.slots) - 1
+        for index in taken:
+            slot = self.low[index] & mask
+            while self.slots[slot] != EMPTY:
+                slot = (slot + 1) & mask
+            self.slots[slot] = index
+
+
+class VerdictStore:
+    """The verdicts of all inputs in their order (append), the first
+    `sample_count` of them the examples."""
+
+    def __init__(self, sample_count, keeps_invalid):
+        self.sample_count = sample_count
+        self.keeps_invalid = keeps_invalid
+        self.statuses = bytearray()
+        self.fates = bytearray()
+        self.codes = array.array("i")
+        self.seconds = array.array("d")
+        self.places = array.array("q")  # where each verdict is in the file
+        self.firsts = FirstInputs()
+        self.names = {}  # input number: how a note names it, of the first inputs that are examples or given
+        self.notes = []  # the notes of the inputs given (not generated), in their order
+        self.path = private_folder.fresh_directory("verdicts-") + "/verdicts"
+        self.file = open(self.path, "w+b")
+        self.end = 0
+
+    def __len__(self):
+        return len(self.statuses)
+
+    def append(self, verdict):
+        """Takes the next input's verdict: the same bytes as an input
+        before it (run or not, not one the package cannot hold) make it
+        a duplicate of that one; then its fate, and its note."""
+        index = len(self.statuses)
+        if verdict.status != triage.TEXT:
+            earlier = self.firsts.first(index, digest_of(verdict.data))
+            if earlier != index:
+                verdict.status = fates.DUPLICATE
+                # A generated input's reason is in no note: only the inputs given are named.
+                verdict.reason = "the same input as %s" % self.names.get(earlier, "an input before it")
+            elif not verdict.case.generated:
+                self.names[index] = ("the example %s" % verdict.case.name if index < self.sample_count
+                                     else verdict.case.origin)
+        fate = fates.fateOf(verdict, index < self.sample_count, self.keeps_invalid)
+        self.statuses.append(STATUSES.index(verdict.status))
+        self.fates.append(FATES.index(fate))
+        self.codes.append(NO_CODE if verdict.outcome is None else verdict.outcome.code)
+        self.seconds.append(0.0 if verdict.seconds is None else verdict.seconds)
+        self.places.append(self.end)
+        if not verdict.case.generated:
+            self.notes += fates.note_lines(verdict, fate)
+        if fate != fates.LEFT_OUT:
+            record = pickle.dumps(verdict, pickle.HIGHEST_PROTOCOL)
+            self.file.write(record)
+            self.end += len(record)
+        return fate
+
+    def status(self, index):
+        return STATUSES[self.statuses[index]]
+
+    def code(self, index):
+        return None if self.codes[index] == NO_CODE else self.codes[index]
+
+    def outcomes(self, fate):
+        """(status, exit code) of each input of `fate`, in their order."""
+        wanted = FATES.index(fate)
+        return [(self.status(index), self.code(index)) for index, own in enumerate(self.fates) if own == wanted]
+
+    def any_new_after(self, start):
+        """Whether an input from number `start` on is not the same as one before it."""
+        duplicate = STATUSES.index(fates.DUPLICATE)
+        return any(status != duplicate for status in self.statuses[start:])
+
+    def exit_codes(self):
+        """The exit codes of all the runs."""
+        return [code for code in self.codes if code != NO_CODE]
+
+    def placed(self, fate):
+        """The inputs of `fate`, in their order, as a Verdicts sequence."""
+        wanted = FATES.index(fate)
+        return Verdicts(self, array.array("q", (index for index, own in enumerate(self.fates) if own == wanted)))
+
+    def verdict(self, index):
+        self.file.flush()
+        self.file.seek(self.places[index])
+        return pickle.load(self.file)
+
+    def close(self):
+        self.file.close()
+
+
+class Verdicts:
+    """Some verdicts of a store, in the order of the inputs: a sequence
+    whose items are read back from the store's file as they are asked for,
+    so that only the one at hand is in memory."""
+
+    def __init__(self, store, indices):
+        self.store = store
+        self.indices = indices
+
+    def __len__(self):
+        return len(self.indices)
+
+    def __bool__(self):
+        return len(self.indices) > 0
+
+    def __iter__(self):
+        for index in self.indices:
+            yield self.store.verdict(index)
+
+    def __getitem__(self, position):
+        return self.store.verdict(self.indices[position])
+
+    def __add__(self, other):
+        return Verdicts(self.store, self.indices + other.indices)
+
+    def seconds(self):
+        """The seconds of their runs, without reading them back."""
+        return [self.store.seconds[index] for index in self.indices]
