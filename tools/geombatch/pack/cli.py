@@ -172,9 +172,9 @@ def runInputs(manifest, program, knowledge, cases, generated, options, store):
 
     line = progress.Progress("running %s" % program.name, len(cases) + generated)
     try:
-        for verdict in triage.triage(manifest, program, knowledge.layout, itertools.chain(cases, range(generated)),
-                                     options, generatedCase):
-            store.append(verdict)
+        for packed in triage.triage(manifest, program, knowledge.layout, itertools.chain(cases, range(generated)),
+                                    options, generatedCase, store.packer()):
+            store.append(packed)
             line.step()
     finally:
         line.finish()

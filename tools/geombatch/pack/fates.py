@@ -19,11 +19,11 @@ LEFT_OUT = "left out"
 DUPLICATE = "duplicate"  # a status beside triage's: the same bytes as an input before it
 
 
-def fateOf(verdict, isSample, keepsInvalid):
-    """The place of a verdict's input, or LEFT_OUT."""
-    if verdict.status == triage.WRITTEN:
+def fateOf(status, isSample, keepsInvalid):
+    """The place of an input of the verdict's `status`, or LEFT_OUT."""
+    if status == triage.WRITTEN:
         return SAMPLE if isSample else SECRET
-    if verdict.status in (triage.STOPS, triage.LAYOUT) and keepsInvalid:
+    if status in (triage.STOPS, triage.LAYOUT) and keepsInvalid:
         return INVALID
     return LEFT_OUT
 

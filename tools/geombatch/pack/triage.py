@@ -87,13 +87,15 @@ def judged(manifest, program, layout, case, options):
     return verdict
 
 
-def triage(manifest, program, layout, cases, options, generated=None):
+def triage(manifest, program, layout, cases, options, generated=None, then=None):
     """A Verdict for each case, in their order, streamed from worker
-    processes. `cases`: an iterable of Cases, or of numbers of generated
-    cases, which `generated(number)` makes in the worker. `options`:
-    normalize, textRules (the format has rules for its text files),
-    strictLayout (its inputs are validated), jobs."""
+    processes; with `then`, then(verdict), made in the worker. `cases`: an
+    iterable of Cases, or of numbers of generated cases, which
+    `generated(number)` makes in the worker. `options`: normalize,
+    textRules (the format has rules for its text files), strictLayout (its
+    inputs are validated), jobs."""
     def one(item):
-        return judged(manifest, program, layout, item if isinstance(item, Case) else generated(item), options)
+        verdict = judged(manifest, program, layout, item if isinstance(item, Case) else generated(item), options)
+        return verdict if then is None else then(verdict)
 
     return runs.runStream(one, cases, options.jobs)

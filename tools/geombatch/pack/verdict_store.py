@@ -11,7 +11,6 @@ Two inputs are the same input where their 128-bit BLAKE2 digests are.
 
 import array
 import hashlib
-import os
 import pickle
 
 from .. import private_folder
@@ -22,6 +21,9 @@ STATUSES = [None, triage.WRITTEN, triage.TEXT, triage.STOPS, triage.LAYOUT, fate
 FATES = [fates.SAMPLE, fates.SECRET, fates.INVALID, fates.LEFT_OUT]
 NO_CODE = -1 << 31  # an input that was not run
 EMPTY = -1  # a free slot of the table of digests
+DUPLICATE = STATUSES.index(fates.DUPLICATE)
+FATE_NUMBERS = {fate: number for number, fate in enumerate(FATES)}
+LEFT_OUT = FATE_NUMBERS[fates.LEFT_OUT]
 FIRST_TABLE_SIZE = 1 << 10
 
 
@@ -97,33 +99,53 @@ class VerdictStore:
     def __len__(self):
         return len(self.statuses)
 
-    def append(self, verdict):
-        """Takes the next input's verdict: the same bytes as an input
-        before it (run or not, not one the package cannot hold) make it
-        a duplicate of that one; then its fate, and its note."""
+    def packer(self):
+        """The function that packs a verdict for append, where it is made
+        (in a worker process): what the store keeps of it, its digest, and
+        its record where the package may take it."""
+        keeps_invalid = self.keeps_invalid
+
+        def packed(verdict):
+            status = STATUSES.index(verdict.status)
+            digest = None if verdict.status == triage.TEXT else digest_of(verdict.data)
+            # Whether the package may take it, as a sample or a secret case alike (that
+            # it is the same as an input before it only the store sees, and drops it then).
+            kept = fates.fateOf(verdict.status, False, keeps_invalid) != fates.LEFT_OUT
+            record = pickle.dumps(verdict, pickle.HIGHEST_PROTOCOL) if kept else None
+            code = NO_CODE if verdict.outcome is None else verdict.outcome.code
+            seconds = 0.0 if verdict.seconds is None else verdict.seconds
+            # An input given (not generated) is named in the notes: its verdict comes whole.
+            return status, code, seconds, digest, record, None if verdict.case.generated else verdict
+
+        return packed
+
+    def append(self, packed):
+        """Takes the next input's packed verdict: the same bytes as an
+        input before it (run or not, not one the package cannot hold) make
+        it a duplicate of that one; then its fate, and its notes."""
+        status, code, seconds, digest, record, given = packed
         index = len(self.statuses)
-        if verdict.status != triage.TEXT:
-            earlier = self.firsts.first(index, digest_of(verdict.data))
+        if digest is not None:
+            earlier = self.firsts.first(index, digest)
             if earlier != index:
-                verdict.status = fates.DUPLICATE
-                # A generated input's reason is in no note: only the inputs given are named.
-                verdict.reason = "the same input as %s" % self.names.get(earlier, "an input before it")
-            elif not verdict.case.generated:
-                self.names[index] = ("the example %s" % verdict.case.name if index < self.sample_count
-                                     else verdict.case.origin)
-        fate = fates.fateOf(verdict, index < self.sample_count, self.keeps_invalid)
-        self.statuses.append(STATUSES.index(verdict.status))
-        self.fates.append(FATES.index(fate))
-        self.codes.append(NO_CODE if verdict.outcome is None else verdict.outcome.code)
-        self.seconds.append(0.0 if verdict.seconds is None else verdict.seconds)
+                status = DUPLICATE
+                if given is not None:
+                    given.status = fates.DUPLICATE
+                    given.reason = "the same input as %s" % self.names[earlier]
+            elif given is not None:
+                self.names[index] = ("the example %s" % given.case.name if index < self.sample_count
+                                     else given.case.origin)
+        fate = FATE_NUMBERS[fates.fateOf(STATUSES[status], index < self.sample_count, self.keeps_invalid)]
+        self.statuses.append(status)
+        self.fates.append(fate)
+        self.codes.append(code)
+        self.seconds.append(seconds)
         self.places.append(self.end)
-        if not verdict.case.generated:
-            self.notes += fates.note_lines(verdict, fate)
-        if fate != fates.LEFT_OUT:
-            record = pickle.dumps(verdict, pickle.HIGHEST_PROTOCOL)
+        if given is not None:
+            self.notes += fates.note_lines(given, FATES[fate])
+        if fate != LEFT_OUT:
             self.file.write(record)
             self.end += len(record)
-        return fate
 
     def status(self, index):
         return STATUSES[self.statuses[index]]
@@ -138,8 +160,7 @@ class VerdictStore:
 
     def any_new_after(self, start):
         """Whether an input from number `start` on is not the same as one before it."""
-        duplicate = STATUSES.index(fates.DUPLICATE)
-        return any(status != duplicate for status in self.statuses[start:])
+        return any(status != DUPLICATE for status in self.statuses[start:])
 
     def exit_codes(self):
         """The exit codes of all the runs."""
