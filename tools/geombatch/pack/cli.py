@@ -229,15 +229,14 @@ def build(args, manifest, program, knowledge, version):
         for line in store.notes:
             report.note(line)
         checkJudged(contents, args.format, given)
-        judgedSeconds = contents.samples.seconds() + contents.secret.seconds()
-        contents.timeLimit = metadata.timeLimit(judgedSeconds)
-        contents.slowest = max(judgedSeconds, default=0.0)
+        contents.slowest = max(itertools.chain(contents.samples.seconds(), contents.secret.seconds()), default=0.0)
+        contents.timeLimit = metadata.timeLimit([contents.slowest])
         written = writePackage(stage.temporary, contents, args.format, options)
         staging.commit(stage)
     except BaseException:
         staging.discard(stage)
         raise
-    codes = report.counter(store.exit_codes())
+    codes = store.exit_codes()
     notes = [] if judge is None else ["checker: " + judge.describe()]
     notes += FORMATS[args.format].summary_notes(contents)
     if args.hazards:

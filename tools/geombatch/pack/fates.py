@@ -44,19 +44,26 @@ def note_lines(verdict, fate):
 
 
 def reasons(outcomes, program):
-    """[(count, what)] of the reasons of inputs, given as their (status,
-    exit code) pairs, in a fixed order."""
-    stops = report.counter(code for status, code in outcomes if status == triage.STOPS)
+    """[(count, what)] of the reasons of inputs, given as the count of each
+    of their (status, exit code) pairs, in a fixed order."""
+    stops = report.counter()
+    for (status, code), count in outcomes.items():
+        if status == triage.STOPS:
+            stops[code] += count
+
+    def counted(wanted):
+        return sum(count for (status, _), count in outcomes.items() if status == wanted)
+
     return [(sum(stops.values()), "on which %s stops (run-time error %s)" % (program, report.countsText(stops))),
-            (sum(status == triage.LAYOUT for status, _ in outcomes), "not in the strict input layout"),
-            (sum(status == triage.TEXT for status, _ in outcomes), "that a text file of the package cannot hold"),
-            (sum(status == DUPLICATE for status, _ in outcomes), "the same as an input before it")]
+            (counted(triage.LAYOUT), "not in the strict input layout"),
+            (counted(triage.TEXT), "that a text file of the package cannot hold"),
+            (counted(DUPLICATE), "the same as an input before it")]
 
 
 def summarySections(outcomes_of, skipped, program, keepsInvalid):
     """The summary's account of the inputs that are not judged: [(heading,
-    [(count, what)])]; `outcomes_of(fate)` the (status, exit code) pairs of
-    the inputs of a fate."""
+    [(count, what)])]; `outcomes_of(fate)` the count of each (status, exit
+    code) pair of the inputs of a fate."""
     sections = []
     if keepsInvalid:
         sections.append(("invalid inputs", reasons(outcomes_of(INVALID), program)))

@@ -10,10 +10,13 @@ Two inputs are the same input where their 128-bit BLAKE2 digests are.
 """
 
 import array
+import collections
 import hashlib
 import pickle
 
 from .. import private_folder
+from ..inputs import Case
+from ..runs import Run
 from . import fates, triage
 
 # The statuses and fates as one byte each, in the store's arrays.
@@ -31,6 +34,26 @@ def digest_of(data):
     """(high, low) signed 64-bit halves of the bytes' 128-bit digest."""
     digest = hashlib.blake2b(data, digest_size=16).digest()
     return int.from_bytes(digest[:8], "little", signed=True), int.from_bytes(digest[8:], "little", signed=True)
+
+
+def record_of(verdict):
+    """A verdict's record in the file: its fields and those of its case and
+    run, as a tuple (half the bytes of the objects pickled)."""
+    case, outcome = verdict.case, verdict.outcome
+    fields = (case.name, case.label, case.origin, None if case.data is verdict.data else case.data, case.category,
+              verdict.data, verdict.status, verdict.reason, verdict.changes, verdict.seconds,
+              outcome.ending, outcome.code, outcome.output, outcome.stderr, outcome.seconds, outcome.limit)
+    return pickle.dumps(fields, pickle.HIGHEST_PROTOCOL)
+
+
+def verdict_of(fields):
+    """The verdict of a record's fields."""
+    (name, label, origin, case_data, category, data, status, reason, changes, seconds,
+     ending, code, output, stderr, run_seconds, limit) = fields
+    verdict = triage.Verdict(Case(name, label, origin, data if case_data is None else case_data, category), data)
+    verdict.status, verdict.reason, verdict.changes, verdict.seconds = status, reason, changes, seconds
+    verdict.outcome = Run(ending, code, output, stderr, run_seconds, limit)
+    return verdict
 
 
 class FirstInputs:
@@ -67,7 +90,7 @@ class FirstInputs:
         return index
 
     def grow(self):
-        taken = [index for index in self.slots if index != EMPTY]
+        taken = array.array("q", (index for index in self.slots if index != EMPTY))
         self.slots = array.array("q", [EMPTY]) * (2 * len(self.slots))
         mask = len(self.slots) - 1
         for index in taken:
@@ -111,7 +134,7 @@ class VerdictStore:
             # Whether the package may take it, as a sample or a secret case alike (that
             # it is the same as an input before it only the store sees, and drops it then).
             kept = fates.fateOf(verdict.status, False, keeps_invalid) != fates.LEFT_OUT
-            record = pickle.dumps(verdict, pickle.HIGHEST_PROTOCOL) if kept else None
+            record = record_of(verdict) if kept else None
             code = NO_CODE if verdict.outcome is None else verdict.outcome.code
             seconds = 0.0 if verdict.seconds is None else verdict.seconds
             # An input given (not generated) is named in the notes: its verdict comes whole.
@@ -147,24 +170,23 @@ class VerdictStore:
             self.file.write(record)
             self.end += len(record)
 
-    def status(self, index):
-        return STATUSES[self.statuses[index]]
-
-    def code(self, index):
-        return None if self.codes[index] == NO_CODE else self.codes[index]
-
     def outcomes(self, fate):
-        """(status, exit code) of each input of `fate`, in their order."""
+        """The count of each (status, exit code) pair of the inputs of `fate`."""
         wanted = FATES.index(fate)
-        return [(self.status(index), self.code(index)) for index, own in enumerate(self.fates) if own == wanted]
+        counts = collections.Counter((self.statuses[index], self.codes[index])
+                                     for index, own in enumerate(self.fates) if own == wanted)
+        return {(STATUSES[status], None if code == NO_CODE else code): count
+                for (status, code), count in counts.items()}
 
     def any_new_after(self, start):
         """Whether an input from number `start` on is not the same as one before it."""
         return any(status != DUPLICATE for status in self.statuses[start:])
 
     def exit_codes(self):
-        """The exit codes of all the runs."""
-        return [code for code in self.codes if code != NO_CODE]
+        """The count of each exit code of the runs."""
+        counts = collections.Counter(self.codes)
+        counts.pop(NO_CODE, None)
+        return counts
 
     def placed(self, fate):
         """The inputs of `fate`, in their order, as a Verdicts sequence."""
@@ -174,7 +196,7 @@ class VerdictStore:
     def verdict(self, index):
         self.file.flush()
         self.file.seek(self.places[index])
-        return pickle.load(self.file)
+        return verdict_of(pickle.load(self.file))
 
     def close(self):
         self.file.close()
@@ -206,5 +228,5 @@ class Verdicts:
         return Verdicts(self.store, self.indices + other.indices)
 
     def seconds(self):
-        """The seconds of their runs, without reading them back."""
-        return [self.store.seconds[index] for index in self.indices]
+        """The seconds of their runs, one at a time, without reading them back."""
+        return (self.store.seconds[index] for index in self.indices)
