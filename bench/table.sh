@@ -42,12 +42,13 @@ if [ "$quick" = 1 ]; then
   number_time=0.01
   floor_time=0.05
   repetitions=1
-  tools_options=(--count 40 --repeat 1 --scaling-count 80 --sizes 200)
+  tools_options=(--count 40 --compare-count 20 --repeat 1 --scaling-count 80 --sizes 200)
 else
   number_time=0.5
   floor_time=3
   repetitions=5
-  tools_options=(--count 10000 --repeat 3 --scaling-count 10000 --sizes 10000,1000000 --two-processors)
+  tools_options=(--count 10000 --compare-count 1000 --repeat 3 --scaling-count 10000 --sizes 10000,1000000
+    --two-processors)
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -17,7 +17,7 @@ for bench/README.md:
 Each pair is run alternately, --repeat times, and the medians are given;
 the scaling series runs its counts of jobs in turn, --repeat times.
 
-    python3 bench/tools_bench.py BUILD_DIR [--count N] [--repeat R] [--scaling-count N]
+    python3 bench/tools_bench.py BUILD_DIR [--count N] [--compare-count N] [--repeat R] [--scaling-count N]
                                  [--sizes 10000,1000000] [--two-processors] [--launchers DIR]
 
 BUILD_DIR is a build with the tools and the test students (the default
@@ -137,7 +137,8 @@ def pack_command(launchers, count, jobs, out, processors=None):
 def ratio_rows(args, launchers, bare, box, student, environment, scratch):
     """(what, tool's seconds, bare loop's seconds) of each pair, run alternately."""
     packed = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.count, 1)]
-    compared = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.count, 1, generate.COMPARISON)]
+    compared = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.compare_count, 1,
+                                                      generate.COMPARISON)]
     rows = []
     for jobs in sorted({1, ALL}):
         tool, floor = [], []
@@ -152,10 +153,10 @@ def ratio_rows(args, launchers, bare, box, student, environment, scratch):
             tool, floor = [], []
             for _ in range(args.repeat):
                 command = [os.path.join(launchers, "geombatch-compare"), "polyarea", "--generate",
-                           str(args.count), "--jobs", str(jobs), "--shrink-runs", "0", "--"] + student
+                           str(args.compare_count), "--jobs", str(jobs), "--shrink-runs", "0", "--"] + student
                 tool.append(timed(command, environment)[0])
                 floor.append(bare_run(bare, "compare", compared, jobs))
-            rows.append(("geombatch-compare, %d inputs, %s" % (args.count, jobs_text(jobs)), tool, floor))
+            rows.append(("geombatch-compare, %d inputs, %s" % (args.compare_count, jobs_text(jobs)), tool, floor))
     return rows
 
 
@@ -209,7 +210,8 @@ def print_sizes(args, launchers, environment, scratch):
 def main():
     parser = argparse.ArgumentParser(description="The judging tools against the bare cost of their runs.")
     parser.add_argument("build")
-    parser.add_argument("--count", type=int, default=10000, help="inputs of each pair of runs")
+    parser.add_argument("--count", type=int, default=10000, help="inputs of each pair of package runs")
+    parser.add_argument("--compare-count", type=int, default=1000, help="inputs of each pair of comparisons")
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--scaling-count", type=int, default=10000, help="inputs of the scaling series")
     parser.add_argument("--sizes", default="10000", help="counts of inputs packed with their peak memory")
