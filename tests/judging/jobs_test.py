@@ -83,7 +83,7 @@ class Jobs(unittest.TestCase):
         return [os.path.join(BUILD_DIR, "geombatch-pack"), "segcross", "--generate", str(count),
                 "--format", "2025-09", "--jobs", str(jobs), "-o", "W/packages-%s/segcross" % tag]
 
-    def packGivenCommand(self, count, jobs, tag):
+    def pack_given_command(self, count, jobs, tag):
         """A folder of inputs given again and again (each one's note names
         the first of its bytes), some rewritten by --normalize, then
         generated ones."""
@@ -102,7 +102,7 @@ class Jobs(unittest.TestCase):
 
     def testSameAtAnyJobs(self):
         for what, command, outputs in (("geombatch-pack", self.packCommand, ["packages-{}/segcross"]),
-                                       ("geombatch-pack, inputs given", self.packGivenCommand, ["given-{}/polyarea"]),
+                                       ("geombatch-pack, inputs given", self.pack_given_command, ["given-{}/polyarea"]),
                                        ("geombatch-compare", self.compareCommand, ["cases-{}", "report-{}.html"])):
             with self.subTest(what):
                 done = {jobs: self.tool(command(400, jobs, str(jobs))) for jobs in (1, 8)}

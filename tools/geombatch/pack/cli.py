@@ -167,13 +167,13 @@ def runInputs(manifest, program, knowledge, cases, generated, options, store):
     into `store` as they come, in their order."""
     seed = 1 if options.seed is None else options.seed
 
-    def generatedCase(index):
+    def generated_case(index):
         return inputs.generatedCase(knowledge, seed, index)
 
     line = progress.Progress("running %s" % program.name, len(cases) + generated)
     try:
         for packed in triage.triage(manifest, program, knowledge.layout, itertools.chain(cases, range(generated)),
-                                    options, generatedCase, store.packer()):
+                                    options, generated_case, store.packer()):
             store.append(packed)
             line.step()
     finally:
@@ -204,7 +204,7 @@ def hazardLines(contents, knowledge, format):
 def build(args, manifest, program, knowledge, version):
     layout = knowledge.layout
     options = Options(args)
-    keepsInvalid = FORMATS[args.format].keeps_invalid
+    keeps_invalid = FORMATS[args.format].keeps_invalid
     page = manpage.readPage(program.page)
     if not manpage.groffAvailable():
         raise Failure("a package's statement is typeset by groff, which is not installed")
@@ -216,7 +216,7 @@ def build(args, manifest, program, knowledge, version):
     stage = staging.prepare(args.output, replacement=staging.Replacement(
         args.replace, isOurPackage, "a package that geombatch-pack made", "--replace"))
     try:
-        store = verdict_store.VerdictStore(len(samples), keepsInvalid)
+        store = verdict_store.VerdictStore(len(samples), keeps_invalid)
         runInputs(manifest, program, knowledge, samples + judged, generated, options, store)
         contents = Contents(manifest, program, page, layout, version, judge,
                             os.path.basename(os.path.normpath(os.path.abspath(args.output))),
@@ -242,7 +242,7 @@ def build(args, manifest, program, knowledge, version):
     if args.hazards:
         notes += hazardLines(contents, knowledge, args.format)
     report.summary("%s: %s, in %s" % (program.name, FORMATS[args.format].title, args.output), written,
-                   fates.summarySections(store.outcomes, skipped, program.name, keepsInvalid),
+                   fates.summarySections(store.outcomes, skipped, program.name, keeps_invalid),
                    codes, notes)
 
 
