@@ -10,18 +10,27 @@
 #   - the instructions of the 99-vertex run and of the floor's run, counted
 #     by callgrind (valgrind), and their ratio;
 #   - with --wasm=DIR, the same whole runs of a WebAssembly build under
-#     Node.js: its polyarea.js against its floor, bench/io_floor.js.
+#     Node.js: its polyarea.js against its floor, bench/io_floor.js;
+#   - with --tools=DIR, a build with the tools and the test students (the
+#     default preset's): geombatch-pack and geombatch-compare against their
+#     bare loops at 1 job and at all processors, the scaling of the package
+#     over the jobs, and the packages of 10^4 and 10^6 generated inputs
+#     with their time and peak memory, on all processors and on two
+#     (bench/tools_bench.py; about half an hour in full).
 # Prints the table as Markdown on standard output.
-#   usage: bench/table.sh [BUILD_DIR] [--wasm=WASM_BUILD_DIR] [--quick]   (default build/bench)
+#   usage: bench/table.sh [BUILD_DIR] [--wasm=WASM_BUILD_DIR] [--tools=TOOLS_BUILD_DIR] [--quick]
+#          (default build/bench)
 # --quick runs every part briefly (for CI: the numbers are then rough).
 set -eu
 build=build/bench
 quick=0
 wasm_options=()
+tools=
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --wasm=*) wasm_options=(--wasm_build="${arg#--wasm=}") ;;
+    --tools=*) tools=${arg#--tools=} ;;
     *) build=$arg ;;
   esac
 done
@@ -33,10 +42,13 @@ if [ "$quick" = 1 ]; then
   number_time=0.01
   floor_time=0.05
   repetitions=1
+  tools_options=(--count 40 --compare-count 20 --repeat 1 --scaling-count 80 --sizes 200)
 else
   number_time=0.5
   floor_time=3
   repetitions=5
+  tools_options=(--count 10000 --compare-count 1000 --repeat 3 --scaling-count 10000 --sizes 10000,1000000
+    --two-processors)
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -109,3 +121,10 @@ awk -F, -v repeat=64 -v variant=$variant -v program_ir="$program_ir" -v floor_ir
     }
     printf "\nInstructions of the 99-vertex run (callgrind): polyarea %d, floor %d, ratio %.2f.\n", program_ir, floor_ir, program_ir / floor_ir
   }' "$work/number.csv" "$work/floor.csv"
+
+if [ -n "$tools" ]; then
+  echo
+  echo "The judging tools against their bare loops:"
+  echo
+  python3 "$(dirname "$0")/tools_bench.py" "$tools" "${tools_options[@]}"
+fi

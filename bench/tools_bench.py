@@ -11,12 +11,17 @@ for bench/README.md:
     the bytes; at 1 job and at all processors;
   - the scaling of geombatch-pack over 1, 2, 4, 8 and all processors;
   - geombatch-pack on each count of --sizes, with its time and the peak
-    memory of its largest process.
+    memory of its largest process, at all processors and, with
+    --two-processors, with 2 jobs on processors 0 and 1.
 
-Each pair is run alternately, --repeat times, and the medians are given.
+Each pair is run alternately, --repeat times, and the medians are given;
+the scaling series runs its counts of jobs in turn, --repeat times.
 
-    python3 bench/tools_bench.py BUILD_DIR [--count N] [--repeat R] [--sizes 10000,1000000]
-                                 [--launchers DIR]
+    python3 bench/tools_bench.py BUILD_DIR [--count N] [--compare-count N] [--repeat R] [--scaling-count N]
+                                 [--sizes 10000,1000000] [--two-processors] [--launchers DIR]
+
+BUILD_DIR is a build with the tools and the test students (the default
+preset's); without a student or bubblewrap the comparison's rows are left out.
 
 --launchers takes the tools' commands from another folder (as another
 version of them, for a before-and-after table), the programs from BUILD_DIR.
@@ -119,17 +124,98 @@ def bare_run(bare, kind, datas, jobs):
     return time.monotonic() - started
 
 
-def pack_command(launchers, count, jobs, out):
-    return [os.path.join(launchers, "geombatch-pack"), "polyarea", "--generate", str(count), "--jobs", str(jobs),
-            "-o", out]
+def jobs_text(jobs):
+    return "1 job" if jobs == 1 else "%d jobs" % jobs
+
+
+def pack_command(launchers, count, jobs, out, processors=None):
+    pinned = [] if processors is None else ["taskset", "-c", processors]
+    return pinned + [os.path.join(launchers, "geombatch-pack"), "polyarea", "--generate", str(count),
+                     "--jobs", str(jobs), "-o", out]
+
+
+def ratio_rows(args, launchers, bare, box, student, environment, scratch):
+    """(what, tool's seconds, bare loop's seconds) of each pair, run alternately."""
+    packed = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.count, 1)]
+    compared = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.compare_count, 1,
+                                                      generate.COMPARISON)]
+    rows = []
+    for jobs in sorted({1, ALL}):
+        tool, floor = [], []
+        for _ in range(args.repeat):
+            out = os.path.join(scratch, "package")
+            tool.append(timed(pack_command(launchers, args.count, jobs, out), environment)[0])
+            shutil.rmtree(out, ignore_errors=True)
+            floor.append(bare_run(bare, "pack", packed, jobs))
+        rows.append(("geombatch-pack, %d inputs, %s" % (args.count, jobs_text(jobs)), tool, floor))
+    if box is not None:
+        for jobs in sorted({1, ALL}):
+            tool, floor = [], []
+            for _ in range(args.repeat):
+                command = [os.path.join(launchers, "geombatch-compare"), "polyarea", "--generate",
+                           str(args.compare_count), "--jobs", str(jobs), "--shrink-runs", "0", "--"] + student
+                tool.append(timed(command, environment)[0])
+                floor.append(bare_run(bare, "compare", compared, jobs))
+            rows.append(("geombatch-compare, %d inputs, %s" % (args.compare_count, jobs_text(jobs)), tool, floor))
+    return rows
+
+
+def print_ratios(rows):
+    print("| run | tool | bare loop | ratio |")
+    print("|---|---:|---:|---:|")
+    for what, tool, floor in rows:
+        t, f = statistics.median(tool), statistics.median(floor)
+        print("| %s | %.2f s | %.2f s | %.2f |" % (what, t, f, t / f))
+    print()
+
+
+def print_scaling(args, launchers, environment, scratch):
+    """The package's time by jobs, each count of jobs run in turn --repeat times (medians)."""
+    series = sorted({1, 2, 4, 8, ALL})
+    times = {jobs: [] for jobs in series}
+    for _ in range(args.repeat):
+        for jobs in series:
+            out = os.path.join(scratch, "package")
+            times[jobs].append(timed(pack_command(launchers, args.scaling_count, jobs, out), environment)[0])
+            shutil.rmtree(out, ignore_errors=True)
+    first = statistics.median(times[1])
+    print("`geombatch-pack` of %d inputs by jobs (speed-up over 1 job):" % args.scaling_count)
+    print()
+    print("| jobs | %s |" % " | ".join(str(jobs) for jobs in series))
+    print("|---|" + "---:|" * len(series))
+    print("| time | %s |" % " | ".join("%.2f s (%.1f)" % (statistics.median(times[jobs]), first / statistics.median(
+        times[jobs])) for jobs in series))
+    print()
+
+
+def print_sizes(args, launchers, environment, scratch):
+    """The package of each size, its time and the peak memory of its largest process; with
+    --two-processors on processors 0 and 1 as well."""
+    print("Generated inputs packed, time and peak memory of the largest process:")
+    print()
+    print("| inputs, jobs | time | peak memory |")
+    print("|---|---:|---:|")
+    for size in [int(s) for s in args.sizes.split(",") if s]:
+        places = [(ALL, None, jobs_text(ALL))]
+        if args.two_processors:
+            places.append((2, "0,1", "2 jobs on 2 processors (`taskset -c 0,1`)"))
+        for jobs, processors, what in places:
+            out = os.path.join(scratch, "package")
+            seconds, peak, code = timed(pack_command(launchers, size, jobs, out, processors), environment)
+            shutil.rmtree(out, ignore_errors=True)
+            print("| %s, %s | %.1f s | %.0f MiB |" % ("{:,}".format(size), what, seconds, peak))
+    print()
 
 
 def main():
     parser = argparse.ArgumentParser(description="The judging tools against the bare cost of their runs.")
     parser.add_argument("build")
-    parser.add_argument("--count", type=int, default=1000)
+    parser.add_argument("--count", type=int, default=10000, help="inputs of each pair of package runs")
+    parser.add_argument("--compare-count", type=int, default=1000, help="inputs of each pair of comparisons")
     parser.add_argument("--repeat", type=int, default=3)
-    parser.add_argument("--sizes", default="10000")
+    parser.add_argument("--scaling-count", type=int, default=10000, help="inputs of the scaling series")
+    parser.add_argument("--sizes", default="10000", help="counts of inputs packed with their peak memory")
+    parser.add_argument("--two-processors", action="store_true", help="the sizes on 2 processors as well")
     parser.add_argument("--launchers")
     parser.add_argument("--skip-pairs", action="store_true", help="only the sizes")
     args = parser.parse_args()
@@ -138,54 +224,15 @@ def main():
     manifest = readManifest(os.path.join(build, "programs.txt"))
     student = [os.path.join(build, "students", "polyarea_unhalved")]
     bwrap = sandbox.bwrap_path()
-    box = sandbox.Sandbox(bwrap, student) if bwrap else None
+    box = sandbox.Sandbox(bwrap, student) if bwrap and os.path.exists(student[0]) else None
     bare = Bare(manifest, "polyarea", student, box)
     environment = dict(os.environ)
     scratch = tempfile.mkdtemp(prefix="geombatch-tools-bench-")
     try:
-        packed = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.count, 1)]
-        compared = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.count, 1, generate.COMPARISON)]
-        rows = []
         if not args.skip_pairs:
-            for jobs in sorted({1, ALL}):
-                tool, floor = [], []
-                for _ in range(args.repeat):
-                    out = os.path.join(scratch, "package")
-                    tool.append(timed(pack_command(launchers, args.count, jobs, out), environment)[0])
-                    shutil.rmtree(out, ignore_errors=True)
-                    floor.append(bare_run(bare, "pack", packed, jobs))
-                rows.append(("geombatch-pack, %d inputs, %d jobs" % (args.count, jobs), tool, floor))
-            if box is not None:
-                for jobs in sorted({1, ALL}):
-                    tool, floor = [], []
-                    for _ in range(args.repeat):
-                        command = [os.path.join(launchers, "geombatch-compare"), "polyarea", "--generate",
-                                   str(args.count), "--jobs", str(jobs), "--shrink-runs", "0", "--"] + student
-                        tool.append(timed(command, environment)[0])
-                        floor.append(bare_run(bare, "compare", compared, jobs))
-                    rows.append(("geombatch-compare, %d inputs, %d jobs" % (args.count, jobs), tool, floor))
-            print("| run | tool | bare loop | ratio |")
-            print("|---|---:|---:|---:|")
-            for what, tool, floor in rows:
-                t, f = statistics.median(tool), statistics.median(floor)
-                print("| %s | %.2f s | %.2f s | %.2f |" % (what, t, f, t / f))
-            print()
-            scaling = []
-            for jobs in sorted({1, 2, 4, 8, ALL}):
-                out = os.path.join(scratch, "package")
-                scaling.append((jobs, statistics.median(
-                    [timed(pack_command(launchers, 10 * args.count, jobs, out), environment)[0]
-                     for _ in range(1)])))
-                shutil.rmtree(out, ignore_errors=True)
-            print("geombatch-pack of %d inputs by jobs: %s" % (10 * args.count, ", ".join(
-                "%d: %.1f s (%.1fx)" % (jobs, s, scaling[0][1] / s) for jobs, s in scaling)))
-            print()
-        for size in [int(s) for s in args.sizes.split(",") if s]:
-            out = os.path.join(scratch, "package")
-            seconds, peak, code = timed(pack_command(launchers, size, ALL, out), environment)
-            shutil.rmtree(out, ignore_errors=True)
-            print("geombatch-pack of %d generated inputs on %d jobs: %.1f s, peak memory %.0f MiB (exit %d)" % (
-                size, ALL, seconds, peak, code))
+            print_ratios(ratio_rows(args, launchers, bare, box, student, environment, scratch))
+            print_scaling(args, launchers, environment, scratch)
+        print_sizes(args, launchers, environment, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     return 0

@@ -83,8 +83,26 @@ class Jobs(unittest.TestCase):
         return [os.path.join(BUILD_DIR, "geombatch-pack"), "segcross", "--generate", str(count),
                 "--format", "2025-09", "--jobs", str(jobs), "-o", "W/packages-%s/segcross" % tag]
 
+    def pack_given_command(self, count, jobs, tag):
+        """A folder of inputs given again and again (each one's note names
+        the first of its bytes), some rewritten by --normalize, then
+        generated ones."""
+        folder = os.path.join(self.work, "given")
+        if not os.path.isdir(folder):
+            os.mkdir(folder)
+            for index in range(count // 4):
+                vertices = 3 + index % 5
+                text = "%d\n" % vertices + "".join("%d %d\n" % (i, (i * i + index % 7) % 11) for i in range(vertices))
+                ending = "\r\n" if index % 3 == 0 else "\n"
+                with open(os.path.join(folder, "in%03d.txt" % index), "wb") as f:
+                    f.write(text.replace("\n", ending).encode())
+        os.makedirs(os.path.join(self.work, "given-" + tag), exist_ok=True)
+        return [os.path.join(BUILD_DIR, "geombatch-pack"), "polyarea", folder, "--normalize", "--generate",
+                str(count // 2), "--format", "2025-09", "--jobs", str(jobs), "-o", "W/given-%s/polyarea" % tag]
+
     def testSameAtAnyJobs(self):
         for what, command, outputs in (("geombatch-pack", self.packCommand, ["packages-{}/segcross"]),
+                                       ("geombatch-pack, inputs given", self.pack_given_command, ["given-{}/polyarea"]),
                                        ("geombatch-compare", self.compareCommand, ["cases-{}", "report-{}.html"])):
             with self.subTest(what):
                 done = {jobs: self.tool(command(400, jobs, str(jobs))) for jobs in (1, 8)}
@@ -94,6 +112,8 @@ class Jobs(unittest.TestCase):
                 for output in outputs:
                     first = first.replace(output.format(1).encode(), output.format(8).encode())
                 self.assertEqual(first, SECONDS.sub(b"", done[8].stdout))
+                # The notes on each input, in order.
+                self.assertEqual(SECONDS.sub(b"", done[1].stderr), SECONDS.sub(b"", done[8].stderr))
                 for output in outputs:
                     self.assertEqual(treeOf(os.path.join(self.work, output.format(1))),
                                      treeOf(os.path.join(self.work, output.format(8))), output)

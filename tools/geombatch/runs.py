@@ -146,13 +146,18 @@ def emptied(path):
         return False
 
 
-def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0, limits=None, box=None):
+def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0, limits=None, box=None,
+        reusable=None):
     """Runs `command` on the input bytes `data` (None: no input file), with
     the kernel's `limits` (a Limits, or None) and in the sandbox `box` (a
-    sandbox.Sandbox, or None)."""
+    sandbox.Sandbox, or None). The run's directory is emptied for the next
+    run (`reusable`) in the sandbox, or where the program is the tool's own
+    (the reference), which writes nowhere else; else made fresh."""
     cap = limits.output if limits is not None and limits.output is not None else OUTPUT_LIMIT
+    if reusable is None:
+        reusable = box is not None
     try:
-        workdir = CaseDirectory.take(box is not None)
+        workdir = CaseDirectory.take(reusable)
     except private_folder.FolderError as error:
         raise RunError(str(error)) from None
     try:
@@ -179,7 +184,7 @@ def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0, limit
                     done.output = None
         return done
     finally:
-        CaseDirectory.give_back(workdir, box is not None)
+        CaseDirectory.give_back(workdir, reusable)
 
 
 def spawn(command, workdir, stdinPath, limits, box):
@@ -378,7 +383,7 @@ def runReference(manifest, program, data):
     end. It runs outside any sandbox: it is the tool's own."""
     command = manifest.command(program.path)
     for _ in range(START_ATTEMPTS):
-        done = run(command, data, program.inputName, manifest.result, timeLimit=REFERENCE_TIME_LIMIT)
+        done = run(command, data, program.inputName, manifest.result, timeLimit=REFERENCE_TIME_LIMIT, reusable=True)
         if done.ending == "time limit":
             raise RunError("%s ran for more than %g s" % (program.path, REFERENCE_TIME_LIMIT))
         if done.ending == "output limit":

@@ -17,6 +17,7 @@ run and the worker at once.
 import ctypes
 import os
 import pickle
+import select
 import signal
 
 from .stop_signals import held
@@ -178,10 +179,14 @@ def finish(pool, kill):
 def stream(function, items, jobs, stop_runs):
     """function(item) for each item, in order, from `jobs` worker processes;
     an exception raised for an item is raised here, in its place."""
-    from multiprocessing.connection import wait
     pool = []
     for number in range(1, max(1, jobs) + 1):
         pool.append(start(function, stop_runs, pool, number))
+    # One poll set of the results' pipes for the whole stream, not one a wait.
+    by_descriptor = {worker.results.fileno(): worker for worker in pool}
+    poller = select.poll()
+    for descriptor in by_descriptor:
+        poller.register(descriptor, select.POLLIN)
     iterator = iter(items)
     handed_out = yielded = 0
     exhausted = False
@@ -209,13 +214,12 @@ def stream(function, items, jobs, stop_runs):
                 yield value
             if exhausted and yielded == handed_out:
                 break
-            busy = {worker.results: worker for worker in pool if worker.outstanding}
-            if not busy:  # all that was handed out is yielded: hand out more
+            if not any(worker.outstanding for worker in pool):  # all handed out is yielded: hand out more
                 continue
-            for ready in wait(list(busy)):
-                worker = busy[ready]
+            for descriptor, _ in poller.poll():
+                worker = by_descriptor[descriptor]
                 try:
-                    index, ok, value = ready.recv()
+                    index, ok, value = worker.results.recv()
                 except (EOFError, OSError):
                     raise WorkerError("a worker process (%d) ended before its result" % worker.pid) from None
                 waiting[index] = (ok, value)

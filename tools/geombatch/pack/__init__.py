@@ -8,6 +8,7 @@ generated cases, the runs, the staging, the progress line and the hazards).
     validator     the check of a strict layout, also the package's validator
     triage        what each input is: judged, stopping, off the layout, unfit text
     fates         where each input goes, once, as the package and the notes tell
+    verdict_store the verdicts of many inputs on disk, what the fates need in arrays
     contents      what goes into a package, whatever its format
     manpage       a program's manual page, read from its roff source
     statement     the statement of a Kattis package: its sections and blocks

@@ -7,13 +7,14 @@ that cannot be carried out. In either failure nothing is left behind.
 """
 
 import argparse
+import itertools
 import os
 import signal
 
 from .. import inputs, manifest as manifests, private_folder, progress, runs, staging, stop_signals
 from ..arguments import DEFAULT_JOBS, hundredths, positive, seconds
 from ..programs import UnknownProgram, knowledgeOf
-from . import checker, fates, manpage, metadata, report, triage
+from . import checker, fates, manpage, metadata, report, triage, verdict_store
 from .contents import Contents
 from .formats import DEFAULT_FORMAT, FORMATS, is_our_package as isOurPackage
 from .judge_format import OPTION_GROUPS
@@ -95,6 +96,7 @@ class Options:
         self.jobs = args.jobs
         self.timeLimit = args.time_limit or 1.0
         self.memoryLimit = args.memory_limit or 256
+        self.seed = args.seed
 
 
 def checkArguments(parse, args, known):
@@ -120,7 +122,9 @@ def refuseOptions(parse, args, group):
 
 
 def collect(manifest, program, knowledge, args):
-    """(samples, judged, skipped) cases."""
+    """(samples, judged, skipped, generated): the cases of the examples and
+    of the input folder, the entries passed over, and the count of the
+    generated cases (0 for none), made one at a time by the runs."""
     samples, skipped = inputs.exampleCases(manifest, program)
     judged = []
     if args.folder is not None:
@@ -131,27 +135,21 @@ def collect(manifest, program, knowledge, args):
         if not judged and args.generate is None:
             raise Failure("the input folder %s holds no input file" % args.folder, USAGE_ERROR)
         skipped += skippedHere
-    if args.generate is not None:
-        judged += inputs.generatedCases(knowledge, args.generate, 1 if args.seed is None else args.seed)
-    return samples, judged, skipped
+    return samples, judged, skipped, args.generate or 0
 
 
-def sortInto(contents, verdicts, sampleCount, format):
+def sortInto(contents, store, format):
     """Puts the verdicts into the package's samples, secret and invalid
     inputs, each input once; without other judged inputs the secret cases
-    are the samples. Returns [(verdict, fate)] and the count of the inputs
-    given to be judged."""
-    fates.markDuplicates(verdicts, sampleCount)
-    judgeFormat = FORMATS[format]
-    placed = fates.fates(verdicts, sampleCount, judgeFormat.keeps_invalid)
-    contents.samples = [v for v, fate in placed if fate == fates.SAMPLE]
-    contents.secret = [v for v, fate in placed if fate == fates.SECRET]
-    contents.invalid = [v for v, fate in placed if fate == fates.INVALID]
-    judgedGiven = any(v.status != fates.DUPLICATE for v in verdicts[sampleCount:])
-    if not judgedGiven and judgeFormat.samples_apart:
-        contents.secret = list(contents.samples)  # the judge runs only these
+    are the samples. Returns the count of the inputs given to be judged."""
+    contents.samples = store.placed(fates.SAMPLE)
+    contents.secret = store.placed(fates.SECRET)
+    contents.invalid = store.placed(fates.INVALID)
+    judgedGiven = store.any_new_after(store.sample_count)
+    if not judgedGiven and FORMATS[format].samples_apart:
+        contents.secret = store.placed(fates.SAMPLE)  # the judge runs only these
         contents.secretIsSamples = True
-    return placed, len(verdicts) - sampleCount if judgedGiven else sampleCount
+    return len(store) - store.sample_count if judgedGiven else store.sample_count
 
 
 def checkJudged(contents, format, given):
@@ -164,10 +162,20 @@ def writePackage(folder, contents, format, options):
     return FORMATS[format].write(folder, contents, options)
 
 
-def runInputs(manifest, program, layout, cases, options):
-    line = progress.Progress("running %s" % program.name, len(cases))
+def runInputs(manifest, program, knowledge, cases, generated, options, store):
+    """Runs the cases and then `generated` generated ones, their verdicts
+    into `store` as they come, in their order."""
+    seed = 1 if options.seed is None else options.seed
+
+    def generated_case(index):
+        return inputs.generatedCase(knowledge, seed, index)
+
+    line = progress.Progress("running %s" % program.name, len(cases) + generated)
     try:
-        return triage.triage(manifest, program, layout, cases, options, lambda _: line.step())
+        for packed in triage.triage(manifest, program, knowledge.layout, itertools.chain(cases, range(generated)),
+                                    options, generated_case, store.packer()):
+            store.append(packed)
+            line.step()
     finally:
         line.finish()
 
@@ -196,42 +204,45 @@ def hazardLines(contents, knowledge, format):
 def build(args, manifest, program, knowledge, version):
     layout = knowledge.layout
     options = Options(args)
+    keeps_invalid = FORMATS[args.format].keeps_invalid
     page = manpage.readPage(program.page)
     if not manpage.groffAvailable():
         raise Failure("a package's statement is typeset by groff, which is not installed")
     judge = packageChecker(args, manifest)
-    samples, judged, skipped = collect(manifest, program, knowledge, args)
-    if not samples and not judged:
+    samples, judged, skipped, generated = collect(manifest, program, knowledge, args)
+    if not samples and not judged and not generated:
         raise Failure("no input: %s has no examples; give INPUT_FOLDER or --generate" % program.name,
                       USAGE_ERROR)
     stage = staging.prepare(args.output, replacement=staging.Replacement(
         args.replace, isOurPackage, "a package that geombatch-pack made", "--replace"))
     try:
-        verdicts = runInputs(manifest, program, layout, samples + judged, options)
+        store = verdict_store.VerdictStore(len(samples), keeps_invalid)
+        runInputs(manifest, program, knowledge, samples + judged, generated, options, store)
         contents = Contents(manifest, program, page, layout, version, judge,
                             os.path.basename(os.path.normpath(os.path.abspath(args.output))),
                             metadata.Credits(args.license or metadata.DEFAULT_LICENSE,
                                              args.author or [metadata.DEFAULT_AUTHOR],
                                              args.source or metadata.defaultSource(version)))
-        placed, given = sortInto(contents, verdicts, len(samples), args.format)
+        given = sortInto(contents, store, args.format)
         for entry in skipped:
             report.note("passed over %s: %s" % (entry.origin, entry.reason))
-        for verdict, fate in placed:
-            fates.note(verdict, fate)
+        for line in store.notes:
+            report.note(line)
         checkJudged(contents, args.format, given)
-        contents.timeLimit = metadata.timeLimit([v.seconds for v in contents.samples + contents.secret])
+        contents.slowest = max(itertools.chain(contents.samples.seconds(), contents.secret.seconds()), default=0.0)
+        contents.timeLimit = metadata.timeLimit([contents.slowest])
         written = writePackage(stage.temporary, contents, args.format, options)
         staging.commit(stage)
     except BaseException:
         staging.discard(stage)
         raise
-    codes = report.counter(v.outcome.code for v in verdicts if v.outcome is not None)
+    codes = store.exit_codes()
     notes = [] if judge is None else ["checker: " + judge.describe()]
     notes += FORMATS[args.format].summary_notes(contents)
     if args.hazards:
         notes += hazardLines(contents, knowledge, args.format)
     report.summary("%s: %s, in %s" % (program.name, FORMATS[args.format].title, args.output), written,
-                   fates.summarySections(placed, skipped, program.name, FORMATS[args.format].keeps_invalid),
+                   fates.summarySections(store.outcomes, skipped, program.name, keeps_invalid),
                    codes, notes)
 
 

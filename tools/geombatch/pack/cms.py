@@ -62,10 +62,10 @@ def taskYaml(contents, count, publicCount, limits):
 
 
 def judgedCases(contents):
-    """(the input's path in the task, verdict) of every case: the examples
-    first, then the others."""
-    return [("input/input%d.txt" % index, verdict)
-            for index, verdict in enumerate(contents.samples + contents.secret)]
+    """(the input's path in the task, verdict) of every case, one at a time:
+    the examples first, then the others."""
+    return (("input/input%d.txt" % index, verdict)
+            for index, verdict in enumerate(contents.samples + contents.secret))
 
 
 def writeCms(folder, contents, limits):

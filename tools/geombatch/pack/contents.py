@@ -13,7 +13,7 @@ class Contents:
         self.page = page  # its manual page
         self.layout = layout
         self.version = version
-        self.samples = []  # Verdicts with an answer
+        self.samples = []  # verdicts with an answer (a sequence, read back one at a time)
         self.secret = []
         self.secretIsSamples = False  # the samples are the only judged inputs
         self.invalid = []  # Verdicts of inputs that are no judged input
@@ -22,13 +22,15 @@ class Contents:
         self.packageName = packageName  # the name of the package's folder, the problem's short name
         self.credits = credits  # metadata.Credits
         self.timeLimit = None  # in whole seconds, from the reference's runs
+        self.slowest = None  # the seconds of the reference's slowest run on a judged input
 
 
 def numbered(verdicts):
-    """(name, verdict) pairs: the names numbered in order, then the label."""
+    """(name, verdict) pairs, one at a time: the names numbered in order,
+    then the label."""
     width = max(3, len(str(len(verdicts))))
-    return [("%0*d-%s" % (width, index, verdict.case.label), verdict)
-            for index, verdict in enumerate(verdicts, start=1)]
+    return (("%0*d-%s" % (width, index, verdict.case.label), verdict)
+            for index, verdict in enumerate(verdicts, start=1))
 
 
 def answer(verdict):

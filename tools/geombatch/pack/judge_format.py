@@ -5,7 +5,7 @@ writing and the summary ask the record and never the format's name.
 The options that a format may refuse are named by group (OPTION_GROUPS),
 each with the message that says why."""
 
-from typing import Callable, Dict, List, NamedTuple, Tuple
+from typing import Callable, Dict, Iterable, List, NamedTuple, Tuple
 
 # The options that only some formats take, each group with the attributes
 # of the parsed command line that it covers.
@@ -26,7 +26,7 @@ class JudgeFormat(NamedTuple):
     refusals: Dict[str, str]  # option group: why the format refuses it
     # contents: [(the input's path in the package, verdict)] of every judged
     # case, in the order of the format's names
-    judged_cases: Callable[..., List[Tuple[str, object]]]
+    judged_cases: Callable[..., Iterable[Tuple[str, object]]]
     # (folder, contents, options): writes the package; [(where, count)] of what it holds
     write: Callable[..., List[Tuple[str, int]]]
     # contents: the summary's lines on what the package says of the problem

@@ -93,17 +93,16 @@ def creditLines(contents, authorLines):
 
 def judgedCases(contents):
     """(the input's path in the package, verdict) of every judged case, in the
-    order of the names."""
-    return [("data/%s/%s.in" % (where, name), verdict)
+    order of the names, one at a time."""
+    return (("data/%s/%s.in" % (where, name), verdict)
             for where, verdicts in (("sample", contents.samples), ("secret", contents.secret))
-            for name, verdict in numbered(verdicts)]
+            for name, verdict in numbered(verdicts))
 
 
 def summaryNotes(contents):
     """The summary's lines on what a Kattis package says of the problem."""
-    slowest = max(v.seconds for v in contents.samples + contents.secret)
     return ["time limit: %d s (%d times the reference's slowest run here, %.3f s, in whole seconds)"
-            % (contents.timeLimit, metadata.TIME_MULTIPLIER, slowest),
+            % (contents.timeLimit, metadata.TIME_MULTIPLIER, contents.slowest),
             "credits: " + contents.credits.describe()]
 
 

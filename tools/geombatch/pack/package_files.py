@@ -17,12 +17,36 @@ PROGRAM_MODE = 0o777
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)
 
 
+class MadeFolders:
+    """The folders made for files so far: a package's thousands of cases go
+    into a few, which need not be made (or looked for) again each time."""
+
+    known = set()
+
+
+def written(path, data):
+    """Writes the bytes to a new file, its folder made where it is missing."""
+    folder = os.path.dirname(path)
+    if folder not in MadeFolders.known:
+        os.makedirs(folder, exist_ok=True)
+        MadeFolders.known.add(folder)
+    try:
+        descriptor = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o666)
+    except FileNotFoundError:  # a folder of that name made before, since removed
+        os.makedirs(folder, exist_ok=True)
+        descriptor = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o666)
+    try:
+        view = memoryview(data)
+        while view:
+            view = view[os.write(descriptor, view):]
+    finally:
+        os.close(descriptor)
+
+
 def writeFile(root, relative, data, program=False):
     """Writes `data` (bytes or text, written as UTF-8) to root/relative."""
     path = os.path.join(root, *relative.split("/"))
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(data.encode("utf-8") if isinstance(data, str) else data)
+    written(path, data.encode("utf-8") if isinstance(data, str) else data)
     if program:
         os.chmod(path, PROGRAM_MODE & ~currentUmask())
 

@@ -12,6 +12,7 @@ kept as an invalid input where the format has a place for them.
 import time
 
 from .. import runs
+from ..inputs import Case
 from . import text_rules, validator
 
 WRITTEN = "written"
@@ -64,25 +65,37 @@ def timedReference(manifest, program, data):
     return outcome, time.monotonic() - started
 
 
-def triage(manifest, program, layout, cases, options, onEach=None):
-    """A Verdict for each case. `options`: normalize, textRules (the format
-    has rules for its text files), strictLayout (its inputs are validated),
-    jobs."""
-    verdicts = [textVerdict(case, options.normalize, options.textRules) for case in cases]
-    toRun = [verdict for verdict in verdicts if verdict.status is None]
-    outcomes = runs.runAll(lambda data: timedReference(manifest, program, data),
-                           [verdict.data for verdict in toRun], options.jobs, onEach)
-    for verdict, (outcome, seconds) in zip(toRun, outcomes):
-        verdict.outcome, verdict.seconds = outcome, seconds
-        problem = validator.problemWith(layout, verdict.data) if options.strictLayout else None
-        if outcome.code != 0:
-            if options.strictLayout and problem is None:
-                raise InternalError("the strict layout of %s admits %s, yet %s stops on it with %d"
-                                    % (program.name, verdict.case.origin, program.name, outcome.code))
-            verdict.status = STOPS
-            verdict.reason = "%s stops with run-time error %d" % (program.name, outcome.code)
-        elif problem is not None:
-            verdict.status, verdict.reason = LAYOUT, "not in the strict input layout: " + problem
-        else:
-            verdict.status = WRITTEN
-    return verdicts
+def judged(manifest, program, layout, case, options):
+    """The Verdict of one case (in a worker process: the run, and the
+    validation beside it)."""
+    verdict = textVerdict(case, options.normalize, options.textRules)
+    if verdict.status is not None:
+        return verdict
+    outcome, verdict.seconds = timedReference(manifest, program, verdict.data)
+    verdict.outcome = outcome
+    problem = validator.problemWith(layout, verdict.data) if options.strictLayout else None
+    if outcome.code != 0:
+        if options.strictLayout and problem is None:
+            raise InternalError("the strict layout of %s admits %s, yet %s stops on it with %d"
+                                % (program.name, verdict.case.origin, program.name, outcome.code))
+        verdict.status = STOPS
+        verdict.reason = "%s stops with run-time error %d" % (program.name, outcome.code)
+    elif problem is not None:
+        verdict.status, verdict.reason = LAYOUT, "not in the strict input layout: " + problem
+    else:
+        verdict.status = WRITTEN
+    return verdict
+
+
+def triage(manifest, program, layout, cases, options, generated=None, then=None):
+    """A Verdict for each case, in their order, streamed from worker
+    processes; with `then`, then(verdict), made in the worker. `cases`: an
+    iterable of Cases, or of numbers of generated cases, which
+    `generated(number)` makes in the worker. `options`: normalize,
+    textRules (the format has rules for its text files), strictLayout (its
+    inputs are validated), jobs."""
+    def one(item):
+        verdict = judged(manifest, program, layout, item if isinstance(item, Case) else generated(item), options)
+        return verdict if then is None else then(verdict)
+
+    return runs.runStream(one, cases, options.jobs)
