@@ -19,20 +19,33 @@ import tempfile
 import time
 import unittest
 
-# The times the tools report (a run's length, the reference's slowest run).
+# The times the tools report (a run's length, the reference's slowest run),
+# and the time limit in whole seconds that follows from the slowest run (on a
+# loaded machine a run may take 0.2 s, and the limit is then 2 s), as the
+# summary and the package's files write it.
 SECONDS = re.compile(rb"\d+\.\d+ s\b")
+TIME_LIMIT = re.compile(rb"(time limit: |time_limit: )\d+")
+TIME_LIMIT_FILE = ".timelimit"
+
+
+def without_times(text):
+    """`text` without the seconds of runs and the time limit."""
+    return TIME_LIMIT.sub(rb"\1(limit)", SECONDS.sub(b"", text))
 
 
 def treeOf(path):
-    """{relative path: bytes} below a folder or of a file, the seconds of a run aside."""
+    """{relative path: bytes} below a folder or of a file, the seconds of a
+    run and the time limit aside."""
     if not os.path.isdir(path):
         with open(path, "rb") as f:
-            return {"": SECONDS.sub(b"(seconds)", f.read())}
+            return {"": without_times(f.read())}
     files = {}
     for root, _, names in os.walk(path):
         for name in names:
             with open(os.path.join(root, name), "rb") as f:
-                files[os.path.relpath(os.path.join(root, name), path)] = f.read()
+                data = f.read()
+            data = b"(limit)" if name == TIME_LIMIT_FILE else TIME_LIMIT.sub(rb"\1(limit)", data)
+            files[os.path.relpath(os.path.join(root, name), path)] = data
     return files
 
 
@@ -108,12 +121,12 @@ class Jobs(unittest.TestCase):
                 done = {jobs: self.tool(command(400, jobs, str(jobs))) for jobs in (1, 8)}
                 for jobs, run in done.items():
                     self.assertIn(run.returncode, (0, 1), run.stderr)
-                first = SECONDS.sub(b"", done[1].stdout)
+                first = without_times(done[1].stdout)
                 for output in outputs:
                     first = first.replace(output.format(1).encode(), output.format(8).encode())
-                self.assertEqual(first, SECONDS.sub(b"", done[8].stdout))
+                self.assertEqual(first, without_times(done[8].stdout))
                 # The notes on each input, in order.
-                self.assertEqual(SECONDS.sub(b"", done[1].stderr), SECONDS.sub(b"", done[8].stderr))
+                self.assertEqual(without_times(done[1].stderr), without_times(done[8].stderr))
                 for output in outputs:
                     self.assertEqual(treeOf(os.path.join(self.work, output.format(1))),
                                      treeOf(os.path.join(self.work, output.format(8))), output)
