@@ -20,6 +20,7 @@ Both stand on the same house below:
                   runs, many at once, and the stop of them all
     workers       the worker processes of many runs, the results in order
     sandbox       the bubblewrap sandbox of a student's run
+    sandbox_users the users the sandboxes run as under root, one a process
     limits        the kernel's limits on a student's run
     private_folder the tool's own folder for its runs' directories
     stop_signals  the stop signals, and a stretch across which they are held
@@ -36,7 +37,7 @@ Both stand on the same house below:
 # their own packages.
 FLOORS = (
     ("model",),
-    ("arguments", "manifest", "progress", "limits", "stop_signals", "private_folder", "workers", "sandbox",
+    ("arguments", "manifest", "progress", "limits", "stop_signals", "private_folder", "workers", "sandbox_users", "sandbox",
      "staging", "runs"),
     ("layouts", "generate", "hazards"),
     ("inputs", "programs"),

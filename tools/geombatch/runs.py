@@ -205,11 +205,16 @@ def spawn(command, workdir, stdinPath, limits, box):
     else:
         words, cwd = list(command), workdir
 
+    if box is not None:
+        from .sandbox import privileges_dropper
+        drop_privileges = privileges_dropper()
+    else:
+        drop_privileges = None
+
     def child():
         if limits is not None:
             limits.apply()
-        if box is not None:
-            from .sandbox import drop_privileges
+        if drop_privileges is not None:
             drop_privileges()
 
     if Processes.stopping:

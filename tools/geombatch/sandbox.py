@@ -16,10 +16,11 @@ Inside it the program has
   - a clean environment (PATH, HOME=/case, LANG=C), and its arguments
     handed to bwrap through a pipe, so that the command line of the
     sandbox's first process tells nothing;
-  - when the tool runs as root, a user of no account, one for each worker
-    process (FIRST_USER and on): bwrap then makes the namespaces as an
-    unprivileged user, the program can read only what any user may, and
-    the kernel's limit on a user's processes holds for each sandbox alone.
+  - when the tool runs as root, a user of no account, one for each process
+    of the tools on the machine (sandbox_users.py): bwrap then makes the
+    namespaces as an unprivileged user, the program can read only what any
+    user may, and the kernel's limit on a user's processes holds for each
+    sandbox alone, whatever other tools run at the same time.
 
 The kernel's limits (limits.py) are set on top of it.
 """
@@ -28,13 +29,12 @@ import os
 import shutil
 import subprocess
 
+from . import sandbox_users
+
 # The folders of the system that a program needs: bound read-only where
 # they are folders, made the same links where they are links.
 SYSTEM_FOLDERS = ("/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc")
 WORKDIR = "/case"
-# The users of the sandboxes when the tool runs as root: no account has
-# them; worker N runs its students as FIRST_USER + N.
-FIRST_USER = 0x3FFF0000
 TMP_SIZE = 16 << 20
 # The commands a program in the sandbox finds by name.
 PATH = "/usr/local/bin:/usr/bin:/bin"
@@ -52,18 +52,26 @@ def drops_privileges():
 
 
 def sandbox_user():
-    """The user (and group) of this process's sandboxes under root."""
-    from .workers import Reaper
-    return FIRST_USER + Reaper.number
+    """The user (and group) of this process's sandboxes under root, of its
+    own on the machine (sandbox_users.py)."""
+    return sandbox_users.claimed_user()
 
 
-def drop_privileges():
-    """In the child: the sandbox's user, when the tool runs as root."""
-    if drops_privileges():
-        user = sandbox_user()
+def privileges_dropper():
+    """What the child of a sandbox's run calls before it starts bwrap: the
+    user of this process's sandboxes taken on, when the tool runs as root
+    (claimed here, in the process that starts the run, never in the child,
+    whose claim would end with it)."""
+    if not drops_privileges():
+        return None
+    user = sandbox_user()
+
+    def drop_privileges():
         os.setgroups([])
         os.setgid(user)
         os.setuid(user)
+
+    return drop_privileges
 
 
 def system_arguments():
@@ -133,7 +141,7 @@ class Sandbox:
             check = ["/bin/sh", "-c", 'for p; do [ -r "$p" ] || { echo "$p"; exit 1; }; done', "sh"] + self.readable
             done = subprocess.run([self.bwrap, "--args", str(read), "--"] + check, pass_fds=[read],
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, preexec_fn=drop_privileges, cwd="/",
+                                  stderr=subprocess.PIPE, preexec_fn=privileges_dropper(), cwd="/",
                                   timeout=30)
         except (OSError, subprocess.SubprocessError) as error:
             return "bubblewrap cannot run: %s" % error
