@@ -207,6 +207,8 @@ OPTIONS = [
      "--strict and --category choose among generated inputs"),
     (["segcross", "--generate", "4", "--category", "ties", "--category", "typical", "--hazards"], 1,
      "segcross on 4 generated inputs, typical, ties (seed 1)"),
+    (["segcross", "--generate", "4", "--strict", "--category", "degenerate", "--hazards"], 0,
+     "segcross on 4 generated inputs in the strict layout, degenerate (seed 1)"),
     (["crossarea", "--generate", "1", "--", "no-such-student-command"], 2,
      "the student's command no-such-student-command is not found"),
     (["crossarea", "--generate", "1", "--", os.path.join(SOURCE, "README.md")], 2,
