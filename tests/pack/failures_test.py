@@ -290,7 +290,8 @@ class Failures(unittest.TestCase):
             if found is None:
                 self.skipTest("no groff here")
             os.symlink(found, os.path.join(bin, name))
-        for path, compiler, message in ((bin, None, "no C++ compiler is found"),
+        missing = "a CMS task's checker is compiled here, and no C++ compiler is found"
+        for path, compiler, message in ((bin, None, missing),
                                         (None, "false", "false cannot compile the checker for CMS")):
             with self.subTest(message):
                 run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", "cms", "--checker"],
