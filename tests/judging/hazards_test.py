@@ -63,6 +63,10 @@ TABLE = [
     ("segcross", b"0 0\n2 0\n0 1\n2 1\n", None),  # parallel
     ("crossarea", b"1 1 4 1 1 5", None),
     ("crossarea", b"65536 0 0 65536 0 0", "the sum of the cross products, 4294967296, wraps"),
+    # the sums at the ends of the 32-bit range, which do not wrap
+    ("crossarea", b"0 0 65536 0 0 -32768", None),
+    ("crossarea", b"0 0 2147483647 0 0 1", None),
+    ("crossarea", b"0 0 65536 0 0 32768", "the sum of the cross products, 2147483648, wraps"),
 ]
 
 # (program, the set's (name, input) pairs, the report's lines)
