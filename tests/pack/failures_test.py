@@ -72,7 +72,7 @@ CASES = [
     ("an input the format cannot hold, beside a good one", ["polyarea", "W/mixed", "-o", "W/out"], 0,
      "left out W/mixed/b.txt: line 1 ends with CR LF: a line end is LF alone (--normalize rewrites it)"),
     ("a link that leads outside the input folder", ["polyarea", "W/linked", "-o", "W/out"], 2,
-     "W/linked/a.txt is a symbolic link to W/private.txt, outside the input folder W/linked:"
+     "geombatch-pack: error: W/linked/a.txt is a symbolic link to W/private.txt, outside the input folder W/linked:"
      " --follow-symlinks takes it"),
     ("no destination", ["polyarea", "W/good"], 2, "the following arguments are required: -o"),
     ("an unknown format", ["polyarea", "-o", "W/out", "--format", "kattis"], 2, "invalid choice: 'kattis'"),
