@@ -30,6 +30,10 @@ import tempfile
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # no cache beside the sources
+import judging_paths  # noqa: E402,F401 (the tools' modules on the path)
+from geombatch import progress  # noqa: E402
+
 SKIP = 77
 # Longer than any run here takes; a run still going then has hung.
 RUN_BOUND = 240.0
@@ -223,6 +227,41 @@ def progress_episodes(data):
     if frames:
         raise AssertionError("the progress line %r is not cleared: %r" % (frames[-1], data[end:]))
     return episodes
+
+
+class HeldBackStream:
+    """A terminal's stream whose text shows only once it is flushed."""
+
+    def __init__(self):
+        self.pending = ""
+        self.shown = ""
+
+    def isatty(self):
+        return True
+
+    def write(self, text):
+        self.pending += text
+
+    def flush(self):
+        self.shown += self.pending
+        self.pending = ""
+
+
+class ProgressLine(unittest.TestCase):
+    def test_each_draw_shows_at_once(self):
+        """Each draw reaches the terminal when it is made, not with the next
+        line feed or at the end of the run."""
+        stream = HeldBackStream()
+        line = progress.Progress("compared", 3, "differ", stream=stream)
+        line.started -= progress.DELAY
+        line.step(True)
+        self.assertEqual(stream.shown, "\rcompared: 1 of 3, 1 differ\033[K")
+        line.drawn -= progress.INTERVAL
+        line.step()
+        self.assertTrue(stream.shown.endswith("\rcompared: 2 of 3, 1 differ\033[K"), stream.shown)
+        line.finish()
+        self.assertTrue(stream.shown.endswith("\r\033[K"), stream.shown)
+        self.assertEqual(stream.pending, "")
 
 
 class Terminal(unittest.TestCase):
