@@ -26,6 +26,7 @@ import functools
 import html
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -342,6 +343,21 @@ def checkShrinkBudget(build, problems):
             shutil.rmtree(work, ignore_errors=True)
 
 
+def check_descriptors_of_runs(build, problems):
+    """Each run gives back the descriptors it opens: under a limit of 40
+    open files, 60 runs one after another all run."""
+    def few_files():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (40, 40))
+
+    done = subprocess.run([os.path.join(build, "geombatch-compare"), "crossarea", "--generate", "60", "--jobs", "1",
+                           "--shrink-runs", "0", "--stdio", "--", os.path.join(build, "students", "crossarea_first_line")],
+                          capture_output=True, text=True, preexec_fn=few_files)
+    print("  60 runs under a limit of 40 open files: exit %d, %s" % (
+        done.returncode, SUMMARY.search(done.stdout).group(0) if SUMMARY.search(done.stdout) else done.stderr.strip()))
+    if done.returncode != 1 or not SUMMARY.search(done.stdout):
+        problems.append("60 runs under a limit of 40 open files: exit %d: %s" % (done.returncode, done.stderr))
+
+
 def main():
     given = testArguments(__doc__, "GEOMBATCH_COMPARE_COUNT", 150)
     if given is None:
@@ -403,6 +419,7 @@ def main():
     checkStrict(build, problems)
     checkShrinkBudget(build, problems)
     checkTenVertices(build, problems)
+    check_descriptors_of_runs(build, problems)
     for p in problems:
         print("FAILED: " + p)
     return 1 if problems else 0
