@@ -164,7 +164,8 @@ FINDINGS = [
      "    student's standard error:\n        index 7 out of range"),
     ([], ["sh", "-c", "exit 0"], "no result", "no result: nothing written"),
     (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf 8.00; exit 3"], "exit code",
-     "    student's standard error: (nothing)"),
+     "    reference: '8.00', exit code 0\n    student:   '8.00', exit code 3\n"
+     "    exit code: 3 where the reference exits with 0\n    student's standard error: (nothing)"),
     ([], ["sh", "-c", "printf 8.00"], "no result",
      "wrote no output.sol but '8.00' to standard output: it works on the standard streams, with --stdio"),
     (["--stdio"], ["sh", "-c", "printf 8.00 >output.sol"], "no result",

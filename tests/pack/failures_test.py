@@ -61,6 +61,8 @@ CASES = [
     ("a destination in a missing folder", ["polyarea", "W/good", "-o", "W/none/out"], 2,
      "there is no folder"),
     ("a destination in a file", ["polyarea", "W/good", "-o", "W/good/a.txt/out"], 2, "is not a folder"),
+    ("a destination that is a file", ["polyarea", "W/good", "-o", "W/good/a.txt"], 2,
+     "geombatch-pack: error: W/good/a.txt exists and is not a folder"),
     ("an unwritable destination", ["polyarea", "W/good", "-o", "/sys/geombatch-pack-test"], 2,
      "cannot write in /sys"),
     ("a destination that holds files", ["polyarea", "W/good", "-o", "W/taken"], 2,
@@ -132,6 +134,9 @@ class Failures(unittest.TestCase):
         parent = os.path.dirname(destination)
         if before is None:
             self.assertFalse(os.path.lexists(destination), "%s was made" % destination)
+        elif os.path.isfile(destination):
+            with open(destination, "rb") as data:
+                self.assertEqual({"": data.read()}, before)
         else:
             self.assertEqual(treeOf(destination), before)
         if os.path.isdir(parent):
@@ -145,6 +150,9 @@ class Failures(unittest.TestCase):
                 destination = arguments[arguments.index("-o") + 1] if "-o" in arguments else "W/out"
                 destination = destination.replace("W/", self.work + "/")
                 before = treeOf(destination) if os.path.isdir(destination) else None
+                if os.path.isfile(destination):  # a file in the way is left as it is
+                    with open(destination, "rb") as data:
+                        before = {"": data.read()}
                 run = self.tool(arguments)
                 self.assertEqual(run.returncode, status, run.stderr)
                 self.assertIn(message.replace("W/", self.work + "/"), run.stderr)
