@@ -177,18 +177,39 @@ def compareRun(build, arguments):
     return subprocess.run([os.path.join(build, "geombatch-compare")] + arguments, capture_output=True, text=True)
 
 
+# The findings of a run that failed, whose report shows the student's
+# standard error (on the page too).
+FAILED_RUNS = {"time limit", "crash", "exit code"}
+
+
 def checkFindings(build, problems):
-    for options, student, kind, line in FINDINGS:
-        done = compareRun(build, ["crossarea", "--inputs", os.path.join(SOURCE, "examples"), "--shrink-runs", "5"]
-                          + options + ["--"] + student)
-        groups = GROUP.findall(done.stdout)
-        print("  %-45s exit %d, %s" % (" ".join(student), done.returncode,
-                                      ", ".join(k for _, k, _ in groups)))
-        if done.returncode != 1 or [k for _, k, _ in groups] != [kind]:
-            problems.append("%s: exit %d, groups %s, expected only %r: %s" % (
-                student, done.returncode, groups, kind, done.stderr))
-        if line not in done.stdout:
-            problems.append("%s: the report lacks %r:\n%s" % (student, line, done.stdout))
+    work = tempfile.mkdtemp(prefix="compare-test-")
+    try:
+        for finding in FINDINGS:
+            check_finding(build, finding, os.path.join(work, "report.html"), problems)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def check_finding(build, finding, page_path, problems):
+    options, student, kind, line = finding
+    done = compareRun(build, ["crossarea", "--inputs", os.path.join(SOURCE, "examples"), "--shrink-runs", "5",
+                              "--html", page_path] + options + ["--"] + student)
+    page = ""
+    if os.path.exists(page_path):
+        with open(page_path, encoding="utf-8") as f:
+            page = f.read()
+        os.remove(page_path)
+    if (kind in FAILED_RUNS) != ("<p>Student's standard error:</p><pre>" in page):
+        problems.append("%s: the page %s the student's standard error" % (
+            student, "lacks" if kind in FAILED_RUNS else "shows"))
+    groups = GROUP.findall(done.stdout)
+    print("  %-45s exit %d, %s" % (" ".join(student), done.returncode, ", ".join(k for _, k, _ in groups)))
+    if done.returncode != 1 or [k for _, k, _ in groups] != [kind]:
+        problems.append("%s: exit %d, groups %s, expected only %r: %s" % (
+            student, done.returncode, groups, kind, done.stderr))
+    if line not in done.stdout:
+        problems.append("%s: the report lacks %r:\n%s" % (student, line, done.stdout))
 
 
 # The command line at its bounds and its misuses: (arguments, exit code,
