@@ -73,6 +73,8 @@ CASES = [
      "left out W/crlf/b.txt: line 1 ends with CR LF"),
     ("an input the format cannot hold, beside a good one", ["polyarea", "W/mixed", "-o", "W/out"], 0,
      "left out W/mixed/b.txt: line 1 ends with CR LF: a line end is LF alone (--normalize rewrites it)"),
+    ("an input that --normalize rewrites", ["polyarea", "W/mixed", "-o", "W/out", "--normalize"], 0,
+     "rewrote W/mixed/b.txt: CR line ends made LF"),
     ("a link that leads outside the input folder", ["polyarea", "W/linked", "-o", "W/out"], 2,
      "geombatch-pack: error: W/linked/a.txt is a symbolic link to W/private.txt, outside the input folder W/linked:"
      " --follow-symlinks takes it"),
