@@ -613,12 +613,14 @@ class Packages(unittest.TestCase):
             self.assertTrue(inputs, "no invalid input")
         data = [readBytes(os.path.join(folder, name + ".in")) for name in inputs]
         self.assertEqual(set(self.validate(validator, data)) | {INVALID}, {INVALID})
-        for name, (code, _) in zip(inputs, self.answers(program, data)):
+        for name, (code, result) in zip(inputs, self.answers(program, data)):
             description = yamlFields(os.path.join(folder, name + ".yaml"))["description"]
             if code != 0:
                 self.assertIn("stops with run-time error %d: " % code, description)
             else:
                 self.assertIn("not in the strict input layout", description)
+                ending = "; %s reads it all the same and writes %s" % (program, result.decode("ascii"))
+                self.assertTrue(description.endswith(ending), (description, ending))
 
     def checkCms(self, program, form, source, folder):
         self.checkMade(program, form, source)
