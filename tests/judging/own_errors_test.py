@@ -115,6 +115,25 @@ class OwnErrors(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(self.work)), ["inputs", "runtime", "tools"])
 
 
+    def test_no_drawing_code(self):
+        """geombatch-compare --html where the manifest names no drawing code
+        for the page: one line that says so, no page, nothing left."""
+        folder = os.path.join(self.work, "tools")
+        shutil.copy(os.path.join(BUILD_DIR, "geombatch-compare"), os.path.join(folder, "geombatch-compare"))
+        with open(os.path.join(BUILD_DIR, "programs.txt")) as manifest:
+            lines = [line for line in manifest if not line.startswith("drawing ")]
+        with open(os.path.join(folder, "programs.txt"), "w") as manifest:
+            manifest.writelines(lines)
+        done = subprocess.run([os.path.join(folder, "geombatch-compare"), "polyarea", "--inputs",
+                               os.path.join(self.work, "inputs"), "--html", os.path.join(self.work, "report.html"),
+                               "--", "/bin/true"], capture_output=True, text=True)
+        print("  no drawing code: exit %d: %s" % (done.returncode, done.stderr.strip()))
+        self.assertEqual((done.returncode, done.stderr, done.stdout), (
+            2, "geombatch-compare: the manifest %s names no drawing code\n" % os.path.join(folder, "programs.txt"),
+            ""))
+        self.assertEqual(sorted(os.listdir(self.work)), ["inputs", "runtime", "tools"])
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit("usage: own_errors_test.py BUILD_DIR")
