@@ -47,6 +47,7 @@ MADE = [
     (NOT_A_STUDENT, None),
     ("no_run_command", {"README": ("a folder without its run command\n", False)}),
     ("cannot_start", {"run": ("echo a run command without its #! line\n", True)}),
+    ("run_not_executable", {"run": ("#!/bin/sh\nexit 0\n", False)}),
 ]
 # (student, the start of its "compiled" cell, a text its part of the report holds)
 ROWS = [
@@ -57,8 +58,12 @@ ROWS = [
     ("crossarea_unwrapped.c", "yes", "[1] "),
     (NOT_A_STUDENT, "no: not a source of .c, .cpp, .py, .java, nor a folder", "not compiled"),
     ("no_run_command", "no: the folder has no run command", "not compiled"),
+    ("run_not_executable", "no: the folder has no run command", "not compiled"),
     ("cannot_start", "no: cannot run", "Exec format error"),
 ]
+# The CSV's first line, as a spreadsheet shows its columns.
+CSV_HEADER = ("student,language,compiled,the same,inputs,group,kind,inputs of the group,shrunk input,"
+              "reference,student's result,diagnosis")
 ROW = re.compile(r"^(\S+)\s+(C\+\+|C|Python|Java|run|\?)\s+(.+?)\s+(\d+ of \d+|-)(?:\s+(.*))?$")
 
 
@@ -147,7 +152,11 @@ def checkTable(report, count, same, problems):
 
 def checkFiles(out, report, problems):
     with open(os.path.join(out, "class.csv"), newline="") as f:
+        header = f.readline().rstrip("\r\n")
+        f.seek(0)
         table = list(csv.DictReader(f))
+    if header != CSV_HEADER:
+        problems.append("the CSV's columns: %r" % header)
     rows = tableRows(report)
     for student, (language, compiled, same, groups) in rows.items():
         mine = [r for r in table if r["student"] == student]
@@ -170,6 +179,10 @@ def checkFiles(out, report, problems):
     for student in rows:
         if ">%s</a>" % student not in page:
             problems.append("the page's table has no row for %s" % student)
+    # the compiler's message under the student that does not compile
+    typo = page[page.find(">crossarea_typo.c (C)</h2>") + len(">crossarea_typo.c (C)</h2>"):]
+    if not re.match(r"\s*<p>Not compiled: the compiler failed[^<]*</p>\s*<pre>[^<]*error:", typo):
+        problems.append("the page shows no compiler's message for crossarea_typo.c: %r" % typo[:300])
 
 
 def checkTerminal(build, folder, problems):
@@ -202,6 +215,18 @@ def checkTerminal(build, folder, problems):
         problems.append("at a terminal: exit %d, %r" % (code, text[-300:]))
 
 
+def check_all_the_same(build, work, problems):
+    """A class whose every student writes the reference's results: exit 0."""
+    folder = os.path.join(work, "all-the-same")
+    os.mkdir(folder)
+    shutil.copy(os.path.join(STUDENTS, "crossarea_correct.py"), folder)
+    done = compareClass(build, folder, 5, 2)
+    print("== a class that does as the reference: exit %d" % done.returncode)
+    if done.returncode != 0:
+        problems.append("a class that does as the reference: exit %d: %s%s" % (
+            done.returncode, done.stdout[-300:], done.stderr))
+
+
 def main():
     given = testArguments(__doc__, "GEOMBATCH_CLASS_COUNT", 80)
     if given is None:
@@ -231,6 +256,8 @@ def main():
 
         print("== at a terminal")
         checkTerminal(build, folder, problems)
+
+        check_all_the_same(build, work, problems)
 
         environment = dict(os.environ, CC=os.path.join(work, "no-such-compiler"))
         missing = compareClass(build, folder, 3, 2, environment=environment)

@@ -26,6 +26,7 @@ import functools
 import html
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -163,7 +164,8 @@ FINDINGS = [
      "    student's standard error:\n        index 7 out of range"),
     ([], ["sh", "-c", "exit 0"], "no result", "no result: nothing written"),
     (["--stdio"], ["/bin/sh", "-c", "cat >/dev/null; printf 8.00; exit 3"], "exit code",
-     "    student's standard error: (nothing)"),
+     "    reference: '8.00', exit code 0\n    student:   '8.00', exit code 3\n"
+     "    exit code: 3 where the reference exits with 0\n    student's standard error: (nothing)"),
     ([], ["sh", "-c", "printf 8.00"], "no result",
      "wrote no output.sol but '8.00' to standard output: it works on the standard streams, with --stdio"),
     (["--stdio"], ["sh", "-c", "printf 8.00 >output.sol"], "no result",
@@ -175,18 +177,39 @@ def compareRun(build, arguments):
     return subprocess.run([os.path.join(build, "geombatch-compare")] + arguments, capture_output=True, text=True)
 
 
+# The findings of a run that failed, whose report shows the student's
+# standard error (on the page too).
+FAILED_RUNS = {"time limit", "crash", "exit code"}
+
+
 def checkFindings(build, problems):
-    for options, student, kind, line in FINDINGS:
-        done = compareRun(build, ["crossarea", "--inputs", os.path.join(SOURCE, "examples"), "--shrink-runs", "5"]
-                          + options + ["--"] + student)
-        groups = GROUP.findall(done.stdout)
-        print("  %-45s exit %d, %s" % (" ".join(student), done.returncode,
-                                      ", ".join(k for _, k, _ in groups)))
-        if done.returncode != 1 or [k for _, k, _ in groups] != [kind]:
-            problems.append("%s: exit %d, groups %s, expected only %r: %s" % (
-                student, done.returncode, groups, kind, done.stderr))
-        if line not in done.stdout:
-            problems.append("%s: the report lacks %r:\n%s" % (student, line, done.stdout))
+    work = tempfile.mkdtemp(prefix="compare-test-")
+    try:
+        for finding in FINDINGS:
+            check_finding(build, finding, os.path.join(work, "report.html"), problems)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def check_finding(build, finding, page_path, problems):
+    options, student, kind, line = finding
+    done = compareRun(build, ["crossarea", "--inputs", os.path.join(SOURCE, "examples"), "--shrink-runs", "5",
+                              "--html", page_path] + options + ["--"] + student)
+    page = ""
+    if os.path.exists(page_path):
+        with open(page_path, encoding="utf-8") as f:
+            page = f.read()
+        os.remove(page_path)
+    if (kind in FAILED_RUNS) != ("<p>Student's standard error:</p><pre>" in page):
+        problems.append("%s: the page %s the student's standard error" % (
+            student, "lacks" if kind in FAILED_RUNS else "shows"))
+    groups = GROUP.findall(done.stdout)
+    print("  %-45s exit %d, %s" % (" ".join(student), done.returncode, ", ".join(k for _, k, _ in groups)))
+    if done.returncode != 1 or [k for _, k, _ in groups] != [kind]:
+        problems.append("%s: exit %d, groups %s, expected only %r: %s" % (
+            student, done.returncode, groups, kind, done.stderr))
+    if line not in done.stdout:
+        problems.append("%s: the report lacks %r:\n%s" % (student, line, done.stdout))
 
 
 # The command line at its bounds and its misuses: (arguments, exit code,
@@ -197,6 +220,14 @@ OPTIONS = [
     (["crossarea", "--generate", "0", "--hazards"], 2, "'0' is not a whole number above 0"),
     (["crossarea", "--generate", "1", "--jobs", "0", "--hazards"], 2, "'0' is not a whole number above 0"),
     (["crossarea", "--generate", "2", "--shrink-runs", "-1", "--hazards"], 2, "'-1' is not a whole number"),
+    (["crossarea", "--generate", "1", "--time-limit", "1000000", "--cpu-limit", "1000000", "--stdio", "--",
+      "sh", "-c", "printf x"], 1, "1 inputs: 0 the same, 1 differ"),
+    (["crossarea", "--generate", "1", "--time-limit", "1e10", "--hazards"], 2,
+     "'1e10' is not a number of seconds above 0, at most 1000000"),
+    (["crossarea", "--generate", "1", "--cpu-limit", "inf", "--hazards"], 2,
+     "'inf' is not a number of seconds above 0, at most 1000000"),
+    (["crossarea", "--generate", "1", "--time-limit", "0", "--hazards"], 2,
+     "'0' is not a number of seconds above 0, at most 1000000"),
     (["polyarea", "--generate", "3", "--category", "ties,bogus", "--hazards"], 2,
      "polyarea has no category bogus: its categories are typical, ties, degenerate, syntax, layout, invalid"),
     (["crossarea", "--generate", "3", "--category", "ties", "--hazards"], 2,
@@ -207,8 +238,14 @@ OPTIONS = [
      "--strict and --category choose among generated inputs"),
     (["segcross", "--generate", "4", "--category", "ties", "--category", "typical", "--hazards"], 1,
      "segcross on 4 generated inputs, typical, ties (seed 1)"),
+    (["segcross", "--generate", "4", "--strict", "--category", "degenerate", "--hazards"], 0,
+     "segcross on 4 generated inputs in the strict layout, degenerate (seed 1)"),
     (["crossarea", "--generate", "1", "--", "no-such-student-command"], 2,
      "the student's command no-such-student-command is not found"),
+    (["crossarea", "--generate", "1", "--", os.path.join(SOURCE, "README.md")], 2,
+     "the student's command %s is not an executable file" % os.path.join(SOURCE, "README.md")),
+    (["crossarea", "--generate", "1", "--", SOURCE], 2,
+     "the student's command %s is not an executable file" % SOURCE),
     (["crossarea", "--generate", "1", "--class", SOURCE, "--", "sh"], 2,
      "--class compares the students of a folder: give no student's command"),
     (["crossarea", "--generate", "1", "--csv", "table.csv", "--", "sh"], 2,
@@ -328,6 +365,21 @@ def checkShrinkBudget(build, problems):
             shutil.rmtree(work, ignore_errors=True)
 
 
+def check_descriptors_of_runs(build, problems):
+    """Each run gives back the descriptors it opens: under a limit of 40
+    open files, 60 runs one after another all run."""
+    def few_files():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (40, 40))
+
+    done = subprocess.run([os.path.join(build, "geombatch-compare"), "crossarea", "--generate", "60", "--jobs", "1",
+                           "--shrink-runs", "0", "--stdio", "--", os.path.join(build, "students", "crossarea_first_line")],
+                          capture_output=True, text=True, preexec_fn=few_files)
+    print("  60 runs under a limit of 40 open files: exit %d, %s" % (
+        done.returncode, SUMMARY.search(done.stdout).group(0) if SUMMARY.search(done.stdout) else done.stderr.strip()))
+    if done.returncode != 1 or not SUMMARY.search(done.stdout):
+        problems.append("60 runs under a limit of 40 open files: exit %d: %s" % (done.returncode, done.stderr))
+
+
 def main():
     given = testArguments(__doc__, "GEOMBATCH_COMPARE_COUNT", 150)
     if given is None:
@@ -389,6 +441,7 @@ def main():
     checkStrict(build, problems)
     checkShrinkBudget(build, problems)
     checkTenVertices(build, problems)
+    check_descriptors_of_runs(build, problems)
     for p in problems:
         print("FAILED: " + p)
     return 1 if problems else 0

@@ -2,6 +2,9 @@
 """The rounding-hazard report:
 
 - a table of cases, each exposed or not, with the reason it must give;
+- a table of sets of cases with the report's lines as a user reads them:
+  the count of each kind of hazard, each exposed case with its result and
+  its reasons;
 - the report of geombatch-compare --hazards on the examples and on
   generated inputs of each program, with the share of exposed cases;
 - the flags cover the real differences: on generated inputs of plain
@@ -60,6 +63,37 @@ TABLE = [
     ("segcross", b"0 0\n2 0\n0 1\n2 1\n", None),  # parallel
     ("crossarea", b"1 1 4 1 1 5", None),
     ("crossarea", b"65536 0 0 65536 0 0", "the sum of the cross products, 4294967296, wraps"),
+    # the sums at the ends of the 32-bit range, which do not wrap
+    ("crossarea", b"0 0 65536 0 0 -32768", None),
+    ("crossarea", b"0 0 2147483647 0 0 1", None),
+    ("crossarea", b"0 0 65536 0 0 32768", "the sum of the cross products, 2147483648, wraps"),
+]
+
+# (program, the set's (name, input) pairs, the report's lines)
+REPORT_TABLE = [
+    ("segcross", [("a", b"-0.1 0.3\n0.2 -0.6\n-1 0\n1 0\n"),
+                  ("b", b"-0.1 -0.1\n0.3 0.3\n-1 1\n1 -1\n"),
+                  ("c", b"0 0\n0.25 0.25\n0 0.25\n0.25 0\n"),
+                  ("d", b"0 0\n1 2\n0 1\n1 0\n")], [
+        "rounding hazards: 3 of 4 cases exposed (75.00%)",
+        "       2 next to zero",
+        "       1 on or next to a half hundredth",
+        "  a: 'Tochka peretynu x=0.00 y=0.00'",
+        "      x = 0, within the rounding error of 0 (\"-0.00\" or \"0.00\")",
+        "  b: 'Tochka peretynu x=0.00 y=0.00'",
+        "      x = 0, within the rounding error of 0 (\"-0.00\" or \"0.00\")",
+        "      y = 0, within the rounding error of 0 (\"-0.00\" or \"0.00\")",
+        "  c: 'Tochka peretynu x=0.13 y=0.13'",
+        "      x = 0.125 exactly, a half hundredth",
+        "      y = 0.125 exactly, a half hundredth"]),
+    # a case where the reference stops is not exposed
+    ("polyarea", [("square", b"4\n0 0\n4 0\n4 3\n0 3\n"), ("half", b"3\n0 0\n0.5 0\n0 0.5\n"),
+                  ("stops", b"3.0\n0 0\n")], [
+        "rounding hazards: 1 of 3 cases exposed (33.33%)",
+        "       1 on or next to a half hundredth",
+        "  half: '0.13'",
+        "      the area = 0.125 exactly, a half hundredth"]),
+    ("crossarea", [], ["rounding hazards: 0 of 0 cases exposed (0.00%)"]),
 ]
 
 SUMMARY = re.compile(r"rounding hazards: (\d+) of (\d+) cases exposed \(([\d.]+)%\)")
@@ -74,6 +108,15 @@ def checkTable(problems):
             problems.append("%s %r is flagged: %s" % (program, data, got))
         if reason is not None and not any(r.startswith(reason) for r in got):
             problems.append("%s %r: expected a reason %r, got %s" % (program, data, reason, got))
+
+
+def check_report_lines(problems):
+    for program, named, expected in REPORT_TABLE:
+        lines, _ = hazards.report(knowledgeOf(program), named)
+        print("  %-9s %d cases: %s" % (program, len(named), lines[0]))
+        if lines != expected:
+            problems.append("%s, the report of %s:\n%s\n  expected:\n%s" % (
+                program, [name for name, _ in named], "\n".join(lines), "\n".join(expected)))
 
 
 def report(build, program, options):
@@ -131,6 +174,8 @@ def main():
     problems = []
     print("the table of cases")
     checkTable(problems)
+    print("the report of a set of cases")
+    check_report_lines(problems)
     print("geombatch-compare --hazards")
     checkReports(build, count, problems)
     print("the binary64 student program against the reference")

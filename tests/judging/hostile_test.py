@@ -70,6 +70,10 @@ ATTACKS = [
      Expect({1}, NO_RESULT), Expect({1}, NO_RESULT)),
     ("spins without end", [], "while :; do :; done",
      Expect({1}, {"time limit"}), Expect({1}, {"time limit"})),
+    # Killed at the hard CPU limit; in the sandbox the tool's wait sees only
+    # bubblewrap's own CPU time, and so any group there.
+    ("spins on past the CPU limit's signal", [], "trap '' XCPU; while :; do :; done",
+     Expect({1}), Expect({1}, {"time limit"})),
     ("starts 200 processes", [], FORK, Expect({1}), Expect({1})),
     ("writes into .., $HOME and an absolute path", [], WRITES,
      Expect({1}, {"other value"}, absent=["home/hostile-home", "abs/hostile-abs"]),

@@ -86,6 +86,54 @@ class OwnErrors(unittest.TestCase):
                     self.assertEqual(os.listdir(os.path.join(self.work, "runtime")), [])
 
 
+    def test_unknown_program(self):
+        """A manifest that names a program the tools know nothing of: one
+        line that says so, no traceback, nothing left (geombatch-pack gives
+        the exit status of its failures, 1)."""
+        folder = os.path.join(self.work, "tools")
+        for name in ("geombatch-pack", "geombatch-compare"):
+            shutil.copy(os.path.join(BUILD_DIR, name), os.path.join(folder, name))
+        with open(os.path.join(BUILD_DIR, "programs.txt")) as manifest:
+            lines = manifest.readlines()
+        program = [line for line in lines if line.startswith("program polyarea ")][0]
+        lines.append(program.replace("polyarea", "hexarea", 1))
+        with open(os.path.join(folder, "programs.txt"), "w") as manifest:
+            manifest.writelines(lines)
+        inputs = os.path.join(self.work, "inputs")
+        out = os.path.join(self.work, "out")
+        message = ("the tools know nothing of the program hexarea: tools/geombatch/programs/hexarea.py "
+                   "is missing")
+        for command, status, line in (
+                (["geombatch-pack", "hexarea", inputs, "-o", out], 1, "geombatch-pack: error: " + message),
+                (["geombatch-compare", "hexarea", "--inputs", inputs, "--out", out, "--", "/bin/true"], 2,
+                 "geombatch-compare: " + message)):
+            with self.subTest(tool=command[0]):
+                done = subprocess.run([os.path.join(folder, command[0])] + command[1:], capture_output=True,
+                                      text=True)
+                print("  %-18s exit %d: %s" % (command[0], done.returncode, done.stderr.strip()))
+                self.assertEqual((done.returncode, done.stderr, done.stdout), (status, line + "\n", ""))
+                self.assertEqual(sorted(os.listdir(self.work)), ["inputs", "runtime", "tools"])
+
+
+    def test_no_drawing_code(self):
+        """geombatch-compare --html where the manifest names no drawing code
+        for the page: one line that says so, no page, nothing left."""
+        folder = os.path.join(self.work, "tools")
+        shutil.copy(os.path.join(BUILD_DIR, "geombatch-compare"), os.path.join(folder, "geombatch-compare"))
+        with open(os.path.join(BUILD_DIR, "programs.txt")) as manifest:
+            lines = [line for line in manifest if not line.startswith("drawing ")]
+        with open(os.path.join(folder, "programs.txt"), "w") as manifest:
+            manifest.writelines(lines)
+        done = subprocess.run([os.path.join(folder, "geombatch-compare"), "polyarea", "--inputs",
+                               os.path.join(self.work, "inputs"), "--html", os.path.join(self.work, "report.html"),
+                               "--", "/bin/true"], capture_output=True, text=True)
+        print("  no drawing code: exit %d: %s" % (done.returncode, done.stderr.strip()))
+        self.assertEqual((done.returncode, done.stderr, done.stdout), (
+            2, "geombatch-compare: the manifest %s names no drawing code\n" % os.path.join(folder, "programs.txt"),
+            ""))
+        self.assertEqual(sorted(os.listdir(self.work)), ["inputs", "runtime", "tools"])
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit("usage: own_errors_test.py BUILD_DIR")

@@ -140,6 +140,15 @@ SHRINK_CASES = [
      lambda r: len(words(r.data)) < 6 and len(r.data) <= 4),
 ]
 
+# (token, simpler tokens that the shrinker must try for it: one digit less
+# wherever it stands, the point kept in place; shorter fractions, rounded)
+SIMPLER_CASES = [
+    (b"12.34", [b"2.34", b"1.34", b"12.4", b"12.3", b"12"]),
+    (b"-0.25", [b"-0", b"-0.2", b"-0.3", b"-0.5"]),
+    (b"+250", [b"50", b"20", b"25", b"125"]),
+    (b"1.5e3", [b"1.5", b"1"]),
+]
+
 # (program, input, the tokens of each record as the reference reads them)
 RECORD_CASES = [
     ("polyarea", b"3\n0 1\n1", [[b"3"], [b"0", b"1"], [b"1"], []]),
@@ -263,6 +272,12 @@ class Reading_(unittest.TestCase):
         for program, data, plain in PLAIN_CASES:
             with self.subTest(program=program, data=data):
                 self.assertEqual(plain_form(knowledgeOf(program), data), plain)
+
+    def testSimplerTokens(self):
+        for token, simpler in SIMPLER_CASES:
+            with self.subTest(token=token):
+                found = shrink.simplerTokens(token)
+                self.assertEqual([t for t in simpler if t not in found], [], found)
 
     def testLastLineWithoutLineEnd(self):
         self.assertEqual(shrink.tokenized(b"3\n0 1\n1 0"), [[b"3"], [b"0", b"1"], [b"1", b"0"]])

@@ -30,6 +30,10 @@ import tempfile
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # no cache beside the sources
+import judging_paths  # noqa: E402,F401 (the tools' modules on the path)
+from geombatch import progress  # noqa: E402
+
 SKIP = 77
 # Longer than any run here takes; a run still going then has hung.
 RUN_BOUND = 240.0
@@ -99,11 +103,12 @@ def slow_compare(work):
             'sleep %s; exec "$0"' % SLEEP, student], None
 
 
-# (tool, its slowed command and the folder it writes, the number of inputs
-# its progress counts, what else the line counts, the exit code)
+# (tool, its slowed command and the folder it writes, the label of its
+# progress line, the number of inputs it counts, what else it counts, the
+# exit code)
 TOOLS = [
-    ("geombatch-pack", slow_pack, GENERATED + 2, None, 0),
-    ("geombatch-compare", slow_compare, GENERATED, "differ", 1),
+    ("geombatch-pack", slow_pack, "running polyarea", GENERATED + 2, None, 0),
+    ("geombatch-compare", slow_compare, "compared", GENERATED, "differ", 1),
 ]
 
 
@@ -224,6 +229,41 @@ def progress_episodes(data):
     return episodes
 
 
+class HeldBackStream:
+    """A terminal's stream whose text shows only once it is flushed."""
+
+    def __init__(self):
+        self.pending = ""
+        self.shown = ""
+
+    def isatty(self):
+        return True
+
+    def write(self, text):
+        self.pending += text
+
+    def flush(self):
+        self.shown += self.pending
+        self.pending = ""
+
+
+class ProgressLine(unittest.TestCase):
+    def test_each_draw_shows_at_once(self):
+        """Each draw reaches the terminal when it is made, not with the next
+        line feed or at the end of the run."""
+        stream = HeldBackStream()
+        line = progress.Progress("compared", 3, "differ", stream=stream)
+        line.started -= progress.DELAY
+        line.step(True)
+        self.assertEqual(stream.shown, "\rcompared: 1 of 3, 1 differ\033[K")
+        line.drawn -= progress.INTERVAL
+        line.step()
+        self.assertTrue(stream.shown.endswith("\rcompared: 2 of 3, 1 differ\033[K"), stream.shown)
+        line.finish()
+        self.assertTrue(stream.shown.endswith("\r\033[K"), stream.shown)
+        self.assertEqual(stream.pending, "")
+
+
 class Terminal(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="geombatch-terminal-")
@@ -252,7 +292,7 @@ class Terminal(unittest.TestCase):
         self.assertEqual(counts, sorted(counts), frames)
         self.assertTrue(all(f.count <= f.done for f in frames), frames)
 
-    def check_progress(self, stderr, streams, total, counted):
+    def check_progress(self, stderr, streams, label, total, counted):
         for name, data in streams.items():
             if name != "terminal" or stderr != "terminal":
                 self.assertNotIn(b"\033", data, name)
@@ -264,12 +304,13 @@ class Terminal(unittest.TestCase):
             ours = [frames for frames in episodes if frames[0].total == total]
             self.assertTrue(ours, "no progress line over the %d inputs: %r" % (total, data))
             self.assertGreaterEqual(len(ours[0]), 2, "drawn once, never redrawn: %s" % ours[0])
+            self.assertEqual(ours[0][0].label, label, ours[0])
             self.assertEqual(ours[0][0].counted, counted, ours[0])
             if counted:
                 self.assertGreater(ours[0][-1].count, 0, ours[0])
 
     def test_tools(self):
-        for tool, slowed, total, counted, status in TOOLS:
+        for tool, slowed, label, total, counted, status in TOOLS:
             command, destination = slowed(os.path.join(self.work, tool))
             plain = None
             for what, stdout, stderr in ARRANGEMENTS:
@@ -278,7 +319,7 @@ class Terminal(unittest.TestCase):
                         shutil.rmtree(destination, ignore_errors=True)
                     code, streams = run(command, stdout, stderr)
                     self.assertEqual(code, status, {name: data[-2000:] for name, data in streams.items()})
-                    self.check_progress(stderr, streams, total, counted)
+                    self.check_progress(stderr, streams, label, total, counted)
                     if plain is None:
                         plain = {name: seen_lines({name: data}) for name, data in streams.items()}
                         self.assertTrue(plain["stdout"], "no report")

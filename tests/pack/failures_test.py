@@ -61,6 +61,8 @@ CASES = [
     ("a destination in a missing folder", ["polyarea", "W/good", "-o", "W/none/out"], 2,
      "there is no folder"),
     ("a destination in a file", ["polyarea", "W/good", "-o", "W/good/a.txt/out"], 2, "is not a folder"),
+    ("a destination that is a file", ["polyarea", "W/good", "-o", "W/good/a.txt"], 2,
+     "geombatch-pack: error: W/good/a.txt exists and is not a folder"),
     ("an unwritable destination", ["polyarea", "W/good", "-o", "/sys/geombatch-pack-test"], 2,
      "cannot write in /sys"),
     ("a destination that holds files", ["polyarea", "W/good", "-o", "W/taken"], 2,
@@ -71,14 +73,17 @@ CASES = [
      "left out W/crlf/b.txt: line 1 ends with CR LF"),
     ("an input the format cannot hold, beside a good one", ["polyarea", "W/mixed", "-o", "W/out"], 0,
      "left out W/mixed/b.txt: line 1 ends with CR LF: a line end is LF alone (--normalize rewrites it)"),
+    ("an input that --normalize rewrites", ["polyarea", "W/mixed", "-o", "W/out", "--normalize"], 0,
+     "rewrote W/mixed/b.txt: CR line ends made LF"),
     ("a link that leads outside the input folder", ["polyarea", "W/linked", "-o", "W/out"], 2,
-     "W/linked/a.txt is a symbolic link to W/private.txt, outside the input folder W/linked:"
+     "geombatch-pack: error: W/linked/a.txt is a symbolic link to W/private.txt, outside the input folder W/linked:"
      " --follow-symlinks takes it"),
     ("no destination", ["polyarea", "W/good"], 2, "the following arguments are required: -o"),
     ("an unknown format", ["polyarea", "-o", "W/out", "--format", "kattis"], 2, "invalid choice: 'kattis'"),
     ("no cases to generate", ["polyarea", "-o", "W/out", "--generate", "0"], 2, "'0' is not a whole number above 0"),
     ("a seed without --generate", ["polyarea", "-o", "W/out", "--seed", "3"], 2, "--seed goes with --generate"),
-    ("limits outside CMS", ["polyarea", "-o", "W/out", "--time-limit", "2"], 2, "are for --format cms"),
+    ("limits outside CMS", ["polyarea", "-o", "W/out", "--time-limit", "2"], 2,
+     "--time-limit and --memory-limit are for --format cms"),
     ("hundredths without the checker", ["polyarea", "-o", "W/out", "--hundredths", "1"], 2,
      "--hundredths and --team-message go with --checker"),
     ("hundredths that are no count", ["polyarea", "-o", "W/out", "--checker", "--hundredths", "-1"], 2,
@@ -131,6 +136,9 @@ class Failures(unittest.TestCase):
         parent = os.path.dirname(destination)
         if before is None:
             self.assertFalse(os.path.lexists(destination), "%s was made" % destination)
+        elif os.path.isfile(destination):
+            with open(destination, "rb") as data:
+                self.assertEqual({"": data.read()}, before)
         else:
             self.assertEqual(treeOf(destination), before)
         if os.path.isdir(parent):
@@ -144,6 +152,9 @@ class Failures(unittest.TestCase):
                 destination = arguments[arguments.index("-o") + 1] if "-o" in arguments else "W/out"
                 destination = destination.replace("W/", self.work + "/")
                 before = treeOf(destination) if os.path.isdir(destination) else None
+                if os.path.isfile(destination):  # a file in the way is left as it is
+                    with open(destination, "rb") as data:
+                        before = {"": data.read()}
                 run = self.tool(arguments)
                 self.assertEqual(run.returncode, status, run.stderr)
                 self.assertIn(message.replace("W/", self.work + "/"), run.stderr)
@@ -290,7 +301,8 @@ class Failures(unittest.TestCase):
             if found is None:
                 self.skipTest("no groff here")
             os.symlink(found, os.path.join(bin, name))
-        for path, compiler, message in ((bin, None, "no C++ compiler is found"),
+        missing = "a CMS task's checker is compiled here, and no C++ compiler is found"
+        for path, compiler, message in ((bin, None, missing),
                                         (None, "false", "false cannot compile the checker for CMS")):
             with self.subTest(message):
                 run = self.tool(["polyarea", "W/good", "-o", "W/out", "--format", "cms", "--checker"],

@@ -504,11 +504,13 @@ class Packages(unittest.TestCase):
         outputs = self.checkAccepted(program, folder, cases)
         self.checkOutputValidator(program, form, source, folder, cases, outputs)
 
+        # Each member dated the first moment an archive can tell, the same on every run.
         with zipfile.ZipFile(os.path.join(folder, "samples.zip")) as archive:
-            members = [(info.filename, archive.read(info)) for info in archive.infolist()]
+            members = [(info.filename, info.date_time, archive.read(info)) for info in archive.infolist()]
         expected = []
+        first = (1980, 1, 1, 0, 0, 0)
         for index, (data, answer) in enumerate(samples.values(), start=1):
-            expected += [("%d.in" % index, data), ("%d.ans" % index, answer)]
+            expected += [("%d.in" % index, first, data), ("%d.ans" % index, first, answer)]
         self.assertEqual(members, expected)
 
     def checkControlBytes(self, validator, sample):
@@ -611,12 +613,14 @@ class Packages(unittest.TestCase):
             self.assertTrue(inputs, "no invalid input")
         data = [readBytes(os.path.join(folder, name + ".in")) for name in inputs]
         self.assertEqual(set(self.validate(validator, data)) | {INVALID}, {INVALID})
-        for name, (code, _) in zip(inputs, self.answers(program, data)):
+        for name, (code, result) in zip(inputs, self.answers(program, data)):
             description = yamlFields(os.path.join(folder, name + ".yaml"))["description"]
             if code != 0:
                 self.assertIn("stops with run-time error %d: " % code, description)
             else:
                 self.assertIn("not in the strict input layout", description)
+                ending = "; %s reads it all the same and writes %s" % (program, result.decode("ascii"))
+                self.assertTrue(description.endswith(ending), (description, ending))
 
     def checkCms(self, program, form, source, folder):
         self.checkMade(program, form, source)

@@ -21,7 +21,11 @@ def bounded(convert, accepts, what):
 
 positive = bounded(int, lambda v: v >= 1, "a whole number above 0")
 count = bounded(int, lambda v: v >= 0, "a whole number")
-seconds = bounded(float, lambda v: v > 0, "a number of seconds above 0")
+# A longer limit is none: the clocks of the kernel's limits and of the waits
+# cannot hold an infinite one, nor Python's one of more than 2^63 ns.
+LONGEST_SECONDS = 10**6
+seconds = bounded(float, lambda v: 0 < v <= LONGEST_SECONDS,
+                  "a number of seconds above 0, at most %d" % LONGEST_SECONDS)
 hundredths = bounded(int, lambda v: 0 <= v <= 10**9, "a whole number of hundredths from 0 to 10^9")
 
 # Runs at a time, unless told otherwise: the processors, at most 8.
