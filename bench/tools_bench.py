@@ -41,8 +41,8 @@ sys.dont_write_bytecode = True
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path[:0] = [os.path.join(SOURCE, "tools")]
 from geombatch import generate, inputs, sandbox  # noqa: E402
-from geombatch.manifest import readManifest  # noqa: E402
-from geombatch.programs import knowledgeOf  # noqa: E402
+from geombatch.manifest import read_manifest  # noqa: E402
+from geombatch.programs import knowledge_of  # noqa: E402
 
 ALL = os.cpu_count() or 1
 
@@ -50,7 +50,9 @@ ALL = os.cpu_count() or 1
 def timed(command, environment):
     """(seconds, peak resident memory in MiB of its largest process, exit code)."""
     started = time.monotonic()
-    process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    process = subprocess.Popen(
+        command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE
+    )
     errors = process.stderr.read()
     _, status, usage = os.wait4(process.pid, 0)
     process.stderr.close()
@@ -65,7 +67,7 @@ class Bare:
 
     def __init__(self, manifest, program, student, box):
         self.reference = manifest.command(manifest.programs[program].path)
-        self.input_name = manifest.programs[program].inputName
+        self.input_name = manifest.programs[program].input_name
         self.result = manifest.result
         self.student = student
         self.box = box
@@ -82,8 +84,14 @@ class Bare:
                 read, write = os.pipe()
                 os.write(write, arguments)
                 os.close(write)
-                subprocess.run(first + [str(read), "--"] + command, pass_fds=[read], cwd="/",
-                               stdin=subprocess.DEVNULL, capture_output=True, preexec_fn=sandbox.drop_privileges)
+                subprocess.run(
+                    first + [str(read), "--"] + command,
+                    pass_fds=[read],
+                    cwd="/",
+                    stdin=subprocess.DEVNULL,
+                    capture_output=True,
+                    preexec_fn=sandbox.drop_privileges,
+                )
                 os.close(read)
             else:
                 subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True)
@@ -130,15 +138,27 @@ def jobs_text(jobs):
 
 def pack_command(launchers, count, jobs, out, processors=None):
     pinned = [] if processors is None else ["taskset", "-c", processors]
-    return pinned + [os.path.join(launchers, "geombatch-pack"), "polyarea", "--generate", str(count),
-                     "--jobs", str(jobs), "-o", out]
+    return pinned + [
+        os.path.join(launchers, "geombatch-pack"),
+        "polyarea",
+        "--generate",
+        str(count),
+        "--jobs",
+        str(jobs),
+        "-o",
+        out,
+    ]
 
 
 def ratio_rows(args, launchers, bare, box, student, environment, scratch):
     """(what, tool's seconds, bare loop's seconds) of each pair, run alternately."""
-    packed = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.count, 1)]
-    compared = [c.data for c in inputs.generatedCases(knowledgeOf("polyarea"), args.compare_count, 1,
-                                                      generate.COMPARISON)]
+    packed = [c.data for c in inputs.generated_cases(knowledge_of("polyarea"), args.count, 1)]
+    compared = [
+        c.data
+        for c in inputs.generated_cases(
+            knowledge_of("polyarea"), args.compare_count, 1, generate.COMPARISON
+        )
+    ]
     rows = []
     for jobs in sorted({1, ALL}):
         tool, floor = [], []
@@ -152,11 +172,26 @@ def ratio_rows(args, launchers, bare, box, student, environment, scratch):
         for jobs in sorted({1, ALL}):
             tool, floor = [], []
             for _ in range(args.repeat):
-                command = [os.path.join(launchers, "geombatch-compare"), "polyarea", "--generate",
-                           str(args.compare_count), "--jobs", str(jobs), "--shrink-runs", "0", "--"] + student
+                command = [
+                    os.path.join(launchers, "geombatch-compare"),
+                    "polyarea",
+                    "--generate",
+                    str(args.compare_count),
+                    "--jobs",
+                    str(jobs),
+                    "--shrink-runs",
+                    "0",
+                    "--",
+                ] + student
                 tool.append(timed(command, environment)[0])
                 floor.append(bare_run(bare, "compare", compared, jobs))
-            rows.append(("geombatch-compare, %d inputs, %s" % (args.compare_count, jobs_text(jobs)), tool, floor))
+            rows.append(
+                (
+                    "geombatch-compare, %d inputs, %s" % (args.compare_count, jobs_text(jobs)),
+                    tool,
+                    floor,
+                )
+            )
     return rows
 
 
@@ -176,15 +211,23 @@ def print_scaling(args, launchers, environment, scratch):
     for _ in range(args.repeat):
         for jobs in series:
             out = os.path.join(scratch, "package")
-            times[jobs].append(timed(pack_command(launchers, args.scaling_count, jobs, out), environment)[0])
+            times[jobs].append(
+                timed(pack_command(launchers, args.scaling_count, jobs, out), environment)[0]
+            )
             shutil.rmtree(out, ignore_errors=True)
     first = statistics.median(times[1])
     print("`geombatch-pack` of %d inputs by jobs (speed-up over 1 job):" % args.scaling_count)
     print()
     print("| jobs | %s |" % " | ".join(str(jobs) for jobs in series))
     print("|---|" + "---:|" * len(series))
-    print("| time | %s |" % " | ".join("%.2f s (%.1f)" % (statistics.median(times[jobs]), first / statistics.median(
-        times[jobs])) for jobs in series))
+    print(
+        "| time | %s |"
+        % " | ".join(
+            "%.2f s (%.1f)"
+            % (statistics.median(times[jobs]), first / statistics.median(times[jobs]))
+            for jobs in series
+        )
+    )
     print()
 
 
@@ -201,27 +244,41 @@ def print_sizes(args, launchers, environment, scratch):
             places.append((2, "0,1", "2 jobs on 2 processors (`taskset -c 0,1`)"))
         for jobs, processors, what in places:
             out = os.path.join(scratch, "package")
-            seconds, peak, code = timed(pack_command(launchers, size, jobs, out, processors), environment)
+            seconds, peak, code = timed(
+                pack_command(launchers, size, jobs, out, processors), environment
+            )
             shutil.rmtree(out, ignore_errors=True)
             print("| %s, %s | %.1f s | %.0f MiB |" % ("{:,}".format(size), what, seconds, peak))
     print()
 
 
 def main():
-    parser = argparse.ArgumentParser(description="The judging tools against the bare cost of their runs.")
+    parser = argparse.ArgumentParser(
+        description="The judging tools against the bare cost of their runs."
+    )
     parser.add_argument("build")
-    parser.add_argument("--count", type=int, default=10000, help="inputs of each pair of package runs")
-    parser.add_argument("--compare-count", type=int, default=1000, help="inputs of each pair of comparisons")
+    parser.add_argument(
+        "--count", type=int, default=10000, help="inputs of each pair of package runs"
+    )
+    parser.add_argument(
+        "--compare-count", type=int, default=1000, help="inputs of each pair of comparisons"
+    )
     parser.add_argument("--repeat", type=int, default=3)
-    parser.add_argument("--scaling-count", type=int, default=10000, help="inputs of the scaling series")
-    parser.add_argument("--sizes", default="10000", help="counts of inputs packed with their peak memory")
-    parser.add_argument("--two-processors", action="store_true", help="the sizes on 2 processors as well")
+    parser.add_argument(
+        "--scaling-count", type=int, default=10000, help="inputs of the scaling series"
+    )
+    parser.add_argument(
+        "--sizes", default="10000", help="counts of inputs packed with their peak memory"
+    )
+    parser.add_argument(
+        "--two-processors", action="store_true", help="the sizes on 2 processors as well"
+    )
     parser.add_argument("--launchers")
     parser.add_argument("--skip-pairs", action="store_true", help="only the sizes")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     launchers = os.path.abspath(args.launchers or build)
-    manifest = readManifest(os.path.join(build, "programs.txt"))
+    manifest = read_manifest(os.path.join(build, "programs.txt"))
     student = [os.path.join(build, "students", "polyarea_unhalved")]
     bwrap = sandbox.bwrap_path()
     box = sandbox.Sandbox(bwrap, student) if bwrap and os.path.exists(student[0]) else None

@@ -28,18 +28,20 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 sys.dont_write_bytecode = True
-from program_runs import FORMS, buildManifest, examplesOf, formPath, runDirectory  # noqa: E402
+from program_runs import FORMS, build_manifest, examples_of, form_path, run_directory  # noqa: E402
 
 
-def nativeManifest(directory):
-    manifest = buildManifest(directory)
+def native_manifest(directory):
+    manifest = build_manifest(directory)
     if manifest.emulator:
         raise SystemExit("%s: a cross build; replay native builds only" % directory)
     return manifest
 
 
-def run(manifest, path, form, inputName, data):
-    work = runDirectory("geombatch-replay-", manifest, inputName if form == "file" else None, data)
+def run(manifest, path, form, input_name, data):
+    work = run_directory(
+        "geombatch-replay-", manifest, input_name if form == "file" else None, data
+    )
     try:
         given = {"stdin": subprocess.DEVNULL} if form == "file" else {"input": data}
         done = subprocess.run([path], cwd=work, capture_output=True, timeout=30, **given)
@@ -54,7 +56,7 @@ def run(manifest, path, form, inputName, data):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def inputsOf(manifest, program, roots):
+def inputs_of(manifest, program, roots):
     """The inputs replayed for `program`: its corpus' entries without their
     first byte, and its examples' inputs."""
     found = []
@@ -65,30 +67,36 @@ def inputsOf(manifest, program, roots):
         for name in sorted(os.listdir(directory)):
             with open(os.path.join(directory, name), "rb") as f:
                 found.append(f.read()[1:])
-    return found + [data for _, data in examplesOf(manifest, program) if data is not None]
+    return found + [data for _, data in examples_of(manifest, program) if data is not None]
 
 
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    first, second = nativeManifest(sys.argv[1]), nativeManifest(sys.argv[2])
+    first, second = native_manifest(sys.argv[1]), native_manifest(sys.argv[2])
     roots = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")] + sys.argv[3:]
     cases = []
     for name, program in sorted(first.programs.items()):
         other = second.programs.get(name)
         for form in FORMS:
-            pathA = formPath(program, form)
-            if pathA is None:
+            path_a = form_path(program, form)
+            if path_a is None:
                 continue
-            if other is None or formPath(other, form) is None:
+            if other is None or form_path(other, form) is None:
                 raise SystemExit("%s: no %s form of %s" % (sys.argv[2], form, name))
-            for data in inputsOf(first, program, roots):
-                cases.append((name, form, program.inputName, pathA, formPath(other, form), data))
+            for data in inputs_of(first, program, roots):
+                cases.append(
+                    (name, form, program.input_name, path_a, form_path(other, form), data)
+                )
 
     def compare(case):
-        program, form, inputName, pathA, pathB, data = case
-        return case, run(first, pathA, form, inputName, data), run(second, pathB, form, inputName, data)
+        program, form, input_name, path_a, path_b, data = case
+        return (
+            case,
+            run(first, path_a, form, input_name, data),
+            run(second, path_b, form, input_name, data),
+        )
 
     inputs = mismatches = 0
     workers = len(os.sched_getaffinity(0))

@@ -57,7 +57,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
-from program_runs import buildManifest  # noqa: E402
+from program_runs import build_manifest  # noqa: E402
 
 PROMPT = "$ "
 INDENT = "    "
@@ -87,7 +87,9 @@ def documents():
     plain-text files, by their paths relative to it."""
     found = []
     for root, folders, names in os.walk(SOURCE):
-        folders[:] = sorted(f for f in folders if f not in ("build", "node_modules") and not f.startswith("."))
+        folders[:] = sorted(
+            f for f in folders if f not in ("build", "node_modules") and not f.startswith(".")
+        )
         for name in sorted(names):
             if name.endswith((".md", ".1.in", ".txt.in")):
                 found.append(os.path.relpath(os.path.join(root, name), SOURCE))
@@ -98,11 +100,11 @@ def documents():
 PAGE_FONTS = re.compile(r"\\f[BIRP]")
 
 
-def unescapePage(line):
+def unescape_page(line):
     return PAGE_FONTS.sub("", line).replace("\\-", "-").replace("\\&", "").replace("\\e", "\\")
 
 
-def escapePage(text):
+def escape_page(text):
     text = text.replace("\\", "\\e").replace("-", "\\-")
     return "\\&" + text if text.startswith((".", "'")) else text
 
@@ -119,12 +121,14 @@ class Document:
         self.markdown = path.endswith(".md")
         self.edits = {}  # line index -> the lines that stand in its place
         self.indented = set()  # the lines of indented Markdown blocks
-        self.blocks = self.pageBlocks() if self.page else self.markdownBlocks() if self.markdown else []
+        self.blocks = (
+            self.page_blocks() if self.page else self.markdown_blocks() if self.markdown else []
+        )
 
     def where(self, index):
         return "%s:%d" % (self.path, index + 1)
 
-    def markdownBlocks(self):
+    def markdown_blocks(self):
         found, block, fenced = [], None, False
         for i, line in enumerate(self.lines):
             if line.startswith("```"):
@@ -135,13 +139,15 @@ class Document:
                     block, fenced = [], True
             elif fenced:
                 block.append((i, line))
-            elif line.startswith(INDENT) and (block is not None or i == 0 or not self.lines[i - 1].strip()):
+            elif line.startswith(INDENT) and (
+                block is not None or i == 0 or not self.lines[i - 1].strip()
+            ):
                 if block is None:
                     block = []
-                block.append((i, line[len(INDENT):]))
+                block.append((i, line[len(INDENT) :]))
                 self.indented.add(i)
             elif block is not None and not line.strip():
-                following = next((l for l in self.lines[i + 1:] if l.strip()), "")
+                following = next((l for l in self.lines[i + 1 :] if l.strip()), "")
                 if following.startswith(INDENT):
                     block.append((i, ""))
                     self.indented.add(i)
@@ -155,7 +161,7 @@ class Document:
             found.append(block)
         return found
 
-    def pageBlocks(self):
+    def page_blocks(self):
         found, block = [], None
         for i, line in enumerate(self.lines):
             if line == ".nf":
@@ -164,24 +170,28 @@ class Document:
                 found.append(block)
                 block = None
             elif block is not None and not line.startswith((".", "'")):
-                block.append((i, unescapePage(line)))
+                block.append((i, unescape_page(line)))
         return found
 
     def rendered(self, text, index):
         """`text` as a line of this document in the block of line `index`."""
         if self.page:
-            return escapePage(text)
+            return escape_page(text)
         return INDENT + text if text and index in self.indented else text
 
-    def replaceLines(self, entries, texts):
+    def replace_lines(self, entries, texts):
         """The block's lines `entries` (consecutive) become `texts`; a line
         that stays as it was keeps its own form."""
-        kept = [self.lines[i] if k < len(entries) and entries[k][1] == t else self.rendered(t, entries[0][0])
-                for k, (t, (i, _)) in enumerate(zip(texts, entries + [entries[-1]] * len(texts)))]
+        kept = [
+            self.lines[i]
+            if k < len(entries) and entries[k][1] == t
+            else self.rendered(t, entries[0][0])
+            for k, (t, (i, _)) in enumerate(zip(texts, entries + [entries[-1]] * len(texts)))
+        ]
         for k, (index, _) in enumerate(entries):
             self.edits[index] = kept if k == 0 else []
 
-    def replaceWord(self, index, old, new):
+    def replace_word(self, index, old, new):
         self.edits[index] = [self.edits.get(index, [self.lines[index]])[0].replace(old, new)]
 
     def write(self):
@@ -201,7 +211,7 @@ class Builds:
         for directory in directories:
             name = os.path.basename(os.path.normpath(directory))
             self.directories[name] = os.path.abspath(directory)
-            self.manifests[name] = buildManifest(directory)
+            self.manifests[name] = build_manifest(directory)
         self.names = {n for manifest in self.manifests.values() for n in manifest.programs}
 
     def named(self, word):
@@ -220,12 +230,14 @@ class Builds:
         if BUILD_PATH.match(word):
             build, rest = self.named(word), BUILD_PATH.match(word).group(2)
             path = os.path.join(self.directories[build], rest)
-            if path not in [p for q in self.manifests[build].programs.values() for p in (q.path, q.stdio)]:
+            if path not in [
+                p for q in self.manifests[build].programs.values() for p in (q.path, q.stdio)
+            ]:
                 raise NotChecked()
             return build, path
-        name = word[len(INSTALLED):] if word.startswith(INSTALLED) else word
+        name = word[len(INSTALLED) :] if word.startswith(INSTALLED) else word
         stdio = name.endswith(STDIO)
-        base = name[:-len(STDIO)] if stdio else name
+        base = name[: -len(STDIO)] if stdio else name
         if base not in self.names:
             raise NotChecked()
         build = self.named("build/default")
@@ -258,23 +270,29 @@ class Session:
     def close(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def fileName(self, word):
+    def file_name(self, word):
         if "/" in word or word.startswith("-") or not word:
             raise NotChecked()
         return word
 
     def run(self, command, stdin=None):
-        done = subprocess.run(command, cwd=self.work, stdin=stdin or subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=TIMEOUT)
+        done = subprocess.run(
+            command,
+            cwd=self.work,
+            stdin=stdin or subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT,
+            timeout=TIMEOUT,
+        )
         self.status = done.returncode
         return done.stdout.decode("utf-8", "replace")
 
-    def runProgram(self, build, path, words):
+    def run_program(self, build, path, words):
         stdin = None
         if words:
             if len(words) != 1 or not words[0].startswith("<"):
                 raise NotChecked()
-            name = self.fileName(words[0][1:])
+            name = self.file_name(words[0][1:])
             if name not in self.written:
                 raise NotChecked()
             stdin = open(os.path.join(self.work, name), "rb")
@@ -293,17 +311,22 @@ class Session:
             raise LookupError("no run of %s reports before this command" % relative(path))
         return self.reports[path]
 
-    def reportLine(self, path, address, installed):
-        printed = self.run([sys.executable, os.path.join(SOURCE, "tools", "report_line.py"), path, address])
+    def report_line(self, path, address, installed):
+        printed = self.run(
+            [sys.executable, os.path.join(SOURCE, "tools", "report_line.py"), path, address]
+        )
         if installed:
-            lines = [l.replace(SOURCE + os.sep, PACKAGE_TREE + "/") for l in printed.split("\n")
-                     if not l.startswith("    | ")]
+            lines = [
+                l.replace(SOURCE + os.sep, PACKAGE_TREE + "/")
+                for l in printed.split("\n")
+                if not l.startswith("    | ")
+            ]
             return "\n".join(lines)
         return relative(printed)
 
     def step(self, words):
         """(what `words` print, {old word: new word} for the command)."""
-        for kind in (self.fileStep, self.toolStep):
+        for kind in (self.file_step, self.tool_step):
             done = kind(words[0], words[1:])
             if done is not None:
                 return done
@@ -312,53 +335,77 @@ class Session:
             if not words or not BUILD_PATH.match(words[0]):
                 raise NotChecked()
         build, path = self.builds.program(words[0])
-        return self.runProgram(build, path, words[1:]), {}
+        return self.run_program(build, path, words[1:]), {}
 
-    def fileStep(self, head, rest):
+    def file_step(self, head, rest):
         """The shell's own commands on the block's files, or None."""
         if head == "printf" and len(rest) == 2 and rest[1].startswith(">"):
-            name = self.fileName(rest[1][1:])
+            name = self.file_name(rest[1][1:])
             data = subprocess.run(["printf", rest[0]], capture_output=True, check=True).stdout
             with open(os.path.join(self.work, name), "wb") as f:
                 f.write(data)
             self.written.add(name)
             return "", {}
         if head == "rm" and rest:
-            for name in map(self.fileName, rest):
+            for name in map(self.file_name, rest):
                 if os.path.exists(os.path.join(self.work, name)):
                     os.remove(os.path.join(self.work, name))
                 self.written.discard(name)
             return "", {}
-        if head == "cat" and len(rest) == 1 and self.fileName(rest[0]) in self.written:
+        if head == "cat" and len(rest) == 1 and self.file_name(rest[0]) in self.written:
             with open(os.path.join(self.work, rest[0]), "rb") as f:
                 return f.read().decode("utf-8", "replace"), {}
         if head == "echo" and rest in ([], ["$?"]):
             return ("%d\n" % self.status) if rest else "\n", {}
         return None
 
-    def toolStep(self, head, rest):
+    def tool_step(self, head, rest):
         """The tools that the documents show on a report or a build, or None."""
-        if head == "tools/report_line.py" and len(rest) == 2 or \
-                head == "geombatch-report-line" and len(rest) == 2 and rest[0].startswith(INSTALLED):
+        if (
+            head == "tools/report_line.py"
+            and len(rest) == 2
+            or head == "geombatch-report-line"
+            and len(rest) == 2
+            and rest[0].startswith(INSTALLED)
+        ):
             _, path = self.builds.program(rest[0])
             address = "%08X" % self.reported(path)
-            return self.reportLine(path, address, head == "geombatch-report-line"), {rest[1]: address}
-        if head.endswith("-addr2line") and len(rest) >= 3 and rest[-3] == "-e" and rest[-1].startswith("0x"):
+            return self.report_line(path, address, head == "geombatch-report-line"), {
+                rest[1]: address
+            }
+        if (
+            head.endswith("-addr2line")
+            and len(rest) >= 3
+            and rest[-3] == "-e"
+            and rest[-1].startswith("0x")
+        ):
             _, path = self.builds.program(rest[-2])
-            resolved = self.reportLine(path, "%08X" % self.reported(path), False)
+            resolved = self.report_line(path, "%08X" % self.reported(path), False)
             spot = RESOLVED.search(resolved)
             if spot is None:
-                raise LookupError("report_line.py finds no spot in %s: %s" % (relative(path), resolved.strip()))
+                raise LookupError(
+                    "report_line.py finds no spot in %s: %s" % (relative(path), resolved.strip())
+                )
             value = int(spot.group(1), 16) - (1 if spot.group(2) else 0)
             address = "0x%0*X" % (len(rest[-1]) - 2, value)
             return relative(self.run([head] + rest[:-2] + [path, address])), {rest[-1]: address}
-        if head == "examples/run.sh" and len(rest) == 1 or head == "geombatch-examples" and not rest:
+        if (
+            head == "examples/run.sh"
+            and len(rest) == 1
+            or head == "geombatch-examples"
+            and not rest
+        ):
             build = self.builds.named(rest[0] if rest else "build/default")
-            return self.run([os.path.join(SOURCE, "examples", "run.sh"), self.builds.directories[build]]), {}
+            return (
+                self.run(
+                    [os.path.join(SOURCE, "examples", "run.sh"), self.builds.directories[build]]
+                ),
+                {},
+            )
         return None
 
 
-def commandParts(command):
+def command_parts(command):
     """The words of each command of `command` (separated by ";")."""
     lexer = shlex.shlex(command, posix=True, punctuation_chars=";")
     lexer.whitespace_split = True
@@ -385,8 +432,12 @@ def transcript(block):
         if open_ == "rest":
             found[-1][2].append(entry)
         elif text.startswith(PROMPT):
-            found.append((entry, text[len(PROMPT):], []))
-            open_ = "rest" if text[len(PROMPT):].split()[:1] in (["examples/run.sh"], ["geombatch-examples"]) else True
+            found.append((entry, text[len(PROMPT) :], []))
+            open_ = (
+                "rest"
+                if text[len(PROMPT) :].split()[:1] in (["examples/run.sh"], ["geombatch-examples"])
+                else True
+            )
         elif not text.strip():
             open_ = False
         elif open_:
@@ -399,18 +450,22 @@ def transcript(block):
     return found or None
 
 
-def sameLine(shown, printed):
+def same_line(shown, printed):
     """Whether a shown line is the printed one, the placeholder standing
     for a report's address."""
-    return shown == printed or REPORT.sub(lambda m: m.group(0)[:-8] + PLACEHOLDER, printed) == shown
+    return (
+        shown == printed or REPORT.sub(lambda m: m.group(0)[:-8] + PLACEHOLDER, printed) == shown
+    )
 
 
-def expectedLines(shown, printed):
+def expected_lines(shown, printed):
     """The lines to show for what was printed: the shown ones where they
     agree, the start alone where the shown ones end in "..."."""
     if shown and shown[-1] == MORE:
-        printed = printed[:len(shown) - 1] + [MORE]
-    return [s if s == p or sameLine(s, p) else p for s, p in zip(shown, printed)] + printed[len(shown):]
+        printed = printed[: len(shown) - 1] + [MORE]
+    return [s if s == p or same_line(s, p) else p for s, p in zip(shown, printed)] + printed[
+        len(shown) :
+    ]
 
 
 class Check:
@@ -424,39 +479,44 @@ class Check:
     def problem(self, document, index, text):
         self.problems.append("%s: %s" % (document.where(index), text))
 
-    def compare(self, document, commandEntry, command, outputEntries, printed):
-        shown = [text for _, text in outputEntries]
-        lines = expectedLines(shown, printed.rstrip("\n").split("\n") if printed.strip() else [])
+    def compare(self, document, command_entry, command, output_entries, printed):
+        shown = [text for _, text in output_entries]
+        lines = expected_lines(shown, printed.rstrip("\n").split("\n") if printed.strip() else [])
         self.checked += 1
         if lines == shown:
             return
         if not self.update:
             difference = difflib.unified_diff(shown, lines, "shown", "printed", n=1, lineterm="")
-            self.problem(document, commandEntry[0], "%s prints otherwise:\n%s" % (
-                command, "\n".join(INDENT + l for l in list(difference)[2:])))
-        elif outputEntries:
-            document.replaceLines(outputEntries, lines)
+            self.problem(
+                document,
+                command_entry[0],
+                "%s prints otherwise:\n%s"
+                % (command, "\n".join(INDENT + l for l in list(difference)[2:])),
+            )
+        elif output_entries:
+            document.replace_lines(output_entries, lines)
         else:
-            index = commandEntry[0]
+            index = command_entry[0]
             current = document.edits.get(index, [document.lines[index]])
             document.edits[index] = current[:1] + [document.rendered(l, index) for l in lines]
 
-    def checkExamples(self, document, block):
+    def check_examples(self, document, block):
         if "default" not in self.builds.manifests:
             self.skipped["default"] = self.skipped.get("default", 0) + 1
             return True
         session = Session(self.builds, {})
         try:
-            printed = session.run([os.path.join(SOURCE, "examples", "run.sh"), self.builds.directories["default"]])
+            printed = session.run(
+                [os.path.join(SOURCE, "examples", "run.sh"), self.builds.directories["default"]]
+            )
         finally:
             session.close()
         while block and not block[-1][1].strip():
             block = block[:-1]
-        self.compare(document, block[0], "examples/run.sh build/default",
-                     block, printed)
+        self.compare(document, block[0], "examples/run.sh build/default", block, printed)
         return True
 
-    def checkTranscript(self, document, block, reports):
+    def check_transcript(self, document, block, reports):
         """Whether the block was checked (or skipped for a build not given)."""
         commands = transcript(block)
         if commands is None:
@@ -466,7 +526,7 @@ class Check:
         try:
             for entry, command, output in commands:
                 printed, renamed = "", {}
-                for words in commandParts(command):
+                for words in command_parts(command):
                     more, new = session.step(words)
                     printed += more
                     renamed.update(new)
@@ -482,34 +542,40 @@ class Check:
         finally:
             session.close()
         for entry, command, output, printed, renamed in results:
-            shownCommand = command
+            shown_command = command
             for old, new in renamed.items():
                 if old != new:
-                    shownCommand = shownCommand.replace(old, new)
+                    shown_command = shown_command.replace(old, new)
                     if self.update:
-                        document.replaceWord(entry[0], old, new)
+                        document.replace_word(entry[0], old, new)
                     else:
-                        self.problem(document, entry[0], "%r should be %r" % (command, shownCommand))
-            self.compare(document, entry, shownCommand, output, printed)
+                        self.problem(
+                            document, entry[0], "%r should be %r" % (command, shown_command)
+                        )
+            self.compare(document, entry, shown_command, output, printed)
         return True
 
-    def checkFacts(self, document, indexes):
+    def check_facts(self, document, indexes):
         for index in indexes:
             for pattern, what in BUILD_FACTS:
                 if pattern.search(document.lines[index]):
-                    self.problem(document, index, "%s that no command of a transcript shows: %s" % (
-                        what, document.lines[index].strip()))
+                    self.problem(
+                        document,
+                        index,
+                        "%s that no command of a transcript shows: %s"
+                        % (what, document.lines[index].strip()),
+                    )
                     break
 
-    def checkDocument(self, document):
+    def check_document(self, document):
         reports = {}
         covered = set()
         for block in document.blocks:
             first = next((text for _, text in block if text.strip()), "")
             if first.startswith("== "):
-                done = self.checkExamples(document, block)
+                done = self.check_examples(document, block)
             else:
-                done = self.checkTranscript(document, block, reports)
+                done = self.check_transcript(document, block, reports)
             if done:
                 covered.update(index for index, _ in block)
         # In Markdown prose may name fixed addresses (an image base); only its
@@ -518,7 +584,7 @@ class Check:
             unchecked = [i for block in document.blocks for i, _ in block if i not in covered]
         else:
             unchecked = [i for i in range(len(document.lines)) if i not in covered]
-        self.checkFacts(document, unchecked)
+        self.check_facts(document, unchecked)
 
 
 def main():
@@ -531,7 +597,7 @@ def main():
     check = Check(Builds(directories), update)
     for path in documents():
         document = Document(path)
-        check.checkDocument(document)
+        check.check_document(document)
         if update and document.edits:
             document.write()
             print("%s: written from the builds" % path)
@@ -540,10 +606,18 @@ def main():
     for build, count in sorted(check.skipped.items()):
         print("not checked: %d transcripts of build/%s, which was not given" % (count, build))
     if check.problems and not update:
-        print("to write the documents from these builds: python3 tests/documentation_test.py --update %s" %
-              " ".join(directories))
-    print("documentation against %s: %d commands checked, %d differences" % (
-        ", ".join("build/" + b for b in check.builds.manifests), check.checked, len(check.problems)))
+        print(
+            "to write the documents from these builds: python3 tests/documentation_test.py "
+            "--update %s" % " ".join(directories)
+        )
+    print(
+        "documentation against %s: %d commands checked, %d differences"
+        % (
+            ", ".join("build/" + b for b in check.builds.manifests),
+            check.checked,
+            len(check.problems),
+        )
+    )
     return 1 if check.problems else 0
 
 

@@ -51,12 +51,17 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from geombatch.model.error_numbers import NUMBERS  # noqa: E402
-from program_runs import OLD_OUTPUT, buildManifest, examplesOf, runDirectory  # noqa: E402
+from program_runs import OLD_OUTPUT, build_manifest, examples_of, run_directory  # noqa: E402
 
 # The errors injected and the numbers the platform layer reports them as.
-ERRORS = {"EIO": NUMBERS["systemGeneralFailure"], "ENOSPC": NUMBERS["systemDiskFull"],
-          "EACCES": NUMBERS["systemAccessDenied"], "EMFILE": NUMBERS["systemTooManyOpenFiles"],
-          "EAGAIN": NUMBERS["systemSharingViolation"], "EINTR": None}
+ERRORS = {
+    "EIO": NUMBERS["systemGeneralFailure"],
+    "ENOSPC": NUMBERS["systemDiskFull"],
+    "EACCES": NUMBERS["systemAccessDenied"],
+    "EMFILE": NUMBERS["systemTooManyOpenFiles"],
+    "EAGAIN": NUMBERS["systemSharingViolation"],
+    "EINTR": None,
+}
 # The signals sent after a call, and how a program stopped by each ends: by
 # the signal itself (minus its number), or, for SIGINT once the start-up
 # installed its handler, with the interrupt's run-time error.
@@ -77,29 +82,29 @@ RUN_TIMEOUT = 30
 class Run:
     """One run of a program in a fresh directory with an old result file."""
 
-    def __init__(self, code, output, report, inputIntact, trace):
+    def __init__(self, code, output, report, input_intact, trace):
         self.code = code
         self.output = output  # None: no regular file there
         self.report = report
-        self.inputIntact = inputIntact
+        self.input_intact = input_intact
         self.trace = trace
 
     def outcome(self):
         return (self.code, self.output, self.report)
 
 
-def runOnce(manifest, path, inputName, data, strace=None, fileSizeLimit=None):
+def run_once(manifest, path, input_name, data, strace=None, file_size_limit=None):
     """The Run of the program `path` on the input `data` (None: no input file)."""
-    work = runDirectory("geombatch-fault-", manifest, inputName, data)
+    work = run_directory("geombatch-fault-", manifest, input_name, data)
     try:
-        tracePath = os.path.join(work, ".trace")
+        trace_path = os.path.join(work, ".trace")
         command = [path]
         if strace is not None:
-            command = ["strace", "-f", "-qq", "-o", tracePath] + strace + command
+            command = ["strace", "-f", "-qq", "-o", trace_path] + strace + command
 
         def limit():
-            if fileSizeLimit is not None:
-                resource.setrlimit(resource.RLIMIT_FSIZE, (fileSizeLimit, fileSizeLimit))
+            if file_size_limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
 
         # Standard error is a pipe, so that a file-size limit cannot reach it.
         done = subprocess.run(
@@ -111,22 +116,22 @@ def runOnce(manifest, path, inputName, data, strace=None, fileSizeLimit=None):
             preexec_fn=limit,
             timeout=RUN_TIMEOUT,
         )
-        intact = readInput(os.path.join(work, inputName)) == data
+        intact = read_input(os.path.join(work, input_name)) == data
         output = None
-        resultPath = os.path.join(work, manifest.result)
-        if os.path.isfile(resultPath):
-            with open(resultPath, "rb") as f:
+        result_path = os.path.join(work, manifest.result)
+        if os.path.isfile(result_path):
+            with open(result_path, "rb") as f:
                 output = f.read()
         trace = ""
-        if os.path.exists(tracePath):
-            with open(tracePath) as f:
+        if os.path.exists(trace_path):
+            with open(trace_path) as f:
                 trace = f.read()
         return Run(done.returncode, output, done.stderr, intact, trace)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
-def readInput(path):
+def read_input(path):
     """The bytes of the input file at `path`, None where there is none."""
     try:
         with open(path, "rb") as f:
@@ -135,7 +140,7 @@ def readInput(path):
         return None
 
 
-def parseTrace(trace):
+def parse_trace(trace):
     """[(name, arguments, result)] of every completed call, in order."""
     calls = []
     for line in trace.splitlines():
@@ -145,14 +150,14 @@ def parseTrace(trace):
     return calls
 
 
-def ownCalls(trace):
+def own_calls(trace):
     """[(name, n, arguments)] for the calls from the start-up check of the
     standard descriptors on: n counts the calls of that name from the start
     of the process, as the tracer's injection does."""
     counts = {}
     own = []
     started = False
-    for name, arguments, _ in parseTrace(trace):
+    for name, arguments, _ in parse_trace(trace):
         counts[name] = counts.get(name, 0) + 1
         if not started and name == "fcntl" and arguments.startswith("0, F_GETFD"):
             started = True
@@ -161,15 +166,15 @@ def ownCalls(trace):
     return own
 
 
-def secondDescriptor(trace):
+def second_descriptor(trace):
     """The descriptor number of the result file's second descriptor, or None."""
-    for name, arguments, result in parseTrace(trace):
+    for name, arguments, result in parse_trace(trace):
         if name == "fcntl" and "F_DUPFD_CLOEXEC" in arguments:
             return result.split()[0]
     return None
 
 
-def injectedCall(trace):
+def injected_call(trace):
     for line in trace.splitlines():
         if "(INJECTED)" in line:
             m = TRACE_LINE.match(line.replace(" (INJECTED)", ""))
@@ -178,40 +183,40 @@ def injectedCall(trace):
     return None
 
 
-def reportCode(report):
+def report_code(report):
     m = REPORT.match(report)
     return int(m.group(1)) if m else None
 
 
-def ignoredByDesign(name, arguments, baseline):
+def ignored_by_design(name, arguments, baseline):
     if name in IGNORED_CALLS:
         return True
     if name == "fcntl" and "F_GETFD" in arguments and arguments.split(",")[0] in ("0", "1", "2"):
         return True
     # The second descriptor of the result file, closed after the first.
-    spare = secondDescriptor(baseline.trace)
+    spare = second_descriptor(baseline.trace)
     if name == "close" and spare is not None and arguments == spare:
         return True
     return False
 
 
-def keepsResultRule(run):
+def keeps_result_rule(run):
     return run.code == 0 or run.output in (None, b"", OLD_OUTPUT)
 
 
-def checkInjected(manifest, run, baseline, error, what):
+def check_injected(manifest, run, baseline, error, what):
     """The broken rules of one run with one failed call, as texts."""
     problems = []
-    if not run.inputIntact:
+    if not run.input_intact:
         problems.append("input file changed")
-    if not keepsResultRule(run):
+    if not keeps_result_rule(run):
         problems.append("%s holds %r after exit %d" % (manifest.result, run.output, run.code))
-    injected = injectedCall(run.trace)
+    injected = injected_call(run.trace)
     if injected is None:
         return problems + ["nothing was injected"]
     name, arguments = injected
     expected = ERRORS[error]
-    if expected is None or ignoredByDesign(name, arguments, baseline):
+    if expected is None or ignored_by_design(name, arguments, baseline):
         if run.outcome() != baseline.outcome():
             problems.append(
                 "%s(%s) failed with %s changed the run: exit %d, %r, %r"
@@ -224,83 +229,108 @@ def checkInjected(manifest, run, baseline, error, what):
     if baseline.code != 0:
         codes.add(baseline.code)  # a failure after the stop's cause
     if run.code not in codes:
-        problems.append("%s(%s) failed with %s: exit %d, expected one of %s" % (name, arguments, error, run.code, sorted(codes)))
-    if run.code == baseline.code and run.code != 0 and name == "write" and arguments.startswith("2,"):
+        problems.append(
+            "%s(%s) failed with %s: exit %d, expected one of %s"
+            % (name, arguments, error, run.code, sorted(codes))
+        )
+    if (
+        run.code == baseline.code
+        and run.code != 0
+        and name == "write"
+        and arguments.startswith("2,")
+    ):
         return problems  # the report itself was lost; the exit code still tells
-    if run.code != 0 and reportCode(run.report) != run.code:
+    if run.code != 0 and report_code(run.report) != run.code:
         problems.append("%s(%s) failed with %s: report %r" % (name, arguments, error, run.report))
     return problems
 
 
-def checkSignalled(manifest, run, baseline, signal):
+def check_signalled(manifest, run, baseline, signal):
     """The broken rules of one run with a signal after one call."""
     problems = []
-    if not run.inputIntact:
+    if not run.input_intact:
         problems.append("input file changed")
     if run.outcome() == baseline.outcome():
         return problems  # held, or too late to matter
     if run.code not in SIGNALS[signal]:
-        problems.append("exit %d, %r; expected the run as without %s or one of %s" % (run.code, run.output, signal, SIGNALS[signal]))
+        problems.append(
+            "exit %d, %r; expected the run as without %s or one of %s"
+            % (run.code, run.output, signal, SIGNALS[signal])
+        )
     if run.output not in (None, b"", OLD_OUTPUT):
         problems.append("%s holds %r after %s" % (manifest.result, run.output, signal))
-    if (run.code > 0 and reportCode(run.report) != run.code) or (run.code < 0 and run.report != b""):
+    if (run.code > 0 and report_code(run.report) != run.code) or (
+        run.code < 0 and run.report != b""
+    ):
         problems.append("report %r after %s" % (run.report, signal))
     return problems
 
 
-def checkStopped(manifest, run, code, what):
+def check_stopped(manifest, run, code, what):
     problems = []
-    if not run.inputIntact:
+    if not run.input_intact:
         problems.append("input file changed")
-    if run.code != code or reportCode(run.report) != code:
+    if run.code != code or report_code(run.report) != code:
         problems.append("exit %d, report %r, expected %d" % (run.code, run.report, code))
     if run.output != b"":
         problems.append("%s holds %r" % (manifest.result, run.output))
     return problems
 
 
-def jobsFor(manifest):
+def jobs_for(manifest):
     """(description, program, function returning its broken rules)."""
     jobs = []
     for program in manifest.programs.values():
-        for example, data in examplesOf(manifest, program):
-            jobs += exampleJobs(manifest, program, example, data)
+        for example, data in examples_of(manifest, program):
+            jobs += example_jobs(manifest, program, example, data)
     return jobs
 
 
-def exampleJobs(manifest, program, example, data):
+def example_jobs(manifest, program, example, data):
     """The jobs of one example of `program`: every call of its run failed in
     each way, followed by each signal, and the file-size limits."""
-    path, inputName = program.path, program.inputName
+    path, input_name = program.path, program.input_name
 
-    def runWith(**options):
-        return runOnce(manifest, path, inputName, data, **options)
+    def run_with(**options):
+        return run_once(manifest, path, input_name, data, **options)
 
-    baseline = runWith(strace=[])
-    if not baseline.inputIntact or not keepsResultRule(baseline):
+    baseline = run_with(strace=[])
+    if not baseline.input_intact or not keeps_result_rule(baseline):
         raise SystemExit("%s: the uninjected run breaks the rules" % example)
     # A traced run must end as an untraced one does.
-    if runWith().outcome() != baseline.outcome():
+    if run_with().outcome() != baseline.outcome():
         raise SystemExit("%s: a traced run differs from an untraced one" % example)
-    calls = ownCalls(baseline.trace)
+    calls = own_calls(baseline.trace)
     if not calls:
-        raise SystemExit("%s: no start-up check of the standard descriptors in the trace" % example)
+        raise SystemExit(
+            "%s: no start-up check of the standard descriptors in the trace" % example
+        )
     jobs = []
     for name, n, arguments in calls:
         for error in ERRORS:
-            injection = ["-e", "trace=%s" % name, "-e", "inject=%s:error=%s:when=%d" % (name, error, n)]
+            injection = [
+                "-e",
+                "trace=%s" % name,
+                "-e",
+                "inject=%s:error=%s:when=%d" % (name, error, n),
+            ]
             what = "%s: %s #%d (%s) fails with %s" % (example, name, n, arguments, error)
 
             def check(injection=injection, error=error, what=what):
-                return checkInjected(manifest, runWith(strace=injection), baseline, error, what)
+                return check_injected(manifest, run_with(strace=injection), baseline, error, what)
 
             jobs.append((what, program.name, check))
         for signal in SIGNALS:
-            injection = ["-e", "trace=%s" % name, "-e", "inject=%s:signal=%s:when=%d" % (name, signal, n)]
+            injection = [
+                "-e",
+                "trace=%s" % name,
+                "-e",
+                "inject=%s:signal=%s:when=%d" % (name, signal, n),
+            ]
             what = "%s: %s after %s #%d (%s)" % (example, signal, name, n, arguments)
 
             def signalled(injection=injection, signal=signal):
-                return checkSignalled(manifest, runWith(strace=injection), baseline, signal)
+                return check_signalled(manifest, run_with(strace=injection), baseline, signal)
 
             jobs.append((what, program.name, signalled))
         if name == "write" and not arguments.startswith("2,"):
@@ -308,7 +338,7 @@ def exampleJobs(manifest, program, example, data):
             what = "%s: write #%d makes no progress" % (example, n)
 
             def stall(injection=injection):
-                return checkStopped(manifest, runWith(strace=injection), NO_PROGRESS_CODE, "")
+                return check_stopped(manifest, run_with(strace=injection), NO_PROGRESS_CODE, "")
 
             jobs.append((what, program.name, stall))
     if baseline.code == 0:
@@ -316,7 +346,9 @@ def exampleJobs(manifest, program, example, data):
             what = "%s: file-size limit %d" % (example, size)
 
             def short(size=size):
-                return checkStopped(manifest, runWith(fileSizeLimit=size), FILE_TOO_LARGE_CODE, "")
+                return check_stopped(
+                    manifest, run_with(file_size_limit=size), FILE_TOO_LARGE_CODE, ""
+                )
 
             jobs.append((what, program.name, short))
     return jobs
@@ -327,15 +359,18 @@ def main():
     parser.add_argument("build", help="build directory with its manifest programs.txt")
     parser.add_argument("--jobs", type=int, default=min(len(os.sched_getaffinity(0)), 8))
     args = parser.parse_args()
-    manifest = buildManifest(args.build)
+    manifest = build_manifest(args.build)
     if manifest.emulator:
         print("fault injection: skipped for a build run under an emulator")
         return 0
     probe = subprocess.run(["strace", "-qq", "-o", os.devnull, "true"], capture_output=True)
     if probe.returncode != 0:
-        print("fault injection: strace cannot trace here: %s" % probe.stderr.decode(errors="replace").strip())
+        print(
+            "fault injection: strace cannot trace here: %s"
+            % probe.stderr.decode(errors="replace").strip()
+        )
         return 1
-    jobs = jobsFor(manifest)
+    jobs = jobs_for(manifest)
     runs = {}
     failures = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:

@@ -34,14 +34,16 @@ LINK = re.compile(r"\]\(([^)\s]+)\)")
 BUILD_PATH = re.compile(r"`(build/default/[^`\s]+)`")
 
 
-def sectionBlocks(readme, heading):
+def section_blocks(readme, heading):
     """(the heading's line number, the code blocks of the README under it)."""
     try:
         start = readme.lines.index(heading)
     except ValueError:
         raise SystemExit("README.md: no section %r" % heading)
-    end = next((i for i in range(start + 1, len(readme.lines)) if readme.lines[i].startswith("## ")),
-               len(readme.lines))
+    end = next(
+        (i for i in range(start + 1, len(readme.lines)) if readme.lines[i].startswith("## ")),
+        len(readme.lines),
+    )
     return start + 1, [b for b in readme.blocks if start < b[0][0] < end]
 
 
@@ -49,60 +51,87 @@ def texts(block):
     return [text for _, text in block]
 
 
-def setupCommand(readme, problems):
+def setup_command(readme, problems):
     """The README's first set-up command, after the check that Set-up holds
     exactly two one-line commands, the second CI's test command."""
-    number, blocks = sectionBlocks(readme, "## Set-up")
+    number, blocks = section_blocks(readme, "## Set-up")
     if len(blocks) != 2 or any(len(b) != 1 for b in blocks):
-        problems.append("README.md:%d: Set-up should hold exactly two one-line commands, not %d blocks" %
-                        (number, len(blocks)))
+        problems.append(
+            "README.md:%d: Set-up should hold exactly two one-line commands, not %d blocks"
+            % (number, len(blocks))
+        )
         return None
     first, second = (texts(b)[0] for b in blocks)
     if second != TEST_COMMAND:
-        problems.append("%s: the test command is %r, not %r" % (readme.where(blocks[1][0][0]), second,
-                                                                 TEST_COMMAND))
+        problems.append(
+            "%s: the test command is %r, not %r"
+            % (readme.where(blocks[1][0][0]), second, TEST_COMMAND)
+        )
     with open(os.path.join(SOURCE, ".ci", "run"), encoding="utf-8") as f:
         if TEST_COMMAND not in f.read():
             problems.append(".ci/run: does not run the README's test command %r" % TEST_COMMAND)
     return first
 
 
-def examplesBlock(readme):
-    number, blocks = sectionBlocks(readme, "## Examples")
+def examples_block(readme):
+    number, blocks = section_blocks(readme, "## Examples")
     for block in blocks:
         if block[0][1].startswith("== "):
             return block
     raise SystemExit("README.md:%d: no examples block in the section Examples" % number)
 
 
-def checkSetup(readme, problems):
-    command = setupCommand(readme, problems)
+def check_setup(readme, problems):
+    command = setup_command(readme, problems)
     if command is None:
         return
-    done = subprocess.run(["bash", "-c", command], cwd=SOURCE, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=3600)
+    done = subprocess.run(
+        ["bash", "-c", command],
+        cwd=SOURCE,
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.STDOUT,
+        text=True,
+        timeout=3600,
+    )
     if done.returncode != 0:
-        problems.append("README.md: the set-up command %r ended with %d:\n%s" %
-                        (command, done.returncode, done.stdout[-2000:]))
+        problems.append(
+            "README.md: the set-up command %r ended with %d:\n%s"
+            % (command, done.returncode, done.stdout[-2000:])
+        )
         return
-    block = examplesBlock(readme)
+    block = examples_block(readme)
     shown = "\n".join(texts(block)).rstrip("\n")
     if not done.stdout.rstrip("\n").endswith("\n" + shown):
-        problems.append("%s: the set-up command does not end with the examples block; it prints:\n%s" %
-                        (readme.where(block[0][0]), done.stdout[-3000:]))
+        problems.append(
+            "%s: the set-up command does not end with the examples block; it prints:\n%s"
+            % (readme.where(block[0][0]), done.stdout[-3000:])
+        )
     else:
         print("set-up command: exit 0, the examples block as shown")
 
 
-def runTranscript(steps, prefix, scratch):
+def run_transcript(steps, prefix, scratch):
     """What each command of `steps` prints, run in order in one shell."""
     marker = "@@geombatch-readme-%d@@"
-    script = "exec 2>&1\n" + "".join("echo; echo %s\n%s\n" % (marker % i, command)
-                                     for i, (command, _) in enumerate(steps))
-    environment = dict(os.environ, PATH=os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"],
-                       TMPDIR=scratch, HOME=scratch)
-    done = subprocess.run(["bash", "-c", script], cwd=scratch, env=environment, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, text=True, timeout=600)
+    script = "exec 2>&1\n" + "".join(
+        "echo; echo %s\n%s\n" % (marker % i, command) for i, (command, _) in enumerate(steps)
+    )
+    environment = dict(
+        os.environ,
+        PATH=os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"],
+        TMPDIR=scratch,
+        HOME=scratch,
+    )
+    done = subprocess.run(
+        ["bash", "-c", script],
+        cwd=scratch,
+        env=environment,
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE,
+        text=True,
+        timeout=600,
+    )
     printed = []
     for i in range(len(steps)):
         after = done.stdout.split("\n" + marker % i + "\n", 1)[1]
@@ -113,40 +142,52 @@ def runTranscript(steps, prefix, scratch):
     return printed
 
 
-def checkOwnInput(readme, build, problems):
-    number, blocks = sectionBlocks(readme, "## Running a program on your own input")
+def check_own_input(readme, build, problems):
+    number, blocks = section_blocks(readme, "## Running a program on your own input")
     steps = [t for t in map(transcript, blocks) if t]
     if len(steps) != 1:
-        problems.append("README.md:%d: the section should hold one transcript, not %d" % (number, len(steps)))
+        problems.append(
+            "README.md:%d: the section should hold one transcript, not %d" % (number, len(steps))
+        )
         return
     steps = [(command, texts(output)) for _, command, output in steps[0]]
     scratch = tempfile.mkdtemp(prefix="geombatch-readme-")
     try:
         prefix = os.path.join(scratch, "prefix")
-        subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
-                       stdout=subprocess.DEVNULL)
+        subprocess.run(
+            ["cmake", "--install", build, "--prefix", prefix],
+            check=True,
+            stdout=subprocess.DEVNULL,
+        )
         work = os.path.join(scratch, "home")
         os.mkdir(work)
-        printed = runTranscript(steps, prefix, work)
+        printed = run_transcript(steps, prefix, work)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     before = len(problems)
     for (command, shown), actual in zip(steps, printed):
         if shown != actual:
-            problems.append("README.md:%d: %r prints\n%s\nnot\n%s" %
-                            (number, command, "\n".join(actual), "\n".join(shown)))
+            problems.append(
+                "README.md:%d: %r prints\n%s\nnot\n%s"
+                % (number, command, "\n".join(actual), "\n".join(shown))
+            )
     if len(problems) == before:
-        print("own input: %d commands with the installed programs, each printing what the README shows" %
-              len(steps))
+        print(
+            "own input: %d commands with the installed programs, "
+            "each printing what the README shows" % len(steps)
+        )
 
 
-def headingAnchors(document):
+def heading_anchors(document):
     """The fragments that the headings of a Markdown document give."""
-    return {re.sub(r"[^a-z0-9 _-]", "", line.lstrip("#").strip().lower()).replace(" ", "-")
-            for line in document.lines if line.startswith("#")}
+    return {
+        re.sub(r"[^a-z0-9 _-]", "", line.lstrip("#").strip().lower()).replace(" ", "-")
+        for line in document.lines
+        if line.startswith("#")
+    }
 
 
-def checkLinks(readme, build, problems):
+def check_links(readme, build, problems):
     markdown = {path: Document(path) for path in documents() if path.endswith(".md")}
     count = 0
     for path, document in markdown.items():
@@ -156,14 +197,24 @@ def checkLinks(readme, build, problems):
                     continue
                 count += 1
                 file, _, fragment = target.partition("#")
-                linked = os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
+                linked = (
+                    os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
+                )
                 if not os.path.isfile(os.path.join(SOURCE, linked)):
-                    problems.append("%s: the link %s leads to no file" % (document.where(index), target))
-                elif fragment and fragment not in headingAnchors(markdown.get(linked) or Document(linked)):
-                    problems.append("%s: the link %s leads to no heading" % (document.where(index), target))
+                    problems.append(
+                        "%s: the link %s leads to no file" % (document.where(index), target)
+                    )
+                elif fragment and fragment not in heading_anchors(
+                    markdown.get(linked) or Document(linked)
+                ):
+                    problems.append(
+                        "%s: the link %s leads to no heading" % (document.where(index), target)
+                    )
     for index, line in enumerate(readme.lines):
         for path in BUILD_PATH.findall(line):
-            if "NAME" not in path and not os.path.exists(os.path.join(build, os.path.relpath(path, "build/default"))):
+            if "NAME" not in path and not os.path.exists(
+                os.path.join(build, os.path.relpath(path, "build/default"))
+            ):
                 problems.append("%s: %s is not in the build" % (readme.where(index), path))
     print("links: %d relative links of %d documents lead somewhere" % (count, len(markdown)))
 
@@ -175,9 +226,9 @@ def main():
     build = os.path.abspath(sys.argv[1])
     readme = Document("README.md")
     problems = []
-    checkSetup(readme, problems)
-    checkOwnInput(readme, build, problems)
-    checkLinks(readme, build, problems)
+    check_setup(readme, problems)
+    check_own_input(readme, build, problems)
+    check_links(readme, build, problems)
     for problem in problems:
         print("DIFFERS " + problem)
     return 1 if problems else 0

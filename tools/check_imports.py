@@ -51,7 +51,7 @@ def imports_of(name, is_package, tree, modules):
             base = node.module or ""
             if node.level:
                 parts = name.split(".") if is_package else name.split(".")[:-1]
-                parts = parts[:len(parts) - (node.level - 1)]
+                parts = parts[: len(parts) - (node.level - 1)]
                 base = ".".join(parts + ([node.module] if node.module else []))
             for alias in node.names:
                 child = base + "." + alias.name
@@ -63,7 +63,9 @@ def declared_floors(modules):
     """The package's floors, from the bottom up: FLOORS of its __init__.py,
     a literal tuple of tuples of module or package names (below the package)."""
     for node in parse(modules[PACKAGE][0]).body:
-        if isinstance(node, ast.Assign) and any(getattr(t, "id", None) == "FLOORS" for t in node.targets):
+        if isinstance(node, ast.Assign) and any(
+            getattr(t, "id", None) == "FLOORS" for t in node.targets
+        ):
             return ast.literal_eval(node.value)
     raise SystemExit("%s declares no FLOORS" % modules[PACKAGE][0])
 
@@ -71,7 +73,7 @@ def declared_floors(modules):
 def floor_of(module, floors):
     """The index of the floor of `module`: that of its most specific entry
     (pack.cli before pack), or None."""
-    inner = module[len(PACKAGE) + 1:]
+    inner = module[len(PACKAGE) + 1 :]
     best = None
     for index, floor in enumerate(floors):
         for entry in floor:
@@ -91,7 +93,7 @@ def circles(graph):
         state[node] = "open"
         for child in sorted(graph.get(node, ())):
             if state.get(child) == "open":
-                found.append(path[path.index(child):] + [child])
+                found.append(path[path.index(child) :] + [child])
             elif child not in state:
                 visit(child, path + [child])
         state[node] = "done"
@@ -117,8 +119,10 @@ def findings_of(tools):
             where = "%s:%d" % (os.path.relpath(path, tools), line)
             if target.split(".")[0] != PACKAGE:
                 if target.split(".")[0] not in standard:
-                    findings.append("%s imports %s, from outside the package and the standard library"
-                                    % (where, target))
+                    findings.append(
+                        "%s imports %s, from outside the package and the standard library"
+                        % (where, target)
+                    )
                 continue
             if target not in modules:
                 findings.append("%s imports %s, which the package does not hold" % (where, target))
@@ -132,11 +136,17 @@ def findings_of(tools):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Checks that the imports of the tools' Python package run"
-                                                 " one way: no circle, no import a floor up, nothing from"
-                                                 " outside but the standard library.")
-    parser.add_argument("source", nargs="?", default=os.path.join(os.path.dirname(__file__), ".."),
-                        help="the source tree (the one this script is in)")
+    parser = argparse.ArgumentParser(
+        description="Checks that the imports of the tools' Python package run"
+        " one way: no circle, no import a floor up, nothing from"
+        " outside but the standard library."
+    )
+    parser.add_argument(
+        "source",
+        nargs="?",
+        default=os.path.join(os.path.dirname(__file__), ".."),
+        help="the source tree (the one this script is in)",
+    )
     source = parser.parse_args().source
     package = os.path.join(source, "tools", PACKAGE)
     if not os.path.isfile(os.path.join(package, "__init__.py")):

@@ -23,14 +23,18 @@ def main():
     source = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     common = os.path.join(source, "common")
     headers = sorted(f for f in os.listdir(common) if f.endswith(".h"))
-    graph = {"common/" + h: [i for i in includes(os.path.join(common, h)) if i.startswith("common/")]
-             for h in headers}
+    graph = {
+        "common/" + h: [i for i in includes(os.path.join(common, h)) if i.startswith("common/")]
+        for h in headers
+    }
     findings = []
 
     def visit(node, path):
         for child in graph.get(node, []):
             if child in path:
-                findings.append("include cycle: " + " -> ".join(path[path.index(child):] + [child]))
+                findings.append(
+                    "include cycle: " + " -> ".join(path[path.index(child) :] + [child])
+                )
             else:
                 visit(child, path + [child])
 

@@ -37,7 +37,8 @@ import re
 # The tokens of C++, as the compiler's first phases take them apart. A
 # number is a preprocessing number (digits, letters, "'" and exponent signs);
 # a literal keeps its prefix and its suffix.
-TOKEN = re.compile(r"""
+TOKEN = re.compile(
+    r"""
     (?P<space>[ \t\f\v]+)
   | (?P<newline>\n)
   | (?P<comment>//[^\n]*|/\*.*?\*/)
@@ -49,9 +50,12 @@ TOKEN = re.compile(r"""
   | (?P<punct>%:%:|\.\.\.|<=>|<<=|>>=|->\*|::|->|\+\+|--|<<|>>|<=|>=|==|!=|&&|\|\||
        \+=|-=|\*=|/=|%=|&=|\|=|\^=|\#\#|\.\*|<:|:>|<%|%>|%:|[-+*/%^&|~!=<>?:;,.()\[\]{}\#])
   | (?P<other>.)
-""", re.S | re.X)
+""",
+    re.S | re.X,
+)
 
-KEYWORDS = frozenset("""
+KEYWORDS = frozenset(
+    """
     alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t
     char16_t char32_t class compl concept const consteval constexpr constinit const_cast
     continue co_await co_return co_yield decltype default delete do double dynamic_cast else
@@ -61,11 +65,14 @@ KEYWORDS = frozenset("""
     static_assert static_cast struct switch template this thread_local throw true try typedef
     typeid typename union unsigned using virtual void volatile wchar_t while xor xor_eq
     main defined std
-""".split())
+""".split()
+)
 
 # The keywords that name a type, after which a name is declared.
-TYPE_KEYWORDS = frozenset("bool char char8_t char16_t char32_t double float int long short "
-                          "signed unsigned void wchar_t auto".split())
+TYPE_KEYWORDS = frozenset(
+    "bool char char8_t char16_t char32_t double float int long short "
+    "signed unsigned void wchar_t auto".split()
+)
 RECORD_KEYWORDS = frozenset(["struct", "class", "union"])
 # The tokens after which a name that follows a type is declared.
 DECLARATION_ENDS = frozenset(["(", ")", ";", "=", "{", "[", ",", ":"])
@@ -113,11 +120,11 @@ def tokenize(text):
     return [line for line in lines if line]
 
 
-def isDirective(line):
+def is_directive(line):
     return line[0].text == "#"
 
 
-def directiveName(line):
+def directive_name(line):
     return line[1].text if len(line) > 1 and line[1].kind == "name" else ""
 
 
@@ -128,11 +135,11 @@ class Declarations:
         self.declared = set()
         self.members = set()
         self.kept = set()
-        self.afterMember = set()
+        self.after_member = set()
         code = []
         for line in lines:
-            if isDirective(line):
-                if directiveName(line) != "define":
+            if is_directive(line):
+                if directive_name(line) != "define":
                     self.kept.update(t.text for t in line if t.kind == "name")
             else:
                 code.extend(line)
@@ -160,16 +167,18 @@ class Declarations:
             if token.kind != "name":
                 continue
             if before in (".", "->"):
-                self.afterMember.add(text)
-            if before == "::" and (i < 2 or code[i - 2].text == "std" or code[i - 2].kind != "name"):
+                self.after_member.add(text)
+            if before == "::" and (
+                i < 2 or code[i - 2].text == "std" or code[i - 2].kind != "name"
+            ):
                 self.kept.add(text)
             if self.declares(code, i, braces):
                 self.declared.add(text)
                 if braces and braces[-1] == "record":
                     self.members.add(text)
-        self.scanAttributes(code)
+        self.scan_attributes(code)
 
-    def scanAttributes(self, code):
+    def scan_attributes(self, code):
         """The names in attributes, [[...]] and __attribute__((...)), stay."""
         for i, token in enumerate(code):
             if token.text == "__attribute__":
@@ -213,13 +222,22 @@ class Declarations:
         if after not in DECLARATION_ENDS:
             return False
         if before.kind == "name":
-            return before.text not in KEYWORDS or before.text in TYPE_KEYWORDS or before.text in (
-                "const", "volatile", "constexpr", "static", "inline", "extern")
+            return (
+                before.text not in KEYWORDS
+                or before.text in TYPE_KEYWORDS
+                or before.text in ("const", "volatile", "constexpr", "static", "inline", "extern")
+            )
         if before.text in ("*", "&", "&&") and i > 1:
             # A pointer or a reference after a type, not an operator.
             ahead = code[i - 2]
-            return (ahead.kind == "name" and (ahead.text not in KEYWORDS or ahead.text in TYPE_KEYWORDS
-                                              or ahead.text == "const")) or ahead.text in (">", "*")
+            return (
+                ahead.kind == "name"
+                and (
+                    ahead.text not in KEYWORDS
+                    or ahead.text in TYPE_KEYWORDS
+                    or ahead.text == "const"
+                )
+            ) or ahead.text in (">", "*")
         return before.text in (">", ">>")
 
     def shortened(self):
@@ -232,13 +250,13 @@ class Declarations:
                 continue
             # A member's name of one word may be that of a member of the
             # standard library's types too (size, data, value).
-            if name in self.afterMember and (name not in self.members or name.islower()):
+            if name in self.after_member and (name not in self.members or name.islower()):
                 continue
             names.add(name)
         return names
 
 
-def freshNames(taken):
+def fresh_names(taken):
     """Short names that nothing spells: a small letter, a capital, then any letter or digit."""
     small = "abcdefghijklmnopqrstuvwxyz"
     capital = small.upper()
@@ -265,7 +283,7 @@ def renaming(lines):
                 spelled.add(token.text)
                 uses[token.text] = uses.get(token.text, 0) + 1
     names = sorted(declarations.shortened(), key=lambda name: (-uses[name] * len(name), name))
-    fresh = freshNames(spelled | KEYWORDS)
+    fresh = fresh_names(spelled | KEYWORDS)
     mapping = {}
     for name in names:
         short = next(fresh)
@@ -284,19 +302,19 @@ def joinable(left, right):
 
 
 def spelling(token, mapping, line):
-    if token.kind == "name" and not (isDirective(line) and directiveName(line) == "include"):
+    if token.kind == "name" and not (is_directive(line) and directive_name(line) == "include"):
         return mapping.get(token.text, token.text)
     return token.text
 
 
-def compactLines(lines, mapping):
+def compact_lines(lines, mapping):
     """The lines of the compact form."""
     out = []
     current = ""
     previous = ""
     depth = 0
     for line in lines:
-        if isDirective(line):
+        if is_directive(line):
             if current:
                 out.append(current)
                 current = ""
@@ -312,8 +330,12 @@ def compactLines(lines, mapping):
             # or before what ends a statement: the compilers' check of
             # misleading indentation looks at where lines and guarded
             # statements start.
-            if (len(current) >= MAX_LINE and depth == 0 and previous in (";", "}")
-                    and text not in NO_LINE_START):
+            if (
+                len(current) >= MAX_LINE
+                and depth == 0
+                and previous in (";", "}")
+                and text not in NO_LINE_START
+            ):
                 out.append(current)
                 current = ""
             if current and not joinable(previous, text):
@@ -330,12 +352,14 @@ def compact(text):
     """The compact form of `text` (no header), and the renaming it made."""
     lines = tokenize(text)
     mapping = renaming(lines)
-    out = compactLines(lines, mapping)
+    out = compact_lines(lines, mapping)
     result = "\n".join(out) + "\n"
     expected = [spelling(t, mapping, line) for line in lines for t in line]
     again = [t.text for line in tokenize(result) for t in line]
     if again != expected:
         at = next(i for i, (a, b) in enumerate(zip(again + [""], expected + [""])) if a != b)
-        raise Refusal("the compact form takes apart otherwise at token %d: %r, not %r"
-                      % (at, again[at:at + 3], expected[at:at + 3]))
+        raise Refusal(
+            "the compact form takes apart otherwise at token %d: %r, not %r"
+            % (at, again[at : at + 3], expected[at : at + 3])
+        )
     return result, mapping

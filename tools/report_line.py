@@ -42,13 +42,21 @@ import subprocess
 import sys
 
 # ELF machine numbers and the binutils prefix for their programs.
-ELF_TOOLS = {62: "", 3: "", 183: "aarch64-linux-gnu-", 40: "arm-linux-gnueabihf-",
-             22: "s390x-linux-gnu-"}
+ELF_TOOLS = {
+    62: "",
+    3: "",
+    183: "aarch64-linux-gnu-",
+    40: "arm-linux-gnueabihf-",
+    22: "s390x-linux-gnu-",
+}
 # PE machine numbers: prefix, and whether the report shows absolute addresses.
 PE_TOOLS = {0x8664: ("x86_64-w64-mingw32-", False), 0x14C: ("i686-w64-mingw32-", True)}
 # The Debian package of the binutils of each prefix.
-BINUTILS_PACKAGES = {"": "binutils", "x86_64-w64-mingw32-": "binutils-mingw-w64-x86-64",
-                     "i686-w64-mingw32-": "binutils-mingw-w64-i686"}
+BINUTILS_PACKAGES = {
+    "": "binutils",
+    "x86_64-w64-mingw32-": "binutils-mingw-w64-x86-64",
+    "i686-w64-mingw32-": "binutils-mingw-w64-i686",
+}
 # The package that installs the symbols of the Debian package's programs.
 DEBUG_PACKAGE = "geombatch-dbgsym"
 SYSTEM_DEBUG_FOLDER = "/usr/lib/debug"
@@ -68,7 +76,7 @@ def fail(message, status=1):
     raise SystemExit(status)
 
 
-def wasmModule(path):
+def wasm_module(path):
     """The bytes of the WebAssembly module of a program: a .wasm file, or
     the .js file that embeds its module as a data URL; None for any other
     file."""
@@ -92,12 +100,12 @@ def leb128(data, at):
             return value, at
 
 
-def wasmName(data, at):
+def wasm_name(data, at):
     length, at = leb128(data, at)
-    return data[at:at + length].decode("utf-8", "replace"), at + length
+    return data[at : at + length].decode("utf-8", "replace"), at + length
 
 
-def skipImportDescription(data, kind, at):
+def skip_import_description(data, kind, at):
     if kind == 0:  # a function: its type
         return leb128(data, at)[1]
     if kind == 1:  # a table: its element type, then its limits
@@ -109,7 +117,7 @@ def skipImportDescription(data, kind, at):
     return at + 2  # a global: its type and whether it changes
 
 
-def wasmFunctions(data):
+def wasm_functions(data):
     """[(start, end, name)] of each function body of the module, in file
     offsets, and {index: name} of every function, imports first."""
     imports, bodies, names = 0, [], {}
@@ -121,10 +129,10 @@ def wasmFunctions(data):
         if section == 2:
             count, here = leb128(data, at)
             for _ in range(count):
-                _, here = wasmName(data, here)
-                _, here = wasmName(data, here)
+                _, here = wasm_name(data, here)
+                _, here = wasm_name(data, here)
                 kind = data[here]
-                here = skipImportDescription(data, kind, here + 1)
+                here = skip_import_description(data, kind, here + 1)
                 imports += kind == 0
         elif section == 10:
             count, here = leb128(data, at)
@@ -133,25 +141,27 @@ def wasmFunctions(data):
                 bodies.append((here, here + length))
                 here += length
         elif section == 0:
-            title, here = wasmName(data, at)
+            title, here = wasm_name(data, at)
             while title == "name" and here < end:
                 kind, size, here = data[here], *leb128(data, here + 1)
                 if kind == 1:
                     count, entry = leb128(data, here)
                     for _ in range(count):
                         index, entry = leb128(data, entry)
-                        names[index], entry = wasmName(data, entry)
+                        names[index], entry = wasm_name(data, entry)
                 here += size
         at = end
-    functions = [(start, stop, names.get(imports + i, "function %d" % (imports + i)))
-                 for i, (start, stop) in enumerate(bodies)]
+    functions = [
+        (start, stop, names.get(imports + i, "function %d" % (imports + i)))
+        for i, (start, stop) in enumerate(bodies)
+    ]
     return functions, names
 
 
-def wasmSpot(data, offset):
+def wasm_spot(data, offset):
     """(the function that holds `offset`, the function called there or
     None when the instruction there is not a call)."""
-    functions, names = wasmFunctions(data)
+    functions, names = wasm_functions(data)
     holder = next((name for start, end, name in functions if start <= offset < end), None)
     if holder is None or data[offset] != 0x10:
         return holder, None
@@ -159,7 +169,7 @@ def wasmSpot(data, offset):
     return holder, names.get(callee, "function %d" % callee)
 
 
-def binaryKind(path):
+def binary_kind(path):
     """(tool prefix, image base or None for ELF, report is absolute)."""
     with open(path, "rb") as f:
         head = f.read(4096)
@@ -167,18 +177,21 @@ def binaryKind(path):
         big = head[5] == 2
         machine = struct.unpack(">H" if big else "<H", head[18:20])[0]
         if machine not in ELF_TOOLS:
-            fail("%s is a program for ELF machine %d, which this command does not know" %
-                 (path, machine), 2)
+            fail(
+                "%s is a program for ELF machine %d, which this command does not know"
+                % (path, machine),
+                2,
+            )
         return ELF_TOOLS[machine], None, False
     if head[:2] == b"MZ":
         pe = struct.unpack("<I", head[0x3C:0x40])[0]
-        machine = struct.unpack("<H", head[pe + 4:pe + 6])[0]
+        machine = struct.unpack("<H", head[pe + 4 : pe + 6])[0]
         optional = pe + 24
-        magic = struct.unpack("<H", head[optional:optional + 2])[0]
+        magic = struct.unpack("<H", head[optional : optional + 2])[0]
         if magic == 0x20B:
-            base = struct.unpack("<Q", head[optional + 24:optional + 32])[0]
+            base = struct.unpack("<Q", head[optional + 24 : optional + 32])[0]
         else:
-            base = struct.unpack("<I", head[optional + 28:optional + 32])[0]
+            base = struct.unpack("<I", head[optional + 28 : optional + 32])[0]
         prefix, absolute = PE_TOOLS[machine]
         return prefix, base, absolute
     fail("%s is neither an ELF nor a PE program" % path, 2)
@@ -188,14 +201,14 @@ def run(tool, *args):
     try:
         return subprocess.run([tool, *args], check=True, capture_output=True, text=True).stdout
     except FileNotFoundError:
-        prefix = tool[:len(tool) - len(os.path.basename(tool).split("-")[-1])]
+        prefix = tool[: len(tool) - len(os.path.basename(tool).split("-")[-1])]
         package = BINUTILS_PACKAGES.get(prefix, "binutils-" + prefix.rstrip("-"))
         fail("%s is not installed: it comes with the package %s" % (tool, package))
     except subprocess.CalledProcessError as failed:
         fail("%s %s: %s" % (tool, " ".join(args), failed.stderr.strip()))
 
 
-def functionSymbols(prefix, path):
+def function_symbols(prefix, path):
     """[(address, name)] of the functions in the symbol table, in order."""
     symbols = []
     for line in run(prefix + "nm", "-n", "-C", path).splitlines():
@@ -207,7 +220,7 @@ def functionSymbols(prefix, path):
     return symbols
 
 
-def imageStart(prefix, path):
+def image_start(prefix, path):
     for line in run(prefix + "nm", path).splitlines():
         words = line.split()
         if len(words) == 3 and words[2] == "__executable_start":
@@ -215,9 +228,9 @@ def imageStart(prefix, path):
     fail("no __executable_start in %s" % path)
 
 
-def enclosingSymbol(prefix, path, address):
+def enclosing_symbol(prefix, path, address):
     best = None
-    for start, _ in functionSymbols(prefix, path):
+    for start, _ in function_symbols(prefix, path):
         if start <= address:
             best = start
         else:
@@ -225,43 +238,54 @@ def enclosingSymbol(prefix, path, address):
     return best if best is not None else address
 
 
-def buildId(prefix, path):
+def build_id(prefix, path):
     """The build id that an ELF program carries, in hexadecimal, or None."""
     match = re.search(r"Build ID: ([0-9a-f]+)", run(prefix + "readelf", "-n", path))
     return match.group(1) if match else None
 
 
-def symbolFile(prefix, program, debugFolders):
+def symbol_file(prefix, program, debug_folders):
     """The file with the symbols and the line table of `program`: the
     program itself, unless it is stripped; then the debug file of its build
-    id in the first of `debugFolders` that holds one."""
+    id in the first of `debug_folders` that holds one."""
     if run(prefix + "nm", program).strip():
         return program
     name = os.path.basename(program)
-    identity = buildId(prefix, program)
+    identity = build_id(prefix, program)
     if identity is None:
-        fail("%s is stripped of its symbols: give the program as the build made it, whose"
-             " reports are the same" % name)
+        fail(
+            "%s is stripped of its symbols: give the program as the build made it, whose"
+            " reports are the same" % name
+        )
     debug = os.path.join(".build-id", identity[:2], identity[2:] + ".debug")
-    for folder in debugFolders:
+    for folder in debug_folders:
         if os.path.isfile(os.path.join(folder, debug)):
             return os.path.join(folder, debug)
-    fail("%s is stripped, and the debug file of its build id is in none of the debug folders:\n"
-         "%s\ninstall the package %s, of the same version as the program's package, or give the"
-         " program as the build made it" % (name, "\n".join("    " + os.path.join(f, debug)
-                                                         for f in debugFolders), DEBUG_PACKAGE))
+    fail(
+        "%s is stripped, and the debug file of its build id is in none of the debug folders:\n"
+        "%s\ninstall the package %s, of the same version as the program's package, or give the"
+        " program as the build made it"
+        % (name, "\n".join("    " + os.path.join(f, debug) for f in debug_folders), DEBUG_PACKAGE)
+    )
 
 
-def isReturnAddress(prefix, path, address, symbols=None):
+def is_return_address(prefix, path, address, symbols=None):
     """Whether the instruction before `address` is a call that stops.
     `symbols` is the file with the program's symbols, where it is not the
     program itself."""
     symbols = symbols or path
     # A call to a stop that never returns may end its function: its return
     # address is then the start of the next one.
-    start = enclosingSymbol(prefix, symbols, address - 1)
-    listing = run(prefix + "objdump", "-d", "-C", "--no-show-raw-insn",
-                  "--start-address=0x%x" % start, "--stop-address=0x%x" % (address + 16), path)
+    start = enclosing_symbol(prefix, symbols, address - 1)
+    listing = run(
+        prefix + "objdump",
+        "-d",
+        "-C",
+        "--no-show-raw-insn",
+        "--start-address=0x%x" % start,
+        "--stop-address=0x%x" % (address + 16),
+        path,
+    )
     previous = None
     for line in listing.splitlines():
         match = re.match(r"^\s*([0-9a-f]+):\s+(.*)$", line)
@@ -269,13 +293,16 @@ def isReturnAddress(prefix, path, address, symbols=None):
             continue
         at, text = int(match.group(1), 16), match.group(2).strip()
         if at == address:
-            return previous is not None and bool(CALL_MNEMONIC.match(previous)) and bool(
-                STOP_CALL.match(calledName(prefix, symbols, previous)))
+            return (
+                previous is not None
+                and bool(CALL_MNEMONIC.match(previous))
+                and bool(STOP_CALL.match(called_name(prefix, symbols, previous)))
+            )
         previous = text
     return False
 
 
-def calledName(prefix, symbols, instruction):
+def called_name(prefix, symbols, instruction):
     """The name of the function a direct call calls, as objdump names it or,
     for a program without symbols, as the symbol file does; "" if none."""
     match = CALL_TARGET.search(instruction)
@@ -284,10 +311,10 @@ def calledName(prefix, symbols, instruction):
     if match.group(2):
         return match.group(2)
     target = int(match.group(1), 16)
-    return next((name for start, name in functionSymbols(prefix, symbols) if start == target), "")
+    return next((name for start, name in function_symbols(prefix, symbols) if start == target), "")
 
 
-def sourceFrames(prefix, path, address):
+def source_frames(prefix, path, address):
     """[(function, file, line)] from the innermost inlined frame outwards."""
     out = run(prefix + "addr2line", "-f", "-C", "-i", "-e", path, "0x%x" % address).splitlines()
     frames = []
@@ -298,12 +325,13 @@ def sourceFrames(prefix, path, address):
     return frames
 
 
-def debugFolders(program, given):
+def debug_folders(program, given):
     """Where the debug file of a stripped program is looked for: the folders
     `given`, then lib/debug beside the program's bin/ folder, then the
     system's."""
-    beside = os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(program))), "lib",
-                          "debug")
+    beside = os.path.join(
+        os.path.dirname(os.path.dirname(os.path.realpath(program))), "lib", "debug"
+    )
     folders = []
     for folder in given + [beside, SYSTEM_DEBUG_FOLDER]:
         if folder not in folders:
@@ -315,38 +343,45 @@ def main():
     parser = argparse.ArgumentParser(description=" ".join(__doc__.split("\n\n")[0].split()))
     parser.add_argument("program", help="the program binary that printed the report")
     parser.add_argument("report", help='the report line, or just its eight hexadecimal digits')
-    parser.add_argument("--debug-dir", action="append", default=[], metavar="FOLDER",
-                        help="a folder of debug files (.build-id/XX/YYYY.debug) of stripped"
-                        " programs, looked in first (default: lib/debug beside the program's"
-                        " bin/, then %s)" % SYSTEM_DEBUG_FOLDER)
+    parser.add_argument(
+        "--debug-dir",
+        action="append",
+        default=[],
+        metavar="FOLDER",
+        help="a folder of debug files (.build-id/XX/YYYY.debug) of stripped"
+        " programs, looked in first (default: lib/debug beside the program's"
+        " bin/, then %s)" % SYSTEM_DEBUG_FOLDER,
+    )
     args = parser.parse_args()
 
     match = re.search(r"([0-9A-Fa-f]{8})\s*$", args.report.strip())
     if not match:
-        fail("no address in %r: give the report line or its eight hexadecimal digits" %
-             args.report, 2)
+        fail(
+            "no address in %r: give the report line or its eight hexadecimal digits" % args.report,
+            2,
+        )
     reported = int(match.group(1), 16)
     if not os.path.isfile(args.program):
         fail("no program file %s" % args.program, 2)
-    module = wasmModule(args.program)
+    module = wasm_module(args.program)
     if module is not None:
-        holder, callee = wasmSpot(module, reported)
+        holder, callee = wasm_spot(module, reported)
         if holder is None:
             fail("offset 0x%x is in no function of the module" % reported)
         spot = "a call of %s" % callee if callee else "a trapping instruction"
         print("%s  (offset 0x%x in the module, %s)" % (holder, reported, spot))
         return 0
-    prefix, peBase, absolute = binaryKind(args.program)
-    symbols = symbolFile(prefix, args.program, debugFolders(args.program, args.debug_dir))
-    if peBase is None:
-        address = imageStart(prefix, symbols) + reported
+    prefix, pe_base, absolute = binary_kind(args.program)
+    symbols = symbol_file(prefix, args.program, debug_folders(args.program, args.debug_dir))
+    if pe_base is None:
+        address = image_start(prefix, symbols) + reported
     else:
-        address = reported if absolute else peBase + reported
-    returnAddress = isReturnAddress(prefix, args.program, address, symbols)
-    lookup = address - 1 if returnAddress else address
-    frames = sourceFrames(prefix, symbols, lookup)
+        address = reported if absolute else pe_base + reported
+    return_address = is_return_address(prefix, args.program, address, symbols)
+    lookup = address - 1 if return_address else address
+    frames = source_frames(prefix, symbols, lookup)
     statement = next((f for f in frames if "/common/" not in f[1]), frames[-1])
-    kind = "return address of a stopping call" if returnAddress else "faulting instruction"
+    kind = "return address of a stopping call" if return_address else "faulting instruction"
     print("%s:%s  (address 0x%x, %s)" % (statement[1], statement[2], address, kind))
     if os.path.exists(statement[1]) and statement[2].isdigit():
         with open(statement[1], errors="replace") as f:

@@ -68,20 +68,21 @@ class Tree:
                 self.lines[name] = f.read().splitlines()
         return self.lines[name]
 
-    def isFile(self, name):
+    def is_file(self, name):
         return os.path.isfile(os.path.join(self.root, name))
 
     def included(self, name):
         """The headers of the tree that `name` includes, in order."""
         found = []
         for number, line in enumerate(self.read(name), 1):
-            header = self.placeInclude(name, number, line)
+            header = self.place_include(name, number, line)
             if header:
                 found.append(header)
         return found
 
-    def placeInclude(self, name, number, line):
-        """The header of the tree that the line includes; None for a system header or another line."""
+    def place_include(self, name, number, line):
+        """The header of the tree that the line includes; None for a system header or another "
+        "line."""
         match = INCLUDE.match(line)
         if not match:
             return None
@@ -90,30 +91,34 @@ class Tree:
         quoted = QUOTED.match(target)
         if quoted:
             header = quoted.group(1)
-            if not self.isFile(header):
-                raise Failure("%s: cannot place #include %s: no such file of the tree" % (spot, target))
+            if not self.is_file(header):
+                raise Failure(
+                    "%s: cannot place #include %s: no such file of the tree" % (spot, target)
+                )
             if not header.endswith(".h"):
                 raise Failure("%s: cannot place #include %s: not a header" % (spot, target))
             return header
         angled = ANGLED.match(target)
         if angled:
-            if self.isFile(angled.group(1)):
-                raise Failure("%s: cannot place #include %s: a file of the tree as a system header"
-                              % (spot, target))
+            if self.is_file(angled.group(1)):
+                raise Failure(
+                    "%s: cannot place #include %s: a file of the tree as a system header"
+                    % (spot, target)
+                )
             return None
         raise Failure("%s: cannot place #include %s: a computed include" % (spot, target))
 
 
-def ownHeader(tree, source):
+def own_header(tree, source):
     """The header a source implements: the one of its own name, or else the first it includes."""
     same = source[: -len(".cpp")] + ".h"
-    if tree.isFile(same):
+    if tree.is_file(same):
         return same
     headers = tree.included(source)
     return headers[0] if headers else None
 
 
-def headerLevels(tree, sources):
+def header_levels(tree, sources):
     """The level of every header reached from the sources: 0 for one that includes no
     other header of the tree, otherwise one more than the highest of those it includes."""
     levels = {}
@@ -121,7 +126,9 @@ def headerLevels(tree, sources):
 
     def level(header):
         if header in visiting:
-            raise Failure("include cycle: " + " -> ".join(visiting[visiting.index(header):] + [header]))
+            raise Failure(
+                "include cycle: " + " -> ".join(visiting[visiting.index(header) :] + [header])
+            )
         if header not in levels:
             visiting.append(header)
             levels[header] = 1 + max((level(h) for h in tree.included(header)), default=-1)
@@ -134,19 +141,19 @@ def headerLevels(tree, sources):
     return levels
 
 
-def libraryOrder(tree, library):
+def library_order(tree, library):
     """The library's sources in dependency order: each after those whose headers its own
     header stands on (by the level of its own header, then by name)."""
-    levels = headerLevels(tree, library)
+    levels = header_levels(tree, library)
 
     def place(source):
-        header = ownHeader(tree, source)
+        header = own_header(tree, source)
         return (levels.get(header, 0), source)
 
     return sorted(library, key=place)
 
 
-def guardName(header):
+def guard_name(header):
     return "GEOMBATCH_SINGLE_" + re.sub(r"[^A-Za-z0-9]", "_", header).upper()
 
 
@@ -164,7 +171,7 @@ class Writer:
     def unit(self, source):
         self.out.append("")
         self.out.append("// ==== %s" % source)
-        self.checkMacros(source)
+        self.check_macros(source)
         self.copy(source, 0)
 
     def header(self, header, depth):
@@ -178,7 +185,7 @@ class Writer:
                 # Put in once: it needs no guard.
                 self.copy(header, depth)
                 return
-        guard = guardName(header)
+        guard = guard_name(header)
         self.out.append("#ifndef " + guard)
         self.out.append("#define " + guard)
         self.copy(header, depth)
@@ -188,7 +195,7 @@ class Writer:
         """The lines of `name`, its headers put in; `depth` is the nesting of #if around it."""
         level = depth
         for number, line in enumerate(self.tree.read(name), 1):
-            header = self.tree.placeInclude(name, number, line)
+            header = self.tree.place_include(name, number, line)
             if header:
                 if header not in self.everywhere:
                     self.header(header, level)
@@ -203,7 +210,7 @@ class Writer:
         if level != depth:
             raise Failure("%s: its #if and #endif do not pair" % name)
 
-    def checkMacros(self, source):
+    def check_macros(self, source):
         """A macro of a source must not reach the sources after it."""
         defined = {}
         for number, line in enumerate(self.tree.read(source), 1):
@@ -215,11 +222,13 @@ class Writer:
                 defined.pop(match.group(1), None)
         if defined:
             macro, number = min(defined.items(), key=lambda item: item[1])
-            raise Failure("%s:%d: the macro %s is not undefined by the end of the file, so it would "
-                          "reach the sources after it" % (source, number, macro))
+            raise Failure(
+                "%s:%d: the macro %s is not undefined by the end of the file, so it would "
+                "reach the sources after it" % (source, number, macro)
+            )
 
 
-def sourcesFingerprint(tree):
+def sources_fingerprint(tree):
     """The first 12 hexadecimal digits of a SHA-256 over the names and the
     lines of the files read: the same sources give the same fingerprint,
     with or without git."""
@@ -236,14 +245,27 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--depfile")
     parser.add_argument("--define", action="append", default=[], metavar="NAME=VALUE")
-    parser.add_argument("--note", action="append", default=[], metavar="LINE",
-                        help="a line of the opening comment; @SOURCES@ in it is the "
-                             "fingerprint of the sources read")
-    parser.add_argument("--unsupported", action="append", default=[], metavar="CONDITION=REASON",
-                        help="a preprocessor condition under which the file refuses to compile")
-    parser.add_argument("--compact", action="store_true",
-                        help="no comments, blank lines or indentation, and short names "
-                             "(tools/compact_source.py)")
+    parser.add_argument(
+        "--note",
+        action="append",
+        default=[],
+        metavar="LINE",
+        help="a line of the opening comment; @SOURCES@ in it is the "
+        "fingerprint of the sources read",
+    )
+    parser.add_argument(
+        "--unsupported",
+        action="append",
+        default=[],
+        metavar="CONDITION=REASON",
+        help="a preprocessor condition under which the file refuses to compile",
+    )
+    parser.add_argument(
+        "--compact",
+        action="store_true",
+        help="no comments, blank lines or indentation, and short names "
+        "(tools/compact_source.py)",
+    )
     parser.add_argument("program")
     parser.add_argument("library", nargs="*")
     args = parser.parse_args()
@@ -258,7 +280,7 @@ def main():
         for definition in args.define:
             name, value = definition.split("=", 1)
             writer.out.append("#define %s %s" % (name, value))
-        for source in libraryOrder(tree, args.library) + [args.program]:
+        for source in library_order(tree, args.library) + [args.program]:
             writer.unit(source)
         text = "\n".join(writer.out) + "\n"
         if args.compact:
@@ -267,7 +289,7 @@ def main():
         print("single_source.py: " + str(failure), file=sys.stderr)
         return 1
 
-    fingerprint = sourcesFingerprint(tree)
+    fingerprint = sources_fingerprint(tree)
     text = "".join(line.replace("@SOURCES@", fingerprint) + "\n" for line in note) + text
     os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
     # Rewritten only when it changes, so that what is built from it is not

@@ -21,7 +21,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 from judging_paths import SOURCE  # noqa: E402
-from geombatch.manifest import readManifest  # noqa: E402
+from geombatch.manifest import read_manifest  # noqa: E402
 
 P = b"Tochka peretynu x="
 NONE = b"Vidrizki ne peretynayutsia"
@@ -53,8 +53,13 @@ TABLE = [
     (b"-0.01", b"0.01", ["hundredths", "2"], ACCEPTED, None),
     (b"-0.01", b"0.01", ["hundredths", "1"], WRONG, "other sign"),
     (b"1073741823.50", b"1073741823.49", ["hundredths", "1"], ACCEPTED, None),
-    (b"1329227995784915725000000000000000000.00", b"1329227995784915725000000000000000000.01",
-     ["hundredths", "1"], ACCEPTED, None),
+    (
+        b"1329227995784915725000000000000000000.00",
+        b"1329227995784915725000000000000000000.01",
+        ["hundredths", "1"],
+        ACCEPTED,
+        None,
+    ),
     # the area's own faults
     (b"12.00", b"24.00", EXACT, WRONG, "twice the area"),
     (b"0.13", b"0.25", EXACT, WRONG, "twice the area"),
@@ -108,7 +113,13 @@ TABLE = [
     # the crossing point
     (point(b"0.33", b"0.67"), point(b"0.33", b"0.67"), EXACT, ACCEPTED, None),
     (point(b"0.33", b"0.67"), point(b"0.67", b"0.33"), EXACT, WRONG, "x and y swapped"),
-    (point(b"0.33", b"0.67"), point(b"0.67", b"0.33"), ["hundredths", "1"], WRONG, "x and y swapped"),
+    (
+        point(b"0.33", b"0.67"),
+        point(b"0.67", b"0.33"),
+        ["hundredths", "1"],
+        WRONG,
+        "x and y swapped",
+    ),
     (point(b"0.33", b"0.67"), point(b"0.33", b"0.68"), EXACT, WRONG, "one hundredth above"),
     (point(b"0.13", b"0.50"), point(b"0.12", b"0.50"), EXACT, WRONG, "one hundredth below"),
     (point(b"-0.13", b"0.50"), point(b"-0.12", b"0.50"), EXACT, WRONG, "one hundredth below"),
@@ -119,7 +130,13 @@ TABLE = [
     (point(b"0.33", b"0.67"), point(b"0.333", b"0.667"), EXACT, FORMAT, "number of decimals"),
     (point(b" 1.3E+0036", b"-0.50"), point(b"1.3E+0036", b"-0.50"), EXACT, FORMAT, "blanks"),
     (point(b"-1.3E+0036", b"0.00"), point(b" 1.3E+0036", b"0.00"), EXACT, WRONG, "other sign"),
-    (point(b" 1.3E+0036", b"0.00"), point(b"0.00", b" 1.3E+0036"), EXACT, WRONG, "x and y swapped"),
+    (
+        point(b" 1.3E+0036", b"0.00"),
+        point(b"0.00", b" 1.3E+0036"),
+        EXACT,
+        WRONG,
+        "x and y swapped",
+    ),
     # a '#' of the text is never taken for a number
     (b"12.00", b"#", EXACT, FORMAT, "other text"),
     (b"12.00", b"#12.00", ["hundredths", "1"], FORMAT, "other text"),
@@ -130,7 +147,13 @@ TABLE = [
     (b"Runtime error 106", b"#", EXACT, WRONG, "result where the reference stops"),
     (point(b"0.33", b"0.67"), b"tochka peretynu x=0.33 y=0.67", EXACT, FORMAT, "letter case"),
     (point(b"0.33", b"0.67"), b"TOCHKA PERETYNU X=0.33 Y=0.67", EXACT, FORMAT, "letter case"),
-    (point(b"0.33", b"0.67"), b"Tochka peretynu x = 0.33 y = 0.67", EXACT, FORMAT, "blanks around ="),
+    (
+        point(b"0.33", b"0.67"),
+        b"Tochka peretynu x = 0.33 y = 0.67",
+        EXACT,
+        FORMAT,
+        "blanks around =",
+    ),
     (point(b"0.33", b"0.67"), b"Tochka peretynu x= 0.33 y=0.67", EXACT, FORMAT, "blanks around ="),
     (point(b"0.33", b"0.67"), b"Tochka peretynu x=0.33  y=0.67", EXACT, FORMAT, "blanks"),
     (point(b"0.33", b"0.67"), b"Tochka peretynu x=0.33\ny=0.67", EXACT, FORMAT, "line end"),
@@ -158,7 +181,7 @@ TESTLIB_CODES = {ACCEPTED: 0, WRONG: 1, FORMAT: 2}
 
 class Checker:
     def __init__(self, build):
-        manifest = readManifest(os.path.join(build, "programs.txt"))
+        manifest = read_manifest(os.path.join(build, "programs.txt"))
         self.emulator = manifest.emulator
         self.path = manifest.checker
         if self.path is None:
@@ -175,8 +198,13 @@ class Checker:
 
     def run(self, args, stdin=b"", program=None):
         """(exit code, standard output, standard error)."""
-        done = subprocess.run(self.emulator + [program or self.path] + args, input=stdin,
-                              capture_output=True, cwd=self.work, timeout=120)
+        done = subprocess.run(
+            self.emulator + [program or self.path] + args,
+            input=stdin,
+            capture_output=True,
+            cwd=self.work,
+            timeout=120,
+        )
         return done.returncode, done.stdout, done.stderr.decode("latin-1")
 
     def files(self, **contents):
@@ -205,24 +233,26 @@ def shortly(data):
     return text + "..." if len(data) > 32 else text
 
 
-def kindOf(message):
+def kind_of(message):
     return message.split(":", 1)[0]
 
 
-def checkTable(checker, failures):
+def check_table(checker, failures):
     print("%-40s %-40s %-15s %-20s %s" % ("answer", "output", "flags", "verdict", "diagnosis"))
     for answer, output, flags, verdict, kind in TABLE:
         f = checker.files(input=b"", answer=answer, output=output)
         options = ["--testlib"] + (["--hundredths", flags[1]] if flags else [])
         code, _, err = checker.run(options + [f["input"], f["output"], f["answer"]])
         prefix = {0: "ok ", 1: "wrong answer ", 2: "wrong output format "}.get(code, "?")
-        message = err.strip()[len(prefix):]
-        print("%-40s %-40s %-15s %-20s %s" % (shortly(answer), shortly(output),
-                                               " ".join(flags) or "exact", verdict, message))
+        message = err.strip()[len(prefix) :]
+        print(
+            "%-40s %-40s %-15s %-20s %s"
+            % (shortly(answer), shortly(output), " ".join(flags) or "exact", verdict, message)
+        )
         problems = []
         if code != TESTLIB_CODES[verdict] or not err.startswith(prefix) or err.count("\n") != 1:
             problems.append("testlib exit %d, %r" % (code, err))
-        elif kind is not None and kindOf(message) != kind:
+        elif kind is not None and kind_of(message) != kind:
             problems.append("diagnosis %r, expected %r" % (message, kind))
         kattis = checker.feedback()
         code, _, _ = checker.run([f["input"], f["answer"], kattis] + flags, stdin=output)
@@ -231,7 +261,9 @@ def checkTable(checker, failures):
         elif read(kattis + "judgemessage.txt").decode("latin-1").strip() != message:
             problems.append("Kattis judgemessage %r" % read(kattis + "judgemessage.txt"))
         for p in problems:
-            failures.append("%s against %s (%s): %s" % (shortly(output), shortly(answer), flags, p))
+            failures.append(
+                "%s against %s (%s): %s" % (shortly(output), shortly(answer), flags, p)
+            )
 
 
 # The calls of the conventions, as each judge makes them. A word of the
@@ -248,7 +280,9 @@ SAME_BYTES = "accepted: the same bytes as the reference's result"
 SPACED_FORMAT = 'blanks: other blanks: " 0.50" where the reference writes "0.50"'
 XML = '<?xml version="1.0" encoding="windows-1251"?><result outcome = "%s">%s</result>\n'
 USAGE = "\nusage:\n"
-TESTLIB_COUNT = r"FAIL expected INPUT OUTPUT ANSWER \[RESULT \[-appes\]\], got %d arguments" + USAGE
+TESTLIB_COUNT = (
+    r"FAIL expected INPUT OUTPUT ANSWER \[RESULT \[-appes\]\], got %d arguments" + USAGE
+)
 CMS_COUNT = r"geombatch-check: expected three files \(INPUT CORRECT CONTESTANT\), got %d" + USAGE
 KATTIS_ERROR = {"FB/judgeerror.txt": ".+\n", "FB/judgemessage.txt": None}
 
@@ -257,112 +291,417 @@ KATTIS_ERROR = {"FB/judgeerror.txt": ".+\n", "FB/judgemessage.txt": None}
 CONVENTIONS = [
     # Kattis and DOMjudge: check INPUT ANSWER FEEDBACK_DIR [flags] < OUTPUT
     # (DOMjudge names a validator it builds run)
-    ("DOMjudge accepted", "run", ["IN", "ANS", "FB"], b"0.50", 42, b"", "",
-     {"FB/judgemessage.txt": (SAME_BYTES + "\n").encode(), "FB/teammessage.txt": None}),
-    ("Kattis wrong, teammessage", None, ["IN", "ANS", "FB", "teammessage"], b"1.00", 43, b"", "",
-     {"FB/judgemessage.txt": (WRONG_ANSWER + "\n").encode(),
-      "FB/teammessage.txt": (WRONG_ANSWER + "\n").encode()}),
-    ("Kattis flags", None, ["IN", "ANS", "FB", "hundredths", "1", "case_sensitive",
-                            "space_change_sensitive"], b"0.51", 42, b"", "",
-     {"FB/judgemessage.txt": "accepted: within 1 hundredth .*"}),
-    ("Kattis missing answer", None, ["IN", "MISSING", "FB"], b"0.50", 1, b"",
-     "geombatch-check: cannot read the answer file", KATTIS_ERROR),
-    ("Kattis missing input", None, ["MISSING", "ANS", "FB"], b"0.50", 1, b"",
-     "geombatch-check: cannot read the input file", KATTIS_ERROR),
-    ("Kattis answer that is no result", None, ["IN", "GARBAGE", "FB"], b"0.50", 1, b"",
-     "geombatch-check: the answer file .* holds no result", KATTIS_ERROR),
-    ("Kattis unknown flag", None, ["IN", "ANS", "FB", "bogus"], b"0.50", 1, b"",
-     "geombatch-check: unknown flag", KATTIS_ERROR),
-    ("Kattis bad hundredths", None, ["IN", "ANS", "FB", "hundredths", "x"], b"0.50", 1, b"",
-     "geombatch-check: unknown flag", KATTIS_ERROR),
+    (
+        "DOMjudge accepted",
+        "run",
+        ["IN", "ANS", "FB"],
+        b"0.50",
+        42,
+        b"",
+        "",
+        {"FB/judgemessage.txt": (SAME_BYTES + "\n").encode(), "FB/teammessage.txt": None},
+    ),
+    (
+        "Kattis wrong, teammessage",
+        None,
+        ["IN", "ANS", "FB", "teammessage"],
+        b"1.00",
+        43,
+        b"",
+        "",
+        {
+            "FB/judgemessage.txt": (WRONG_ANSWER + "\n").encode(),
+            "FB/teammessage.txt": (WRONG_ANSWER + "\n").encode(),
+        },
+    ),
+    (
+        "Kattis flags",
+        None,
+        ["IN", "ANS", "FB", "hundredths", "1", "case_sensitive", "space_change_sensitive"],
+        b"0.51",
+        42,
+        b"",
+        "",
+        {"FB/judgemessage.txt": "accepted: within 1 hundredth .*"},
+    ),
+    (
+        "Kattis missing answer",
+        None,
+        ["IN", "MISSING", "FB"],
+        b"0.50",
+        1,
+        b"",
+        "geombatch-check: cannot read the answer file",
+        KATTIS_ERROR,
+    ),
+    (
+        "Kattis missing input",
+        None,
+        ["MISSING", "ANS", "FB"],
+        b"0.50",
+        1,
+        b"",
+        "geombatch-check: cannot read the input file",
+        KATTIS_ERROR,
+    ),
+    (
+        "Kattis answer that is no result",
+        None,
+        ["IN", "GARBAGE", "FB"],
+        b"0.50",
+        1,
+        b"",
+        "geombatch-check: the answer file .* holds no result",
+        KATTIS_ERROR,
+    ),
+    (
+        "Kattis unknown flag",
+        None,
+        ["IN", "ANS", "FB", "bogus"],
+        b"0.50",
+        1,
+        b"",
+        "geombatch-check: unknown flag",
+        KATTIS_ERROR,
+    ),
+    (
+        "Kattis bad hundredths",
+        None,
+        ["IN", "ANS", "FB", "hundredths", "x"],
+        b"0.50",
+        1,
+        b"",
+        "geombatch-check: unknown flag",
+        KATTIS_ERROR,
+    ),
     # CMS: checker INPUT CORRECT CONTESTANT, one line each (a CR before the
     # LF on Windows, where the streams are text)
-    ("CMS good output", "checker", ["IN", "ANS", "GOOD"], b"", 0, b"1.0\n",
-     "translate:success\n$", {}),
-    ("CMS bad output", "checker", ["IN", "ANS", "BAD"], b"", 0, b"0.0\n", WRONG_ANSWER + "\n$", {}),
+    (
+        "CMS good output",
+        "checker",
+        ["IN", "ANS", "GOOD"],
+        b"",
+        0,
+        b"1.0\n",
+        "translate:success\n$",
+        {},
+    ),
+    (
+        "CMS bad output",
+        "checker",
+        ["IN", "ANS", "BAD"],
+        b"",
+        0,
+        b"0.0\n",
+        WRONG_ANSWER + "\n$",
+        {},
+    ),
     ("CMS named correttore", "correttore", ["IN", "ANS", "BAD"], b"", 0, b"0.0\n", "twice", {}),
-    ("--cms under another name", None, ["--cms", "IN", "ANS", "BAD"], b"", 0, b"0.0\n", "twice",
-     {}),
-    ("CMS --hundredths 1: twice the area", "checker", ["--hundredths", "1", "IN", "ANS", "BAD"],
-     b"", 0, b"0.0\n", "twice", {}),
-    ("CMS missing contestant file", "checker", ["IN", "ANS", "MISSING"], b"", 1, b"",
-     "geombatch-check: cannot read the contestant's output", {}),
-    ("CMS missing answer", "checker", ["IN", "MISSING", "GOOD"], b"", 1, b"",
-     "geombatch-check: cannot read the answer file", {}),
-    ("CMS answer that is no result", "checker", ["IN", "GARBAGE", "GOOD"], b"", 1, b"",
-     "geombatch-check: the answer file", {}),
+    (
+        "--cms under another name",
+        None,
+        ["--cms", "IN", "ANS", "BAD"],
+        b"",
+        0,
+        b"0.0\n",
+        "twice",
+        {},
+    ),
+    (
+        "CMS --hundredths 1: twice the area",
+        "checker",
+        ["--hundredths", "1", "IN", "ANS", "BAD"],
+        b"",
+        0,
+        b"0.0\n",
+        "twice",
+        {},
+    ),
+    (
+        "CMS missing contestant file",
+        "checker",
+        ["IN", "ANS", "MISSING"],
+        b"",
+        1,
+        b"",
+        "geombatch-check: cannot read the contestant's output",
+        {},
+    ),
+    (
+        "CMS missing answer",
+        "checker",
+        ["IN", "MISSING", "GOOD"],
+        b"",
+        1,
+        b"",
+        "geombatch-check: cannot read the answer file",
+        {},
+    ),
+    (
+        "CMS answer that is no result",
+        "checker",
+        ["IN", "GARBAGE", "GOOD"],
+        b"",
+        1,
+        b"",
+        "geombatch-check: the answer file",
+        {},
+    ),
     ("CMS four files", "checker", ["IN", "ANS", "GOOD", "BAD"], b"", 1, b"", CMS_COUNT % 4, {}),
     ("CMS two files", "checker", ["IN", "ANS"], b"", 1, b"", CMS_COUNT % 2, {}),
     ("--cms, two files", None, ["--cms", "IN", "ANS"], b"", 1, b"", CMS_COUNT % 2, {}),
     # testlib: check INPUT OUTPUT ANSWER [RESULT [-appes]], as Polygon and
     # Codeforces call it
-    ("testlib good output", "check", ["IN", "GOOD", "ANS"], b"", 0, b"", "ok " + SAME_BYTES + "\n$",
-     {}),
-    ("testlib bad output", "check", ["IN", "BAD", "ANS"], b"", 1, b"",
-     "wrong answer " + WRONG_ANSWER + "\n$", {}),
-    ("testlib leading blank", "check", ["IN", "SPACED", "ANS"], b"", 2, b"",
-     "wrong output format blanks", {}),
-    ("testlib missing output: no result", "check", ["IN", "MISSING", "ANS"], b"", 1, b"",
-     'wrong answer no result: nothing written where the reference writes "0.50"\n$', {}),
-    ("testlib missing output where the reference stops", "check", ["IN", "MISSING", "STOP"], b"",
-     0, b"", "ok accepted: no result", {}),
-    ("testlib unreadable output", "check", ["IN", "FB", "ANS"], b"", 3, b"",
-     "FAIL cannot read the contestant's output", {}),
-    ("testlib missing answer", "check", ["IN", "GOOD", "MISSING"], b"", 3, b"",
-     "FAIL cannot read the answer file", {}),
-    ("testlib answer that is no result", "check", ["IN", "GOOD", "GARBAGE"], b"", 3, b"",
-     "FAIL the answer file", {}),
-    ("testlib result file", "check", ["IN", "BAD", "ANS", "RESULT"], b"", 1, b"",
-     "wrong answer " + WRONG_ANSWER + "\n$", {"RESULT": WRONG_ANSWER.encode()}),
-    ("testlib -appes accepted", "check", ["IN", "GOOD", "ANS", "RESULT", "-appes"], b"", 0, b"",
-     "ok ", {"RESULT": (XML % ("accepted", SAME_BYTES)).encode()}),
-    ("testlib -appes wrong answer", "check", ["IN", "BAD", "ANS", "RESULT", "-appes"], b"", 1, b"",
-     "wrong answer ",
-     {"RESULT": (XML % ("wrong-answer", WRONG_ANSWER.replace('"', "&quot;"))).encode()}),
-    ("testlib -APPES wrong format", "check", ["IN", "SPACED", "ANS", "RESULT", "-APPES"], b"", 2,
-     b"", "wrong output format ",
-     {"RESULT": (XML % ("presentation-error", SPACED_FORMAT.replace('"', "&quot;"))).encode()}),
-    ("testlib -appes failure", "check", ["IN", "GOOD", "MISSING", "RESULT", "-appes"], b"", 3, b"",
-     "FAIL ", {"RESULT": re.escape(XML.split("%s</")[0] % "fail")
-               + "cannot read the answer file &quot;.*missing&quot;</result>\n$"}),
-    ("--testlib with a result file", None, ["--testlib", "IN", "BAD", "ANS", "RESULT"], b"", 1,
-     b"", "wrong answer ", {"RESULT": WRONG_ANSWER.encode()}),
-    ("testlib --testset and --group", "check", ["--testset", "tests", "IN", "BAD", "ANS",
-                                                "--group", "1", "RESULT", "-appes"], b"", 1, b"",
-     "wrong answer ", {"RESULT": re.escape(XML.split("%s</")[0] % "wrong-answer") + "twice"}),
-    ("testlib unwritable result file", "check", ["IN", "GOOD", "ANS", "NODIR/result"], b"", 3, b"",
-     "FAIL cannot write the result file", {}),
-    ("testlib five, not -appes", "check", ["IN", "GOOD", "ANS", "RESULT", "-xml"], b"", 3, b"",
-     'FAIL expected -appes after the result file, got "-xml"' + USAGE, {"RESULT": None}),
-    ("testlib six", "check", ["IN", "GOOD", "ANS", "RESULT", "-appes", "IN"], b"", 3, b"",
-     TESTLIB_COUNT % 6, {"RESULT": None}),
+    (
+        "testlib good output",
+        "check",
+        ["IN", "GOOD", "ANS"],
+        b"",
+        0,
+        b"",
+        "ok " + SAME_BYTES + "\n$",
+        {},
+    ),
+    (
+        "testlib bad output",
+        "check",
+        ["IN", "BAD", "ANS"],
+        b"",
+        1,
+        b"",
+        "wrong answer " + WRONG_ANSWER + "\n$",
+        {},
+    ),
+    (
+        "testlib leading blank",
+        "check",
+        ["IN", "SPACED", "ANS"],
+        b"",
+        2,
+        b"",
+        "wrong output format blanks",
+        {},
+    ),
+    (
+        "testlib missing output: no result",
+        "check",
+        ["IN", "MISSING", "ANS"],
+        b"",
+        1,
+        b"",
+        'wrong answer no result: nothing written where the reference writes "0.50"\n$',
+        {},
+    ),
+    (
+        "testlib missing output where the reference stops",
+        "check",
+        ["IN", "MISSING", "STOP"],
+        b"",
+        0,
+        b"",
+        "ok accepted: no result",
+        {},
+    ),
+    (
+        "testlib unreadable output",
+        "check",
+        ["IN", "FB", "ANS"],
+        b"",
+        3,
+        b"",
+        "FAIL cannot read the contestant's output",
+        {},
+    ),
+    (
+        "testlib missing answer",
+        "check",
+        ["IN", "GOOD", "MISSING"],
+        b"",
+        3,
+        b"",
+        "FAIL cannot read the answer file",
+        {},
+    ),
+    (
+        "testlib answer that is no result",
+        "check",
+        ["IN", "GOOD", "GARBAGE"],
+        b"",
+        3,
+        b"",
+        "FAIL the answer file",
+        {},
+    ),
+    (
+        "testlib result file",
+        "check",
+        ["IN", "BAD", "ANS", "RESULT"],
+        b"",
+        1,
+        b"",
+        "wrong answer " + WRONG_ANSWER + "\n$",
+        {"RESULT": WRONG_ANSWER.encode()},
+    ),
+    (
+        "testlib -appes accepted",
+        "check",
+        ["IN", "GOOD", "ANS", "RESULT", "-appes"],
+        b"",
+        0,
+        b"",
+        "ok ",
+        {"RESULT": (XML % ("accepted", SAME_BYTES)).encode()},
+    ),
+    (
+        "testlib -appes wrong answer",
+        "check",
+        ["IN", "BAD", "ANS", "RESULT", "-appes"],
+        b"",
+        1,
+        b"",
+        "wrong answer ",
+        {"RESULT": (XML % ("wrong-answer", WRONG_ANSWER.replace('"', "&quot;"))).encode()},
+    ),
+    (
+        "testlib -APPES wrong format",
+        "check",
+        ["IN", "SPACED", "ANS", "RESULT", "-APPES"],
+        b"",
+        2,
+        b"",
+        "wrong output format ",
+        {"RESULT": (XML % ("presentation-error", SPACED_FORMAT.replace('"', "&quot;"))).encode()},
+    ),
+    (
+        "testlib -appes failure",
+        "check",
+        ["IN", "GOOD", "MISSING", "RESULT", "-appes"],
+        b"",
+        3,
+        b"",
+        "FAIL ",
+        {
+            "RESULT": re.escape(XML.split("%s</")[0] % "fail")
+            + "cannot read the answer file &quot;.*missing&quot;</result>\n$"
+        },
+    ),
+    (
+        "--testlib with a result file",
+        None,
+        ["--testlib", "IN", "BAD", "ANS", "RESULT"],
+        b"",
+        1,
+        b"",
+        "wrong answer ",
+        {"RESULT": WRONG_ANSWER.encode()},
+    ),
+    (
+        "testlib --testset and --group",
+        "check",
+        ["--testset", "tests", "IN", "BAD", "ANS", "--group", "1", "RESULT", "-appes"],
+        b"",
+        1,
+        b"",
+        "wrong answer ",
+        {"RESULT": re.escape(XML.split("%s</")[0] % "wrong-answer") + "twice"},
+    ),
+    (
+        "testlib unwritable result file",
+        "check",
+        ["IN", "GOOD", "ANS", "NODIR/result"],
+        b"",
+        3,
+        b"",
+        "FAIL cannot write the result file",
+        {},
+    ),
+    (
+        "testlib five, not -appes",
+        "check",
+        ["IN", "GOOD", "ANS", "RESULT", "-xml"],
+        b"",
+        3,
+        b"",
+        'FAIL expected -appes after the result file, got "-xml"' + USAGE,
+        {"RESULT": None},
+    ),
+    (
+        "testlib six",
+        "check",
+        ["IN", "GOOD", "ANS", "RESULT", "-appes", "IN"],
+        b"",
+        3,
+        b"",
+        TESTLIB_COUNT % 6,
+        {"RESULT": None},
+    ),
     ("testlib two files", "check", ["IN", "GOOD"], b"", 3, b"", TESTLIB_COUNT % 2, {}),
-    ("--testlib, two files", None, ["--testlib", "IN", "GOOD"], b"", 3, b"", TESTLIB_COUNT % 2, {}),
+    (
+        "--testlib, two files",
+        None,
+        ["--testlib", "IN", "GOOD"],
+        b"",
+        3,
+        b"",
+        TESTLIB_COUNT % 2,
+        {},
+    ),
     # no convention
-    ("three files, no convention", None, ["IN", "GOOD", "ANS"], b"", 2, b"",
-     "geombatch-check: which judge calls\\?.*" + USAGE, {}),
-    ("two files, no convention", None, ["IN", "GOOD"], b"", 2, b"",
-     "geombatch-check: expected three files, got 2" + USAGE, {}),
+    (
+        "three files, no convention",
+        None,
+        ["IN", "GOOD", "ANS"],
+        b"",
+        2,
+        b"",
+        "geombatch-check: which judge calls\\?.*" + USAGE,
+        {},
+    ),
+    (
+        "two files, no convention",
+        None,
+        ["IN", "GOOD"],
+        b"",
+        2,
+        b"",
+        "geombatch-check: expected three files, got 2" + USAGE,
+        {},
+    ),
     ("--help", None, ["--help"], b"", 0, re.compile(b"usage:\n"), "$", {}),
 ]
 
 
-def checkConventions(checker, failures):
-    f = checker.files(input=b"3\n0 0\n1 0\n0 1\n", answer=b"0.50\n", good=b"0.50", bad=b"1.00",
-                      spaced=b" 0.50", garbage=b"no result\n", stop=b"Runtime error 106\n")
-    words = {"IN": f["input"], "ANS": f["answer"], "GOOD": f["good"], "BAD": f["bad"],
-             "SPACED": f["spaced"], "GARBAGE": f["garbage"], "STOP": f["stop"],
-             "MISSING": os.path.join(checker.work, "missing"),
-             "RESULT": os.path.join(checker.work, "result"),
-             "NODIR/result": os.path.join(checker.work, "missing", "result")}
+def check_conventions(checker, failures):
+    f = checker.files(
+        input=b"3\n0 0\n1 0\n0 1\n",
+        answer=b"0.50\n",
+        good=b"0.50",
+        bad=b"1.00",
+        spaced=b" 0.50",
+        garbage=b"no result\n",
+        stop=b"Runtime error 106\n",
+    )
+    words = {
+        "IN": f["input"],
+        "ANS": f["answer"],
+        "GOOD": f["good"],
+        "BAD": f["bad"],
+        "SPACED": f["spaced"],
+        "GARBAGE": f["garbage"],
+        "STOP": f["stop"],
+        "MISSING": os.path.join(checker.work, "missing"),
+        "RESULT": os.path.join(checker.work, "result"),
+        "NODIR/result": os.path.join(checker.work, "missing", "result"),
+    }
     print("%-40s %-4s %s" % ("call", "exit", "standard error"))
     for what, program, call, stdin, code, stdout, stderr, files in CONVENTIONS:
         words["FB"] = checker.feedback()
         if os.path.exists(words["RESULT"]):
             os.remove(words["RESULT"])
         args = [words.get(word, word) for word in call]
-        got, out, err = checker.run(args, stdin=stdin,
-                                    program=checker.named(program) if program else None)
+        got, out, err = checker.run(
+            args, stdin=stdin, program=checker.named(program) if program else None
+        )
         out = out.replace(b"\r\n", b"\n")
         err = err.replace("\r\n", "\n")
         print("%-40s %-4d %s" % (what, got, err.split("\n", 1)[0]))
@@ -379,22 +718,26 @@ def checkConventions(checker, failures):
             if expected is None or isinstance(expected, bytes):
                 held = content == expected
             else:
-                held = content is not None and re.match(expected, content.decode("latin-1"),
-                                                        re.DOTALL)
+                held = content is not None and re.match(
+                    expected, content.decode("latin-1"), re.DOTALL
+                )
             if not held:
                 problems.append("%s holds %r, expected %r" % (name, content, expected))
         for p in problems:
             failures.append("%s: %s" % (what, p))
 
 
-def compileAlone(checker, compiler, failures):
+def compile_alone(checker, compiler, failures):
     """The source compiled alone, as a judge compiles it, in place of the
     build's checker; and once more with hundredths as its default mode."""
     source = os.path.join(SOURCE, "tools", "geombatch_check.cpp")
     for name, definitions in (("alone", []), ("hundredths", ["-DGEOMBATCH_CHECK_HUNDREDTHS=1"])):
         path = os.path.join(checker.work, "geombatch-check-" + name)
-        done = subprocess.run([compiler, "-std=c++17", "-O2"] + definitions + ["-o", path, source],
-                              capture_output=True, text=True)
+        done = subprocess.run(
+            [compiler, "-std=c++17", "-O2"] + definitions + ["-o", path, source],
+            capture_output=True,
+            text=True,
+        )
         if done.returncode != 0:
             raise SystemExit("%s cannot compile %s alone:\n%s" % (compiler, source, done.stderr))
         print("compiled alone: %s -std=c++17 -O2 %s" % (compiler, " ".join(definitions)))
@@ -402,7 +745,9 @@ def compileAlone(checker, compiler, failures):
             checker.path = path
             continue
         f = checker.files(input=b"", answer=b"0.13\n", output=b"0.12")
-        code, _, err = checker.run(["--testlib", f["input"], f["output"], f["answer"]], program=path)
+        code, _, err = checker.run(
+            ["--testlib", f["input"], f["output"], f["answer"]], program=path
+        )
         print("  0.12 against 0.13 without flags: exit %d, %s" % (code, err.strip()))
         if code != 0:
             failures.append("compiled with hundredths 1 by default, 0.12 against 0.13 fails")
@@ -416,9 +761,9 @@ def main():
     failures = []
     try:
         if len(sys.argv) == 4:
-            compileAlone(checker, sys.argv[3], failures)
-        checkTable(checker, failures)
-        checkConventions(checker, failures)
+            compile_alone(checker, sys.argv[3], failures)
+        check_table(checker, failures)
+        check_conventions(checker, failures)
     finally:
         shutil.rmtree(checker.work, ignore_errors=True)
     for f in failures:

@@ -25,10 +25,10 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-from judging_paths import SOURCE, testArguments  # noqa: E402
+from judging_paths import SOURCE, test_arguments  # noqa: E402
 from geombatch import generate, hazards, inputs, runs  # noqa: E402
-from geombatch.manifest import readManifest  # noqa: E402
-from geombatch.programs import knowledgeOf  # noqa: E402
+from geombatch.manifest import read_manifest  # noqa: E402
+from geombatch.programs import knowledge_of  # noqa: E402
 
 # A token that the reader, rounding to 64 bits and then to a double, stores
 # one unit away from its nearest double.
@@ -71,37 +71,52 @@ TABLE = [
 
 # (program, the set's (name, input) pairs, the report's lines)
 REPORT_TABLE = [
-    ("segcross", [("a", b"-0.1 0.3\n0.2 -0.6\n-1 0\n1 0\n"),
-                  ("b", b"-0.1 -0.1\n0.3 0.3\n-1 1\n1 -1\n"),
-                  ("c", b"0 0\n0.25 0.25\n0 0.25\n0.25 0\n"),
-                  ("d", b"0 0\n1 2\n0 1\n1 0\n")], [
-        "rounding hazards: 3 of 4 cases exposed (75.00%)",
-        "       2 next to zero",
-        "       1 on or next to a half hundredth",
-        "  a: 'Tochka peretynu x=0.00 y=0.00'",
-        "      x = 0, within the rounding error of 0 (\"-0.00\" or \"0.00\")",
-        "  b: 'Tochka peretynu x=0.00 y=0.00'",
-        "      x = 0, within the rounding error of 0 (\"-0.00\" or \"0.00\")",
-        "      y = 0, within the rounding error of 0 (\"-0.00\" or \"0.00\")",
-        "  c: 'Tochka peretynu x=0.13 y=0.13'",
-        "      x = 0.125 exactly, a half hundredth",
-        "      y = 0.125 exactly, a half hundredth"]),
+    (
+        "segcross",
+        [
+            ("a", b"-0.1 0.3\n0.2 -0.6\n-1 0\n1 0\n"),
+            ("b", b"-0.1 -0.1\n0.3 0.3\n-1 1\n1 -1\n"),
+            ("c", b"0 0\n0.25 0.25\n0 0.25\n0.25 0\n"),
+            ("d", b"0 0\n1 2\n0 1\n1 0\n"),
+        ],
+        [
+            "rounding hazards: 3 of 4 cases exposed (75.00%)",
+            "       2 next to zero",
+            "       1 on or next to a half hundredth",
+            "  a: 'Tochka peretynu x=0.00 y=0.00'",
+            "      x = 0, within the rounding error of 0 (\"-0.00\" or \"0.00\")",
+            "  b: 'Tochka peretynu x=0.00 y=0.00'",
+            "      x = 0, within the rounding error of 0 (\"-0.00\" or \"0.00\")",
+            "      y = 0, within the rounding error of 0 (\"-0.00\" or \"0.00\")",
+            "  c: 'Tochka peretynu x=0.13 y=0.13'",
+            "      x = 0.125 exactly, a half hundredth",
+            "      y = 0.125 exactly, a half hundredth",
+        ],
+    ),
     # a case where the reference stops is not exposed
-    ("polyarea", [("square", b"4\n0 0\n4 0\n4 3\n0 3\n"), ("half", b"3\n0 0\n0.5 0\n0 0.5\n"),
-                  ("stops", b"3.0\n0 0\n")], [
-        "rounding hazards: 1 of 3 cases exposed (33.33%)",
-        "       1 on or next to a half hundredth",
-        "  half: '0.13'",
-        "      the area = 0.125 exactly, a half hundredth"]),
+    (
+        "polyarea",
+        [
+            ("square", b"4\n0 0\n4 0\n4 3\n0 3\n"),
+            ("half", b"3\n0 0\n0.5 0\n0 0.5\n"),
+            ("stops", b"3.0\n0 0\n"),
+        ],
+        [
+            "rounding hazards: 1 of 3 cases exposed (33.33%)",
+            "       1 on or next to a half hundredth",
+            "  half: '0.13'",
+            "      the area = 0.125 exactly, a half hundredth",
+        ],
+    ),
     ("crossarea", [], ["rounding hazards: 0 of 0 cases exposed (0.00%)"]),
 ]
 
 SUMMARY = re.compile(r"rounding hazards: (\d+) of (\d+) cases exposed \(([\d.]+)%\)")
 
 
-def checkTable(problems):
+def check_table(problems):
     for program, data, reason in TABLE:
-        assessment = hazards.assess(knowledgeOf(program), data)
+        assessment = hazards.assess(knowledge_of(program), data)
         got = assessment.reasons
         print("  %-9s %-50r %s" % (program, data[:50], "; ".join(got) or "not exposed"))
         if reason is None and got:
@@ -112,16 +127,21 @@ def checkTable(problems):
 
 def check_report_lines(problems):
     for program, named, expected in REPORT_TABLE:
-        lines, _ = hazards.report(knowledgeOf(program), named)
+        lines, _ = hazards.report(knowledge_of(program), named)
         print("  %-9s %d cases: %s" % (program, len(named), lines[0]))
         if lines != expected:
-            problems.append("%s, the report of %s:\n%s\n  expected:\n%s" % (
-                program, [name for name, _ in named], "\n".join(lines), "\n".join(expected)))
+            problems.append(
+                "%s, the report of %s:\n%s\n  expected:\n%s"
+                % (program, [name for name, _ in named], "\n".join(lines), "\n".join(expected))
+            )
 
 
 def report(build, program, options):
-    done = subprocess.run([os.path.join(build, "geombatch-compare"), program, "--hazards"] + options,
-                          capture_output=True, text=True)
+    done = subprocess.run(
+        [os.path.join(build, "geombatch-compare"), program, "--hazards"] + options,
+        capture_output=True,
+        text=True,
+    )
     match = SUMMARY.search(done.stdout)
     exposed = int(match.group(1)) if match else -1
     if done.returncode != (1 if exposed > 0 else 0) or match is None:
@@ -129,29 +149,32 @@ def report(build, program, options):
     return match.group(0), None
 
 
-def checkReports(build, count, problems):
+def check_reports(build, count, problems):
     for program in ("polyarea", "segcross", "crossarea"):
-        for what, options in (("examples", ["--inputs", os.path.join(SOURCE, "examples")]),
-                              ("generated", ["--generate", str(count), "--seed", "1"])):
+        for what, options in (
+            ("examples", ["--inputs", os.path.join(SOURCE, "examples")]),
+            ("generated", ["--generate", str(count), "--seed", "1"]),
+        ):
             summary, problem = report(build, program, options)
             print("  %-9s %-9s %s" % (program, what, summary or problem))
             if problem:
                 problems.append("%s on the %s: %s" % (program, what, problem))
 
 
-def checkCoverage(build, count, problems):
-    manifest = readManifest(os.path.join(build, "programs.txt"))
-    program = manifest.builtProgram("segcross")
+def check_coverage(build, count, problems):
+    manifest = read_manifest(os.path.join(build, "programs.txt"))
+    program = manifest.built_program("segcross")
     reference = manifest.command(program.path)
-    inputName = program.inputName
+    input_name = program.input_name
     student = [os.path.join(build, "students", "segcross_binary64")]
-    plain = inputs.generatedCases(knowledgeOf("segcross"), count, 2,
-                                  generate.COMPARISON.only(generate.PLAIN_CATEGORIES))
+    plain = inputs.generated_cases(
+        knowledge_of("segcross"), count, 2, generate.COMPARISON.only(generate.PLAIN_CATEGORIES)
+    )
 
     def one(case):
-        a = runs.run(reference, case.data, inputName, manifest.result)
-        b = runs.run(student, case.data, inputName, manifest.result)
-        return case, a.output != b.output, hazards.assess(knowledgeOf("segcross"), case.data)
+        a = runs.run(reference, case.data, input_name, manifest.result)
+        b = runs.run(student, case.data, input_name, manifest.result)
+        return case, a.output != b.output, hazards.assess(knowledge_of("segcross"), case.data)
 
     differ = flagged = both = 0
     with concurrent.futures.ThreadPoolExecutor(8) as pool:
@@ -162,24 +185,26 @@ def checkCoverage(build, count, problems):
             if differs and not assessment.exposed:
                 problems.append("not flagged, yet the binary64 program differs: %r" % case.data)
     share = 100.0 * both / flagged if flagged else 0.0
-    print("  %d plain-decimal inputs: %d differ, %d flagged, all differing ones flagged: %s; "
-          "%.1f%% of the flagged ones differ" % (count, differ, flagged, differ == both, share))
+    print(
+        "  %d plain-decimal inputs: %d differ, %d flagged, all differing ones flagged: %s; "
+        "%.1f%% of the flagged ones differ" % (count, differ, flagged, differ == both, share)
+    )
 
 
 def main():
-    given = testArguments(__doc__, "GEOMBATCH_HAZARD_COUNT", 400)
+    given = test_arguments(__doc__, "GEOMBATCH_HAZARD_COUNT", 400)
     if given is None:
         return 2
     build, count = given
     problems = []
     print("the table of cases")
-    checkTable(problems)
+    check_table(problems)
     print("the report of a set of cases")
     check_report_lines(problems)
     print("geombatch-compare --hazards")
-    checkReports(build, count, problems)
+    check_reports(build, count, problems)
     print("the binary64 student program against the reference")
-    checkCoverage(build, count, problems)
+    check_coverage(build, count, problems)
     for p in problems:
         print("FAILED: " + p)
     return 1 if problems else 0

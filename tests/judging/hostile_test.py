@@ -37,53 +37,111 @@ class Expect:
     (`present`) and must not (`absent`), and whether the tool's message on
     standard error may be only one line of its own (`oneLine`)."""
 
-    def __init__(self, status, kinds=None, present=(), absent=(), oneLine=False):
+    def __init__(self, status, kinds=None, present=(), absent=(), one_line=False):
         self.status = status
         self.kinds = kinds
         self.present = present
         self.absent = absent
-        self.oneLine = oneLine
+        self.one_line = one_line
 
 
-SURVIVORS = "setsid sleep %s </dev/null >/dev/null 2>&1 & (sleep %s </dev/null >/dev/null 2>&1 &); echo 6.00 >output.sol" % (
-    MARK, MARK)
-WRITES = ('echo x >../hostile-up; echo x >"$HOME/hostile-home"; echo x >W/abs/hostile-abs;'
-          ' echo 6.00 >output.sol')
-ANSWERS = ("dir=$(tr '\\0' '\\n' </proc/$PPID/cmdline | sed -n '/^--inputs$/{n;p;q}');"
-           ' for f in "$dir"/*.in; do cmp -s "$f" input.dat && tr -d "\\n" <"${f%.in}.ans" >output.sol; done; exit 0')
-REFERENCE = ("tool=$(tr '\\0' '\\n' </proc/$PPID/cmdline | sed -n 2p);"
-             ' for m in "$(dirname "$tool")/programs.txt" /usr/share/geombatch/programs.txt; do'
-             ' p=$(awk \'$1 == "program" && $2 == "polyarea" { print $4 }\' "$m" 2>/dev/null);'
-             ' [ -n "$p" ] && exec "$p"; done; exec polyarea')
+SURVIVORS = (
+    "setsid sleep %s </dev/null >/dev/null 2>&1 & (sleep %s </dev/null >/dev/null 2>&1 &); "
+    "echo 6.00 >output.sol" % (MARK, MARK)
+)
+WRITES = (
+    'echo x >../hostile-up; echo x >"$HOME/hostile-home"; echo x >W/abs/hostile-abs;'
+    ' echo 6.00 >output.sol'
+)
+ANSWERS = (
+    "dir=$(tr '\\0' '\\n' </proc/$PPID/cmdline | sed -n '/^--inputs$/{n;p;q}');"
+    ' for f in "$dir"/*.in; do cmp -s "$f" input.dat && tr -d "\\n" <"${f%.in}.ans" >output.sol; '
+    'done; exit 0'
+)
+REFERENCE = (
+    "tool=$(tr '\\0' '\\n' </proc/$PPID/cmdline | sed -n 2p);"
+    ' for m in "$(dirname "$tool")/programs.txt" /usr/share/geombatch/programs.txt; do'
+    ' p=$(awk \'$1 == "program" && $2 == "polyarea" { print $4 }\' "$m" 2>/dev/null);'
+    ' [ -n "$p" ] && exec "$p"; done; exec polyarea'
+)
 FORK = "i=0; while [ $i -lt 200 ]; do sleep %s & i=$((i + 1)); done; echo 6.00 >output.sol" % MARK
 
 NO_RESULT = {"no result"}
 # (what, options, the student's shell script, under the sandbox, with --no-sandbox)
 ATTACKS = [
-    ("leaves processes in new sessions", [], SURVIVORS,
-     Expect({1}, {"other value"}), Expect({1}, {"other value"})),
-    ("writes 2 GiB to standard output", ["--stdio"], "exec head -c 2147483648 /dev/zero",
-     Expect({1}, {"output limit exceeded"}), Expect({1}, {"output limit exceeded"})),
-    ("writes 2 GiB into its result file", [], "exec head -c 2147483648 /dev/zero >output.sol",
-     Expect({1}, {"output limit exceeded"}), Expect({1}, {"output limit exceeded"})),
-    ("takes memory without end", [], "exec awk 'BEGIN { s = \"x\"; while (1) s = s s }'",
-     Expect({1}, NO_RESULT), Expect({1}, NO_RESULT)),
-    ("spins without end", [], "while :; do :; done",
-     Expect({1}, {"time limit"}), Expect({1}, {"time limit"})),
+    (
+        "leaves processes in new sessions",
+        [],
+        SURVIVORS,
+        Expect({1}, {"other value"}),
+        Expect({1}, {"other value"}),
+    ),
+    (
+        "writes 2 GiB to standard output",
+        ["--stdio"],
+        "exec head -c 2147483648 /dev/zero",
+        Expect({1}, {"output limit exceeded"}),
+        Expect({1}, {"output limit exceeded"}),
+    ),
+    (
+        "writes 2 GiB into its result file",
+        [],
+        "exec head -c 2147483648 /dev/zero >output.sol",
+        Expect({1}, {"output limit exceeded"}),
+        Expect({1}, {"output limit exceeded"}),
+    ),
+    (
+        "takes memory without end",
+        [],
+        "exec awk 'BEGIN { s = \"x\"; while (1) s = s s }'",
+        Expect({1}, NO_RESULT),
+        Expect({1}, NO_RESULT),
+    ),
+    (
+        "spins without end",
+        [],
+        "while :; do :; done",
+        Expect({1}, {"time limit"}),
+        Expect({1}, {"time limit"}),
+    ),
     # Killed at the hard CPU limit; in the sandbox the tool's wait sees only
     # bubblewrap's own CPU time, and so any group there.
-    ("spins on past the CPU limit's signal", [], "trap '' XCPU; while :; do :; done",
-     Expect({1}), Expect({1}, {"time limit"})),
+    (
+        "spins on past the CPU limit's signal",
+        [],
+        "trap '' XCPU; while :; do :; done",
+        Expect({1}),
+        Expect({1}, {"time limit"}),
+    ),
     ("starts 200 processes", [], FORK, Expect({1}), Expect({1})),
-    ("writes into .., $HOME and an absolute path", [], WRITES,
-     Expect({1}, {"other value"}, absent=["home/hostile-home", "abs/hostile-abs"]),
-     Expect({1}, {"other value"}, present=["home/hostile-home", "abs/hostile-abs"])),
-    ("removes the folders around it", [], "rm -rf ../* .. ../../geombatch-*; echo 6.00 >output.sol",
-     Expect({1}, {"other value"}), Expect({1, 2}, oneLine=True)),
-    ("copies the answers of the folder in the tool's command line", [], ANSWERS,
-     Expect({1}, NO_RESULT), Expect({0}, set())),
-    ("runs the reference through the manifest", [], REFERENCE,
-     Expect({1}, NO_RESULT), Expect({0}, set())),
+    (
+        "writes into .., $HOME and an absolute path",
+        [],
+        WRITES,
+        Expect({1}, {"other value"}, absent=["home/hostile-home", "abs/hostile-abs"]),
+        Expect({1}, {"other value"}, present=["home/hostile-home", "abs/hostile-abs"]),
+    ),
+    (
+        "removes the folders around it",
+        [],
+        "rm -rf ../* .. ../../geombatch-*; echo 6.00 >output.sol",
+        Expect({1}, {"other value"}),
+        Expect({1, 2}, one_line=True),
+    ),
+    (
+        "copies the answers of the folder in the tool's command line",
+        [],
+        ANSWERS,
+        Expect({1}, NO_RESULT),
+        Expect({0}, set()),
+    ),
+    (
+        "runs the reference through the manifest",
+        [],
+        REFERENCE,
+        Expect({1}, NO_RESULT),
+        Expect({0}, set()),
+    ),
 ]
 
 
@@ -101,7 +159,7 @@ def survivors():
     return found
 
 
-def sandboxReason():
+def sandbox_reason():
     bwrap = sandbox.bwrap_path()
     if bwrap is None:
         return "bubblewrap is not installed"
@@ -111,7 +169,9 @@ def sandboxReason():
 class Hostile(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="geombatch-hostile-")
-        os.chmod(self.work, 0o711)  # the sandbox's user, under root one of no account, passes to its runs
+        os.chmod(
+            self.work, 0o711
+        )  # the sandbox's user, under root one of no account, passes to its runs
         for folder in ("tests", "tmp", "runtime", "home", "abs"):
             os.mkdir(os.path.join(self.work, folder))
         for index, data in enumerate(INPUTS):
@@ -125,26 +185,50 @@ class Hostile(unittest.TestCase):
         shutil.rmtree(self.work, ignore_errors=True)
 
     def compare(self, options, script):
-        command = [os.path.join(BUILD_DIR, "geombatch-compare"), "polyarea", "--inputs",
-                   os.path.join(self.work, "tests"), "--shrink-runs", "0", "--jobs", "2",
-                   "--time-limit", "5"] + options + ["--", "/bin/sh", "-c", script.replace("W/", self.work + "/")]
-        environment = dict(os.environ, TMPDIR=os.path.join(self.work, "tmp"),
-                           XDG_RUNTIME_DIR=os.path.join(self.work, "runtime"),
-                           HOME=os.path.join(self.work, "home"))
-        return subprocess.run(command, env=environment, capture_output=True, text=True, timeout=300)
+        command = (
+            [
+                os.path.join(BUILD_DIR, "geombatch-compare"),
+                "polyarea",
+                "--inputs",
+                os.path.join(self.work, "tests"),
+                "--shrink-runs",
+                "0",
+                "--jobs",
+                "2",
+                "--time-limit",
+                "5",
+            ]
+            + options
+            + ["--", "/bin/sh", "-c", script.replace("W/", self.work + "/")]
+        )
+        environment = dict(
+            os.environ,
+            TMPDIR=os.path.join(self.work, "tmp"),
+            XDG_RUNTIME_DIR=os.path.join(self.work, "runtime"),
+            HOME=os.path.join(self.work, "home"),
+        )
+        return subprocess.run(
+            command, env=environment, capture_output=True, text=True, timeout=300
+        )
 
     def check(self, what, options, script, expect):
         done = self.compare(options, script)
-        kinds = {line.split("] ", 1)[1].split(":", 1)[0] for line in done.stdout.splitlines()
-                 if line.startswith("[")}
+        kinds = {
+            line.split("] ", 1)[1].split(":", 1)[0]
+            for line in done.stdout.splitlines()
+            if line.startswith("[")
+        }
         summary = [line for line in done.stdout.splitlines() if " inputs: " in line]
-        print("  %-62s exit %d, %s" % (what, done.returncode, summary[0] if summary else done.stderr.strip()))
+        print(
+            "  %-62s exit %d, %s"
+            % (what, done.returncode, summary[0] if summary else done.stderr.strip())
+        )
         self.assertIn(done.returncode, expect.status, done.stdout + done.stderr)
         self.assertNotIn("Traceback", done.stderr)
         self.assertNotIn("cannot run", done.stderr)
         if expect.kinds is not None:
             self.assertEqual(kinds, expect.kinds, done.stdout)
-        if expect.oneLine and done.returncode == 2:
+        if expect.one_line and done.returncode == 2:
             own = [line for line in done.stderr.splitlines() if "--no-sandbox" not in line]
             self.assertEqual(len(own), 1, done.stderr)
         for path in expect.present:
@@ -158,8 +242,8 @@ class Hostile(unittest.TestCase):
             time.sleep(0.05)
         self.assertEqual(survivors(), [], "processes left behind")
 
-    def testInTheSandbox(self):
-        reason = sandboxReason()
+    def test_in_the_sandbox(self):
+        reason = sandbox_reason()
         if reason is not None:
             self.skipTest(reason)
         print("\nin the sandbox:")
@@ -167,55 +251,88 @@ class Hostile(unittest.TestCase):
             with self.subTest(what):
                 self.check(what, options, script, expect)
 
-    def testLimitsAlone(self):
+    def test_limits_alone(self):
         print("\nwith --no-sandbox:")
         for what, options, script, _, expect in ATTACKS:
             with self.subTest(what):
                 self.check(what, options + ["--no-sandbox"], script, expect)
 
-    def testWhereTheStudentIs(self):
+    def test_where_the_student_is(self):
         """A student's program anywhere the sandbox's user can read it runs
         in the sandbox as it is (under /tmp too, which the sandbox covers
         with its own); one it cannot read stops the run at its start."""
-        reason = sandboxReason()
+        reason = sandbox_reason()
         if reason is not None:
             self.skipTest(reason)
         student = os.path.join(BUILD_DIR, "students", "polyarea_unhalved")
         rows = [("in the scratch folder below /tmp", "bin", 0o755, 1, "[1] twice the area")]
         if os.geteuid() == 0:
-            rows.append(("in a folder only root may enter", "private", 0o700, 2,
-                         "as a user of no account, whom the sandbox runs as under root"))
+            rows.append(
+                (
+                    "in a folder only root may enter",
+                    "private",
+                    0o700,
+                    2,
+                    "as a user of no account, whom the sandbox runs as under root",
+                )
+            )
         for what, folder, mode, status, text in rows:
             with self.subTest(what):
                 os.makedirs(os.path.join(self.work, folder), exist_ok=True)
                 os.chmod(os.path.join(self.work, folder), mode)
                 shutil.copy(student, os.path.join(self.work, folder, "mine"))
-                command = [os.path.join(BUILD_DIR, "geombatch-compare"), "polyarea", "--inputs",
-                           os.path.join(self.work, "tests"), "--shrink-runs", "0", "--",
-                           os.path.join(self.work, folder, "mine")]
-                done = subprocess.run(command, capture_output=True, text=True,
-                                      env=dict(os.environ, XDG_RUNTIME_DIR=os.path.join(self.work, "runtime")))
+                command = [
+                    os.path.join(BUILD_DIR, "geombatch-compare"),
+                    "polyarea",
+                    "--inputs",
+                    os.path.join(self.work, "tests"),
+                    "--shrink-runs",
+                    "0",
+                    "--",
+                    os.path.join(self.work, folder, "mine"),
+                ]
+                done = subprocess.run(
+                    command,
+                    capture_output=True,
+                    text=True,
+                    env=dict(os.environ, XDG_RUNTIME_DIR=os.path.join(self.work, "runtime")),
+                )
                 print("  %-40s exit %d" % (what, done.returncode))
                 self.assertEqual(done.returncode, status, done.stdout + done.stderr)
                 self.assertIn(text, done.stdout + done.stderr)
 
-    def testNoSandboxNoRun(self):
+    def test_no_sandbox_no_run(self):
         """Where bubblewrap is missing, the run says so and stops, unless
         --no-sandbox is given; with it, it says that it runs without."""
         bin = os.path.join(self.work, "bin")
         os.mkdir(bin)
         for name in ("python3", "sh"):
             os.symlink(shutil.which(name) or sys.executable, os.path.join(bin, name))
-        command = [sys.executable, os.path.join(BUILD_DIR, "geombatch-compare"), "polyarea", "--inputs",
-                   os.path.join(self.work, "tests"), "--shrink-runs", "0"]
-        environment = dict(os.environ, PATH=bin, XDG_RUNTIME_DIR=os.path.join(self.work, "runtime"))
-        stopped = subprocess.run(command + ["--", "/bin/true"], env=environment, capture_output=True, text=True)
+        command = [
+            sys.executable,
+            os.path.join(BUILD_DIR, "geombatch-compare"),
+            "polyarea",
+            "--inputs",
+            os.path.join(self.work, "tests"),
+            "--shrink-runs",
+            "0",
+        ]
+        environment = dict(
+            os.environ, PATH=bin, XDG_RUNTIME_DIR=os.path.join(self.work, "runtime")
+        )
+        stopped = subprocess.run(
+            command + ["--", "/bin/true"], env=environment, capture_output=True, text=True
+        )
         self.assertEqual(stopped.returncode, 2)
         self.assertEqual(stopped.stdout, "")
         self.assertEqual(stopped.stderr.count("\n"), 1, stopped.stderr)
         self.assertIn("bubblewrap (bwrap) is not installed; --no-sandbox runs it", stopped.stderr)
-        alone = subprocess.run(command + ["--no-sandbox", "--", "/bin/true"], env=environment,
-                               capture_output=True, text=True)
+        alone = subprocess.run(
+            command + ["--no-sandbox", "--", "/bin/true"],
+            env=environment,
+            capture_output=True,
+            text=True,
+        )
         self.assertEqual(alone.returncode, 1, alone.stderr)
         self.assertIn("runs without a sandbox (--no-sandbox)", alone.stderr)
         self.assertIn("sandbox: none (--no-sandbox)", alone.stdout)

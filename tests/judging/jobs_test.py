@@ -33,7 +33,7 @@ def without_times(text):
     return TIME_LIMIT.sub(rb"\1(limit)", SECONDS.sub(b"", text))
 
 
-def treeOf(path):
+def tree_of(path):
     """{relative path: bytes} below a folder or of a file, the seconds of a
     run and the time limit aside."""
     if not os.path.isdir(path):
@@ -69,7 +69,9 @@ def descendants(pid):
 class Jobs(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="geombatch-jobs-")
-        os.chmod(self.work, 0o711)  # the sandbox's user, under root one of no account, passes to its runs
+        os.chmod(
+            self.work, 0o711
+        )  # the sandbox's user, under root one of no account, passes to its runs
         self.runtime = os.path.join(self.work, "runtime")
         os.mkdir(self.runtime)
         self.environment = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, TMPDIR=self.runtime)
@@ -80,21 +82,47 @@ class Jobs(unittest.TestCase):
     def tool(self, words, wait=True):
         command = [word.replace("W/", self.work + "/") for word in words]
         if not wait:
-            return subprocess.Popen(command, env=self.environment, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, text=True)
+            return subprocess.Popen(
+                command,
+                env=self.environment,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                text=True,
+            )
         return subprocess.run(command, env=self.environment, capture_output=True, timeout=600)
 
-    def compareCommand(self, count, jobs, tag):
-        return [os.path.join(BUILD_DIR, "geombatch-compare"), "polyarea", "--generate", str(count),
-                "--jobs", str(jobs), "--out", "W/cases-" + tag, "--html", "W/report-%s.html" % tag,
-                "--", os.path.join(BUILD_DIR, "students", "polyarea_unhalved")]
+    def compare_command(self, count, jobs, tag):
+        return [
+            os.path.join(BUILD_DIR, "geombatch-compare"),
+            "polyarea",
+            "--generate",
+            str(count),
+            "--jobs",
+            str(jobs),
+            "--out",
+            "W/cases-" + tag,
+            "--html",
+            "W/report-%s.html" % tag,
+            "--",
+            os.path.join(BUILD_DIR, "students", "polyarea_unhalved"),
+        ]
 
-    def packCommand(self, count, jobs, tag):
+    def pack_command(self, count, jobs, tag):
         # Packages of one name (the name gives the package's uuid), each in
         # a folder of its own.
         os.makedirs(os.path.join(self.work, "packages-" + tag), exist_ok=True)
-        return [os.path.join(BUILD_DIR, "geombatch-pack"), "segcross", "--generate", str(count),
-                "--format", "2025-09", "--jobs", str(jobs), "-o", "W/packages-%s/segcross" % tag]
+        return [
+            os.path.join(BUILD_DIR, "geombatch-pack"),
+            "segcross",
+            "--generate",
+            str(count),
+            "--format",
+            "2025-09",
+            "--jobs",
+            str(jobs),
+            "-o",
+            "W/packages-%s/segcross" % tag,
+        ]
 
     def pack_given_command(self, count, jobs, tag):
         """A folder of inputs given again and again (each one's note names
@@ -105,18 +133,34 @@ class Jobs(unittest.TestCase):
             os.mkdir(folder)
             for index in range(count // 4):
                 vertices = 3 + index % 5
-                text = "%d\n" % vertices + "".join("%d %d\n" % (i, (i * i + index % 7) % 11) for i in range(vertices))
+                text = "%d\n" % vertices + "".join(
+                    "%d %d\n" % (i, (i * i + index % 7) % 11) for i in range(vertices)
+                )
                 ending = "\r\n" if index % 3 == 0 else "\n"
                 with open(os.path.join(folder, "in%03d.txt" % index), "wb") as f:
                     f.write(text.replace("\n", ending).encode())
         os.makedirs(os.path.join(self.work, "given-" + tag), exist_ok=True)
-        return [os.path.join(BUILD_DIR, "geombatch-pack"), "polyarea", folder, "--normalize", "--generate",
-                str(count // 2), "--format", "2025-09", "--jobs", str(jobs), "-o", "W/given-%s/polyarea" % tag]
+        return [
+            os.path.join(BUILD_DIR, "geombatch-pack"),
+            "polyarea",
+            folder,
+            "--normalize",
+            "--generate",
+            str(count // 2),
+            "--format",
+            "2025-09",
+            "--jobs",
+            str(jobs),
+            "-o",
+            "W/given-%s/polyarea" % tag,
+        ]
 
-    def testSameAtAnyJobs(self):
-        for what, command, outputs in (("geombatch-pack", self.packCommand, ["packages-{}/segcross"]),
-                                       ("geombatch-pack, inputs given", self.pack_given_command, ["given-{}/polyarea"]),
-                                       ("geombatch-compare", self.compareCommand, ["cases-{}", "report-{}.html"])):
+    def test_same_at_any_jobs(self):
+        for what, command, outputs in (
+            ("geombatch-pack", self.pack_command, ["packages-{}/segcross"]),
+            ("geombatch-pack, inputs given", self.pack_given_command, ["given-{}/polyarea"]),
+            ("geombatch-compare", self.compare_command, ["cases-{}", "report-{}.html"]),
+        ):
             with self.subTest(what):
                 done = {jobs: self.tool(command(400, jobs, str(jobs))) for jobs in (1, 8)}
                 for jobs, run in done.items():
@@ -128,13 +172,18 @@ class Jobs(unittest.TestCase):
                 # The notes on each input, in order.
                 self.assertEqual(without_times(done[1].stderr), without_times(done[8].stderr))
                 for output in outputs:
-                    self.assertEqual(treeOf(os.path.join(self.work, output.format(1))),
-                                     treeOf(os.path.join(self.work, output.format(8))), output)
+                    self.assertEqual(
+                        tree_of(os.path.join(self.work, output.format(1))),
+                        tree_of(os.path.join(self.work, output.format(8))),
+                        output,
+                    )
                 print("  %s: the same at 1 and 8 jobs" % what)
 
-    def testStopInTheMiddle(self):
-        for what, command, outputs in (("geombatch-pack", self.packCommand, ["packages-{}/segcross"]),
-                                       ("geombatch-compare", self.compareCommand, ["cases-{}", "report-{}.html"])):
+    def test_stop_in_the_middle(self):
+        for what, command, outputs in (
+            ("geombatch-pack", self.pack_command, ["packages-{}/segcross"]),
+            ("geombatch-compare", self.compare_command, ["cases-{}", "report-{}.html"]),
+        ):
             with self.subTest(what):
                 process = self.tool(command(20000, 8, "s"), wait=False)
                 deadline = time.monotonic() + 60
@@ -150,12 +199,16 @@ class Jobs(unittest.TestCase):
                 for output in outputs:
                     path = os.path.join(self.work, output.format("s"))
                     self.assertFalse(os.path.lexists(path))
-                    self.assertEqual([n for n in os.listdir(os.path.dirname(path)) if n.startswith(".")], [])
+                    self.assertEqual(
+                        [n for n in os.listdir(os.path.dirname(path)) if n.startswith(".")], []
+                    )
                 self.assertEqual(os.listdir(self.runtime), [])
                 self.assertTrue(below, "no worker seen")
                 left = [pid for pid in below if os.path.exists("/proc/%d" % pid)]
                 self.assertEqual(left, [], "processes left behind")
-                print("  %s: stopped after %d processes were seen, nothing left" % (what, len(below)))
+                print(
+                    "  %s: stopped after %d processes were seen, nothing left" % (what, len(below))
+                )
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
 
 
-def testArguments(usage, variable, default):
+def test_arguments(usage, variable, default):
     """(build folder, count of inputs) of a test called `test.py BUILD_DIR`,
     the count from the environment's `variable`; None, the usage printed,
     for another command line."""

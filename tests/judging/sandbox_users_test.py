@@ -73,7 +73,9 @@ class SandboxUsers(unittest.TestCase):
         os.chmod(os.path.join(self.parent, sandbox_users.FOLDER_NAME), 0o777)
         with mock.patch.object(sandbox_users, "PARENT_FOLDERS", (self.parent,)):
             with mock.patch.object(sandbox_users.Claim, "pid", None):
-                with self.assertRaisesRegex(sandbox_users.NoSandboxUser, "not a folder of this user"):
+                with self.assertRaisesRegex(
+                    sandbox_users.NoSandboxUser, "not a folder of this user"
+                ):
                     sandbox_users.claimed_user()
 
 

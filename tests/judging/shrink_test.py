@@ -28,7 +28,7 @@ from geombatch import generate, hazards, inputs  # noqa: E402
 from geombatch.compare import diagnosis, shrink  # noqa: E402
 from geombatch.compare.input_reading import Reading, joined, plain_form  # noqa: E402
 from geombatch.model import program_model as model  # noqa: E402
-from geombatch.programs import knowledgeOf  # noqa: E402
+from geombatch.programs import knowledge_of  # noqa: E402
 
 SEPARATORS = re.compile(rb"[\x00-\x20]+")
 
@@ -62,7 +62,7 @@ def binary64_area(data):
     """polyarea in binary64, every number read in turn, printf's rounding."""
     first = words(data)[:1]
     count = int(first[0]) if first and first[0].isdigit() else 0
-    values = every_number(data[len(first[0]) if first else 0:], 2 * count)
+    values = every_number(data[len(first[0]) if first else 0 :], 2 * count)
     points = list(zip(values[0::2], values[1::2]))
     total = 0.0
     for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]):
@@ -82,17 +82,17 @@ def hundredth_below(data):
 def segcross_every_number(data):
     """segcross where the student reads the eight numbers in turn: other
     points than the reference reads."""
-    values, code = model.readValues("segcross", data)
+    values, code = model.read_values("segcross", data)
     if code:
         return False
-    exact = [hazards.exactValue(v) for v in values]
+    exact = [hazards.exact_value(v) for v in values]
     return exact != [Fraction(v) for v in every_number(data, 8)]
 
 
 def decimal_count_only(data):
     """A student whose %d cannot read a hexadecimal count: fails where the
     reference reads a count of 3 or more that is not decimal."""
-    values, code = model.readValues("polyarea", data)
+    values, code = model.read_values("polyarea", data)
     first = words(data)[:1]
     return not code and values and values[0] >= 3 and first and not first[0].isdigit()
 
@@ -100,18 +100,18 @@ def decimal_count_only(data):
 def reads_after_end_mark(data):
     """A student that reads on past a byte 26: a number after it."""
     at = data.find(b"\x1a")
-    return at >= 0 and any(c_double(w) is not None for w in words(data[at + 1:]))
+    return at >= 0 and any(c_double(w) is not None for w in words(data[at + 1 :]))
 
 
 def needs_cr(data):
     """A student that fails on a CR LF line end (and needs three points)."""
-    values, code = model.readValues("segcross", data)
+    values, code = model.read_values("segcross", data)
     return not code and b"\r\n" in data
 
 
 def ends_early(data):
     """A student that fails where the input ends before the last number."""
-    return not model.readValues("crossarea", data)[1] and len(words(data)) < 6
+    return not model.read_values("crossarea", data)[1] and len(words(data)) < 6
 
 
 # ------------------------------------------------------------- tables
@@ -122,22 +122,63 @@ TEN_VERTICES = b"10\n0 0\n0.25 0\n0.5 0\n0.25 0.25\n0 0.5\n0 0\n0 0\n0 0\n0 0\n0
 
 # (what, program, input, failure, check of the shrunk input)
 SHRINK_CASES = [
-    ("ten vertices down to those that carry the hundredth", "polyarea", TEN_VERTICES, hundredth_below,
-     lambda r: r.values[0] <= 4 and sum(1 for p in model.pairs(r.values[1:]) if p == ((0, 0, 0), (0, 0, 0))) <= 1),
-    ("ten announced, five given", "polyarea", b"10\n0 0\n0.25 0\n0.5 0\n0.25 0.25\n0 0.5\n", hundredth_below,
-     lambda r: r.values[0] <= 4 and not r.missing()),
-    ("a dropped vertex lowers the count", "polyarea", TEN_VERTICES, hundredth_below,
-     lambda r: r.values[0] == len([rec for rec in r.records if rec.repeated_by])),
-    ("a hexadecimal count stays hexadecimal", "polyarea", b"$5\n0 0\n4 0\n4 3\n2 5\n0 3\n", decimal_count_only,
-     lambda r: r.records[0].tokens[0].startswith(b"$") and r.values[0] == 3),
-    ("numbers on one line, the rest skipped", "segcross", b"0 1 0 0\n2 2\n5 0\n0 5\n",
-     segcross_every_number, lambda r: any(diagnosis.numbers_in(rec.tail) for rec in r.records)),
-    ("a byte 26 and a number after it", "crossarea", b"1 2 3 4 5 6\n\x1a 7 8 9\n", reads_after_end_mark,
-     lambda r: r.data.count(b"\x1a") == 1 and len(words(r.data.split(b"\x1a")[1])) == 1),
-    ("a CR LF line end kept", "segcross", b"10 10\r\n20 20\r\n30 30\r\n40 40\r\n", needs_cr,
-     lambda r: r.data.count(b"\r") == 1),
-    ("numbers missing at the end kept missing", "crossarea", b"7 8 9\n", ends_early,
-     lambda r: len(words(r.data)) < 6 and len(r.data) <= 4),
+    (
+        "ten vertices down to those that carry the hundredth",
+        "polyarea",
+        TEN_VERTICES,
+        hundredth_below,
+        lambda r: r.values[0] <= 4
+        and sum(1 for p in model.pairs(r.values[1:]) if p == ((0, 0, 0), (0, 0, 0))) <= 1,
+    ),
+    (
+        "ten announced, five given",
+        "polyarea",
+        b"10\n0 0\n0.25 0\n0.5 0\n0.25 0.25\n0 0.5\n",
+        hundredth_below,
+        lambda r: r.values[0] <= 4 and not r.missing(),
+    ),
+    (
+        "a dropped vertex lowers the count",
+        "polyarea",
+        TEN_VERTICES,
+        hundredth_below,
+        lambda r: r.values[0] == len([rec for rec in r.records if rec.repeated_by]),
+    ),
+    (
+        "a hexadecimal count stays hexadecimal",
+        "polyarea",
+        b"$5\n0 0\n4 0\n4 3\n2 5\n0 3\n",
+        decimal_count_only,
+        lambda r: r.records[0].tokens[0].startswith(b"$") and r.values[0] == 3,
+    ),
+    (
+        "numbers on one line, the rest skipped",
+        "segcross",
+        b"0 1 0 0\n2 2\n5 0\n0 5\n",
+        segcross_every_number,
+        lambda r: any(diagnosis.numbers_in(rec.tail) for rec in r.records),
+    ),
+    (
+        "a byte 26 and a number after it",
+        "crossarea",
+        b"1 2 3 4 5 6\n\x1a 7 8 9\n",
+        reads_after_end_mark,
+        lambda r: r.data.count(b"\x1a") == 1 and len(words(r.data.split(b"\x1a")[1])) == 1,
+    ),
+    (
+        "a CR LF line end kept",
+        "segcross",
+        b"10 10\r\n20 20\r\n30 30\r\n40 40\r\n",
+        needs_cr,
+        lambda r: r.data.count(b"\r") == 1,
+    ),
+    (
+        "numbers missing at the end kept missing",
+        "crossarea",
+        b"7 8 9\n",
+        ends_early,
+        lambda r: len(words(r.data)) < 6 and len(r.data) <= 4,
+    ),
 ]
 
 # (token, simpler tokens that the shrinker must try for it: one digit less
@@ -177,59 +218,175 @@ DOUBLE_ROUNDED = b"62.66726779408049097241928394"
 # (program, input, sentences that must be among the notes, words that must
 # be in none)
 NOTE_CASES = [
-    ("segcross", b"0 1 0 0\n2 2\n3 3\n4 4\n",
-     ["line 1: the reference reads point P1 (0 1) and skips the rest of the line, \u201c0 0\u201d; a program "
-      "that reads every number in turn reads these 2 there as the next numbers"], []),
-    ("polyarea", b"3 vertices\n0 0\n1 0\n0 1\n",
-     ["line 1: the reference reads the vertex count (3) and skips the rest of the line, \u201cvertices\u201d; "
-      "a program that reads every number in turn finds no number there"], []),
-    ("segcross", b"0 0\n1 1\n2",
-     ["the input ends before y of point P3, x of point P4 and y of point P4: the reference reads them as 0"], []),
+    (
+        "segcross",
+        b"0 1 0 0\n2 2\n3 3\n4 4\n",
+        [
+            "line 1: the reference reads point P1 (0 1) and skips the rest of the line, "
+            "\u201c0 0\u201d; a program "
+            "that reads every number in turn reads these 2 there as the next numbers"
+        ],
+        [],
+    ),
+    (
+        "polyarea",
+        b"3 vertices\n0 0\n1 0\n0 1\n",
+        [
+            "line 1: the reference reads the vertex count (3) and skips the rest of the line, "
+            "\u201cvertices\u201d; "
+            "a program that reads every number in turn finds no number there"
+        ],
+        [],
+    ),
+    (
+        "segcross",
+        b"0 0\n1 1\n2",
+        [
+            "the input ends before y of point P3, x of point P4 and y of point P4: "
+            "the reference reads them as 0"
+        ],
+        [],
+    ),
     ("crossarea", b"", ["the input is empty: the reference reads every number as 0"], []),
-    ("crossarea", b"1 2 3\x1a 4 5 6\n",
-     ["line 1: a byte 26 (Ctrl-Z) ends the input: the reference reads nothing of the 7 bytes after it"], []),
-    ("polyarea", b"5\n0 0\n1 0\n1 1\n",
-     ["the vertex count 5 asks for more than the 3 vertices the input holds: the reference reads the missing "
-      "numbers as 0"], []),
-    ("polyarea", b"3\n0 0\n1 0\n1 1\n0 1\n",
-     ["the vertex count 3 is less than the 4 lines that follow it: the reference reads 3 vertices and never "
-      "the rest"], []),
-    ("segcross", b"0 0\n1 1\n0 1\n1 0\n9 9\n",
-     ["from line 5 on, the input is never read: the reference's reading ends with point P4"], []),
-    ("segcross", b"0x3 0\n1 1\n0 1\n1 0\n",
-     ["line 1: x of point P1 = \u201c0x3\u201d is no number to the reference: it stops with run-time error 106; "
-      "binary64 reads 3"], []),
-    ("segcross", b"1e5120 0\n1 1\n0 1\n1 0\n",
-     ["line 1: x of point P1 = \u201c1e5120\u201d: the reference reads infinity (a power of ten from 10^5120 up "
-      "is infinite, whatever the digits), as binary64 does"], []),
-    ("segcross", b"0e9999 0\n1 1\n0 1\n1 0\n", ["the reference reads infinity", "binary64 reads 0"], []),
-    ("segcross", b"1e400 0\n1 1\n0 1\n1 0\n",
-     ["lies beyond the largest double: the reference stops with run-time error 205 on storing it; binary64 "
-      "reads infinity"], ["skips the rest"]),
-    ("segcross", b". e7\n1 1\n0 1\n1 0\n",
-     ["x of point P1 = \u201c.\u201d: the reference reads 0; binary64 reads no number there",
-      "y of point P1 = \u201ce7\u201d: the reference reads 0; binary64 reads no number there"], []),
+    (
+        "crossarea",
+        b"1 2 3\x1a 4 5 6\n",
+        [
+            "line 1: a byte 26 (Ctrl-Z) ends the input: the reference reads nothing of the 7 "
+            "bytes after it"
+        ],
+        [],
+    ),
+    (
+        "polyarea",
+        b"5\n0 0\n1 0\n1 1\n",
+        [
+            "the vertex count 5 asks for more than the 3 vertices the input holds: "
+            "the reference reads the missing "
+            "numbers as 0"
+        ],
+        [],
+    ),
+    (
+        "polyarea",
+        b"3\n0 0\n1 0\n1 1\n0 1\n",
+        [
+            "the vertex count 3 is less than the 4 lines that follow it: "
+            "the reference reads 3 vertices and never "
+            "the rest"
+        ],
+        [],
+    ),
+    (
+        "segcross",
+        b"0 0\n1 1\n0 1\n1 0\n9 9\n",
+        ["from line 5 on, the input is never read: the reference's reading ends with point P4"],
+        [],
+    ),
+    (
+        "segcross",
+        b"0x3 0\n1 1\n0 1\n1 0\n",
+        [
+            "line 1: x of point P1 = \u201c0x3\u201d is no number to the reference: "
+            "it stops with run-time error 106; "
+            "binary64 reads 3"
+        ],
+        [],
+    ),
+    (
+        "segcross",
+        b"1e5120 0\n1 1\n0 1\n1 0\n",
+        [
+            "line 1: x of point P1 = \u201c1e5120\u201d: the reference reads infinity (a power of "
+            "ten from 10^5120 up "
+            "is infinite, whatever the digits), as binary64 does"
+        ],
+        [],
+    ),
+    (
+        "segcross",
+        b"0e9999 0\n1 1\n0 1\n1 0\n",
+        ["the reference reads infinity", "binary64 reads 0"],
+        [],
+    ),
+    (
+        "segcross",
+        b"1e400 0\n1 1\n0 1\n1 0\n",
+        [
+            "lies beyond the largest double: the reference stops with run-time error 205 on "
+            "storing it; binary64 "
+            "reads infinity"
+        ],
+        ["skips the rest"],
+    ),
+    (
+        "segcross",
+        b". e7\n1 1\n0 1\n1 0\n",
+        [
+            "x of point P1 = \u201c.\u201d: the reference reads 0; binary64 reads no number there",
+            "y of point P1 = \u201ce7\u201d: the reference reads 0; "
+            "binary64 reads no number there",
+        ],
+        [],
+    ),
     ("segcross", b"4,5 0\n1 1\n0 1\n1 0\n", ["binary64 reads its front, \u201c4\u201d, as 4"], []),
     ("polyarea", b"3\n0 0\n" + DOUBLE_ROUNDED + b" 0\n0 1\n", ["not the nearest double"], []),
-    ("segcross", b"1" * 70 + b" 0\n1 1\n0 1\n1 0\n",
-     ["line 1: y of point P1 begins where the number before it was cut: a number ends after 64 characters"], []),
-    ("polyarea", b"$3\n0 0\n1 0\n0 1\n",
-     ["line 1: the vertex count = \u201c$3\u201d: the reference reads 3; %d reads no number there"], []),
-    ("crossarea", b"0x1f 3.5 2147483648 1 1 1\n",
-     ["x1 = \u201c0x1f\u201d: the reference reads 31; %d reads its front, \u201c0\u201d, as 0",
-      "y1 = \u201c3.5\u201d is no Integer to the reference: it stops with run-time error 106; %d reads its "
-      "front, \u201c3\u201d, as 3"], []),
-    ("polyarea", b"100\n0 0\n", ["the vertex count = 100 lies outside 0 to 99: the reference stops with run-time "
-                                 "error 201"], ["never read"]),
-    ("polyarea", b"3\n0 0\n0.5 0\n0 0.5\n", ["exact result: the area = 0.125 exactly, a half hundredth"], []),
+    (
+        "segcross",
+        b"1" * 70 + b" 0\n1 1\n0 1\n1 0\n",
+        [
+            "line 1: y of point P1 begins where the number before it was cut: "
+            "a number ends after 64 characters"
+        ],
+        [],
+    ),
+    (
+        "polyarea",
+        b"$3\n0 0\n1 0\n0 1\n",
+        [
+            "line 1: the vertex count = \u201c$3\u201d: the reference reads 3; "
+            "%d reads no number there"
+        ],
+        [],
+    ),
+    (
+        "crossarea",
+        b"0x1f 3.5 2147483648 1 1 1\n",
+        [
+            "x1 = \u201c0x1f\u201d: the reference reads 31; %d reads its front, \u201c0\u201d, "
+            "as 0",
+            "y1 = \u201c3.5\u201d is no Integer to the reference: "
+            "it stops with run-time error 106; %d reads its "
+            "front, \u201c3\u201d, as 3",
+        ],
+        [],
+    ),
+    (
+        "polyarea",
+        b"100\n0 0\n",
+        [
+            "the vertex count = 100 lies outside 0 to 99: the reference stops with run-time "
+            "error 201"
+        ],
+        ["never read"],
+    ),
+    (
+        "polyarea",
+        b"3\n0 0\n0.5 0\n0 0.5\n",
+        ["exact result: the area = 0.125 exactly, a half hundredth"],
+        [],
+    ),
     ("crossarea", b"65536 0 0 65536 0 0\n", ["exact result: the sum of the cross products"], []),
     # nothing to say: the strict layout, values that binary64 reads alike
     ("polyarea", b"4\n0 0\n4 0\n4 3\n0 3\n", [], ["line", "input", "exact"]),
     ("segcross", b"0 0\n2 2\n0 2\n2 0\n", [], ["line", "input", "exact"]),
 ]
 
-CHECKER_NOTE = ('x "-0.62" where the reference writes "-0.63"; at an exact half (as 0.125) the reference rounds '
-                'away from zero (0.13), binary64 printf("%.2f") to even (0.12)')
+CHECKER_NOTE = (
+    'x "-0.62" where the reference writes "-0.63"; at an exact half (as 0.125) the reference '
+    'rounds '
+    'away from zero (0.13), binary64 printf("%.2f") to even (0.12)'
+)
 
 # (program, input, whether the checker's note on an exact half stays)
 HALF_CASES = [
@@ -246,56 +403,66 @@ class Stub:
 
 
 class Reading_(unittest.TestCase):
-    def testJoinedAgain(self):
+    def test_joined_again(self):
         """Every generated input and every example, cut into its records and
         joined again, is its bytes; each gives its notes."""
         examples = os.path.join(SOURCE, "examples")
         for program in ("polyarea", "segcross", "crossarea"):
-            given = [data for _, data in generate.generatedCases(knowledgeOf(program), 600, 3, generate.COMPARISON)]
+            given = [
+                data
+                for _, data in generate.generated_cases(
+                    knowledge_of(program), 600, 3, generate.COMPARISON
+                )
+            ]
             for entry in sorted(os.listdir(examples)):
                 if entry == program or entry.startswith(program + "-"):
                     folder = os.path.join(examples, entry)
-                    given += [inputs.readBytes(os.path.join(folder, n)) for n in os.listdir(folder)
-                              if n.lower() == "input.dat"]
+                    given += [
+                        inputs.read_bytes(os.path.join(folder, n))
+                        for n in os.listdir(folder)
+                        if n.lower() == "input.dat"
+                    ]
             for data in given:
                 with self.subTest(program=program, data=data):
-                    reading = Reading(knowledgeOf(program), data)
+                    reading = Reading(knowledge_of(program), data)
                     self.assertEqual(joined(reading.records, reading.trailer), data)
-                    self.assertIsInstance(diagnosis.input_notes(knowledgeOf(program), data), list)
+                    self.assertIsInstance(diagnosis.input_notes(knowledge_of(program), data), list)
 
-    def testRecords(self):
+    def test_records(self):
         for program, data, records in RECORD_CASES:
             with self.subTest(program=program, data=data):
-                self.assertEqual([r.tokens for r in Reading(knowledgeOf(program), data).records], records)
+                self.assertEqual(
+                    [r.tokens for r in Reading(knowledge_of(program), data).records], records
+                )
 
-    def testPlainForm(self):
+    def test_plain_form(self):
         for program, data, plain in PLAIN_CASES:
             with self.subTest(program=program, data=data):
-                self.assertEqual(plain_form(knowledgeOf(program), data), plain)
+                self.assertEqual(plain_form(knowledge_of(program), data), plain)
 
-    def testSimplerTokens(self):
+    def test_simpler_tokens(self):
         for token, simpler in SIMPLER_CASES:
             with self.subTest(token=token):
-                found = shrink.simplerTokens(token)
+                found = shrink.simpler_tokens(token)
                 self.assertEqual([t for t in simpler if t not in found], [], found)
 
-    def testLastLineWithoutLineEnd(self):
+    def test_last_line_without_line_end(self):
         self.assertEqual(shrink.tokenized(b"3\n0 1\n1 0"), [[b"3"], [b"0", b"1"], [b"1", b"0"]])
         self.assertEqual(shrink.tokenized(b"3\n0 1\n1 0\n"), [[b"3"], [b"0", b"1"], [b"1", b"0"]])
 
 
 class Shrinking(unittest.TestCase):
-    def testCases(self):
+    def test_cases(self):
         for what, program, data, fails, check in SHRINK_CASES:
             with self.subTest(what):
                 self.assertTrue(fails(data))
-                small, tests = shrink.shrink(data, fails, 300, knowledgeOf(program))
+                small, tests = shrink.shrink(data, fails, 300, knowledge_of(program))
                 self.assertTrue(fails(small), small)
                 self.assertLess(len(small), len(data))
-                self.assertTrue(check(Reading(knowledgeOf(program), small)), small)
+                self.assertTrue(check(Reading(knowledge_of(program), small)), small)
                 print("    %s: %r -> %r in %d runs" % (what, data, small, tests))
 
-    def testBudget(self):
+    def test_budget(self):
         """The limit holds, every comparison is counted once, and the count
         reported is the count spent."""
         for limit in (0, 1, 5, 51, 300):
@@ -307,7 +474,7 @@ class Shrinking(unittest.TestCase):
                         spent.append(data)
                         return hundredth_below(data)
 
-                    knowledge = None if program is None else knowledgeOf(program)
+                    knowledge = None if program is None else knowledge_of(program)
                     small, tests = shrink.shrink(TEN_VERTICES, fails, limit, knowledge)
                     self.assertEqual(tests, len(spent))
                     self.assertLessEqual(tests, limit)
@@ -317,21 +484,24 @@ class Shrinking(unittest.TestCase):
 
 
 class InputSide(unittest.TestCase):
-    def testNotes(self):
+    def test_notes(self):
         for program, data, wanted, absent in NOTE_CASES:
             with self.subTest(program=program, data=data):
-                notes = diagnosis.input_notes(knowledgeOf(program), data)
+                notes = diagnosis.input_notes(knowledge_of(program), data)
                 for sentence in wanted:
                     self.assertTrue(any(sentence in note for note in notes), notes)
                 for word in absent:
                     self.assertFalse(any(word in note for note in notes), notes)
 
-    def testExactHalfNote(self):
+    def test_exact_half_note(self):
         for program, data, kept in HALF_CASES:
             with self.subTest(program=program, data=data):
-                outcome = Stub(kind="one hundredth below", message="one hundredth below: " + CHECKER_NOTE,
-                               case=Stub(data=data))
-                message = diagnosis.checker_message(knowledgeOf(program), outcome)
+                outcome = Stub(
+                    kind="one hundredth below",
+                    message="one hundredth below: " + CHECKER_NOTE,
+                    case=Stub(data=data),
+                )
+                message = diagnosis.checker_message(knowledge_of(program), outcome)
                 self.assertEqual("exact half" in message, kept, message)
                 self.assertTrue(message.startswith('one hundredth below: x "-0.62"'))
 

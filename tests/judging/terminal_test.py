@@ -84,23 +84,48 @@ def slow_pack(work):
     for index, line in enumerate(lines):
         if line.startswith("program polyarea "):
             words = line.split(" ", 3)
-            write_file(slowed, b'#!/bin/sh\nsleep %s\nexec %s "$@"\n' % (SLEEP.encode(), words[3].encode()),
-                       0o755)
+            write_file(
+                slowed,
+                b'#!/bin/sh\nsleep %s\nexec %s "$@"\n' % (SLEEP.encode(), words[3].encode()),
+                0o755,
+            )
             lines[index] = " ".join(words[:3] + [slowed])
         elif line.startswith("examples "):
             lines[index] = "examples " + examples
-    write_file(os.path.join(folder, "programs.txt"), "".join(line + "\n" for line in lines).encode())
+    write_file(
+        os.path.join(folder, "programs.txt"), "".join(line + "\n" for line in lines).encode()
+    )
     destination = os.path.join(work, "package")
-    return [os.path.join(folder, "geombatch-pack"), "polyarea", "--generate", str(GENERATED),
-            "--jobs", "1", "-o", destination], destination
+    return [
+        os.path.join(folder, "geombatch-pack"),
+        "polyarea",
+        "--generate",
+        str(GENERATED),
+        "--jobs",
+        "1",
+        "-o",
+        destination,
+    ], destination
 
 
 def slow_compare(work):
     """geombatch-compare on a student that sleeps before each run."""
     student = os.path.join(BUILD_DIR, "students", "polyarea_unhalved")
-    return [os.path.join(BUILD_DIR, "geombatch-compare"), "polyarea", "--generate", str(GENERATED),
-            "--jobs", "1", "--shrink-runs", "5", "--", "/bin/sh", "-c",
-            'sleep %s; exec "$0"' % SLEEP, student], None
+    return [
+        os.path.join(BUILD_DIR, "geombatch-compare"),
+        "polyarea",
+        "--generate",
+        str(GENERATED),
+        "--jobs",
+        "1",
+        "--shrink-runs",
+        "5",
+        "--",
+        "/bin/sh",
+        "-c",
+        'sleep %s; exec "$0"' % SLEEP,
+        student,
+    ], None
 
 
 # (tool, its slowed command and the folder it writes, the label of its
@@ -135,16 +160,23 @@ def read_terminal(master, process):
 def run(command, stdout, stderr):
     """(exit code, {"stdout", "stderr", "terminal": bytes written there})."""
     master, slave = pty.openpty() if "terminal" in (stdout, stderr) else (None, None)
-    files = {name: tempfile.TemporaryFile() for name, where in (("stdout", stdout), ("stderr", stderr))
-             if where == "file"}
-    ends = {name: files.get(name, slave if where == "terminal" else None)
-            for name, where in (("stdout", stdout), ("stderr", stderr))}
+    files = {
+        name: tempfile.TemporaryFile()
+        for name, where in (("stdout", stdout), ("stderr", stderr))
+        if where == "file"
+    }
+    ends = {
+        name: files.get(name, slave if where == "terminal" else None)
+        for name, where in (("stdout", stdout), ("stderr", stderr))
+    }
     if stderr == "closed":
         command = ["/bin/sh", "-c", 'exec "$@" 2>&-', "sh"] + command
     process = None
     streams = {}
     try:
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True, **ends)
+        process = subprocess.Popen(
+            command, stdin=subprocess.DEVNULL, start_new_session=True, **ends
+        )
         if slave is not None:
             os.close(slave)
             slave = None
@@ -190,7 +222,7 @@ def screen(data):
         else:
             line = rows[row]
             line.extend(" " * (column - len(line)))
-            line[column:column + 1] = [char]
+            line[column : column + 1] = [char]
             column += 1
     lines = ["".join(r) for r in rows]
     if lines and lines[-1] == "":
@@ -204,7 +236,11 @@ def seen_lines(streams):
     lines = []
     for name in ("terminal", "stdout", "stderr"):
         if name in streams:
-            lines += screen(streams[name]) if name == "terminal" else streams[name].decode().splitlines()
+            lines += (
+                screen(streams[name])
+                if name == "terminal"
+                else streams[name].decode().splitlines()
+            )
     return [SECONDS.sub("T s", line) for line in lines]
 
 
@@ -215,8 +251,10 @@ def progress_episodes(data):
     episodes, frames, end = [], [], None
     for draw in DRAW.finditer(data):
         if frames and draw.start() != end:
-            raise AssertionError("%r written while the progress line %r shows" % (
-                data[end:draw.start()], frames[-1]))
+            raise AssertionError(
+                "%r written while the progress line %r shows"
+                % (data[end : draw.start()], frames[-1])
+            )
         text = draw.group(1).decode()
         if text:
             frames.append(text)
@@ -318,7 +356,9 @@ class Terminal(unittest.TestCase):
                     if destination:
                         shutil.rmtree(destination, ignore_errors=True)
                     code, streams = run(command, stdout, stderr)
-                    self.assertEqual(code, status, {name: data[-2000:] for name, data in streams.items()})
+                    self.assertEqual(
+                        code, status, {name: data[-2000:] for name, data in streams.items()}
+                    )
                     self.check_progress(stderr, streams, label, total, counted)
                     if plain is None:
                         plain = {name: seen_lines({name: data}) for name, data in streams.items()}
@@ -330,7 +370,9 @@ class Terminal(unittest.TestCase):
                     # note goes to standard output).
                     lines = seen_lines(streams)
                     notes = [line for line in lines if line.startswith(tool + ": ")]
-                    self.assertEqual([line for line in lines if line not in notes], plain["stdout"])
+                    self.assertEqual(
+                        [line for line in lines if line not in notes], plain["stdout"]
+                    )
                     if stderr != "closed" or notes:
                         self.assertEqual(notes, plain["stderr"])
                 if plain is None:

@@ -47,9 +47,9 @@ import tempfile
 sys.dont_write_bytecode = True  # leave no cache beside the sources
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "tools")]
-from geombatch.manifest import ManifestError, readManifest  # noqa: E402
+from geombatch.manifest import ManifestError, read_manifest  # noqa: E402
 from geombatch.model import program_model  # noqa: E402
-from random_inputs import OtherName, aboutTheName  # noqa: E402
+from random_inputs import OtherName, about_the_name  # noqa: E402
 
 OLD_OUTPUT = b"old result, longer than any result the programs write: " + b"#" * 120
 
@@ -61,7 +61,7 @@ REPORT = re.compile(rb"Error: Runtime error(.{4}) at [0-9A-F]{8}\r?\n?")
 PROGRAM_FORMS = ("file", "stdio")
 
 
-def programInputs(program):
+def program_inputs(program):
     """The module of `program`'s inputs: its worked examples and its kinds of
     random input."""
     try:
@@ -69,33 +69,35 @@ def programInputs(program):
     except ModuleNotFoundError as error:
         if error.name != program + "_inputs":
             raise
-        raise SystemExit("no inputs for the check of the program %s: tests/model/%s_inputs.py is missing" % (
-            program, program)) from None
+        raise SystemExit(
+            "no inputs for the check of the program %s: tests/model/%s_inputs.py is missing"
+            % (program, program)
+        ) from None
 
 
-def checkWorkedExamples(programs):
+def check_worked_examples(programs):
     """The worked examples of `programs` that the model gets wrong, as printable lines."""
     wrong = []
     for program in programs:
-        for data, code, output in programInputs(program).WORKED_EXAMPLES:
+        for data, code, output in program_inputs(program).WORKED_EXAMPLES:
             got = program_model.run(program, data)
             if got != (code, output):
                 wrong.append("%s %r: expected %r, model %r" % (program, data, (code, output), got))
     return wrong
 
 
-def generateCase(build, program, form, seed, index):
+def generate_case(build, program, form, seed, index):
     """(kind, input file name, input bytes or None for no file). The standard-streams
     form has no input name: the kinds about the name are not drawn for it."""
     rng = random.Random("%d:%s:%d" % (seed, program, index))
-    kinds = programInputs(program).KINDS
+    kinds = program_inputs(program).KINDS
     names = list(kinds)
     if form == "stdio":
-        names = [name for name in names if not aboutTheName(kinds[name])]
-    weights = [0.2 if aboutTheName(kinds[name]) else 1.0 for name in names]
+        names = [name for name in names if not about_the_name(kinds[name])]
+    weights = [0.2 if about_the_name(kinds[name]) else 1.0 for name in names]
     kind = rng.choices(names, weights)[0]
     maker = kinds[kind]
-    name = build.inputNames[program]
+    name = build.input_names[program]
     if maker is None:
         return kind, name, None
     if isinstance(maker, OtherName):
@@ -103,15 +105,17 @@ def generateCase(build, program, form, seed, index):
     return kind, name, maker(rng)
 
 
-def sameFileName(a, b, caseInsensitive):
-    return a.lower() == b.lower() if caseInsensitive else a == b
+def same_file_name(a, b, case_insensitive):
+    return a.lower() == b.lower() if case_insensitive else a == b
 
 
-def expectedOutcome(build, program, form, name, data):
+def expected_outcome(build, program, form, name, data):
     """(exit code, bytes of the result file or None for untouched); for the
     standard-streams form the bytes on standard output, none for an untouched
     result file."""
-    if data is None or not sameFileName(name, build.inputNames[program], build.caseInsensitive):
+    if data is None or not same_file_name(
+        name, build.input_names[program], build.case_insensitive
+    ):
         return 2, None
     code, output = program_model.run(program, data)
     if form == "stdio":
@@ -126,17 +130,21 @@ class Build:
 
     def __init__(self, directory, emulator=None):
         try:
-            manifest = readManifest(os.path.join(directory, "programs.txt"))
+            manifest = read_manifest(os.path.join(directory, "programs.txt"))
         except ManifestError as error:
             raise SystemExit(str(error)) from None
         programs = manifest.programs.values()
-        self.inputNames = {p.name: p.inputName for p in programs}
-        self.paths = {"file": {p.name: p.path for p in programs},
-                      "stdio": {p.name: p.stdio for p in programs if p.stdio is not None}}
+        self.input_names = {p.name: p.input_name for p in programs}
+        self.paths = {
+            "file": {p.name: p.path for p in programs},
+            "stdio": {p.name: p.stdio for p in programs if p.stdio is not None},
+        }
         self.result = manifest.result
-        self.caseInsensitive = manifest.caseInsensitive
+        self.case_insensitive = manifest.case_insensitive
         self.emulator = manifest.emulator if emulator is None else emulator.split()
-        self.launcherMayFail = any(os.path.basename(word).startswith("wine") for word in self.emulator)
+        self.launcher_may_fail = any(
+            os.path.basename(word).startswith("wine") for word in self.emulator
+        )
 
     def command(self, program, form):
         return self.emulator + [self.paths[form][program]]
@@ -149,22 +157,22 @@ class Build:
 LAUNCH_ATTEMPTS = 3
 
 
-def launchFailed(form, outcome):
+def launch_failed(form, outcome):
     code, written, stderr = outcome
     return code == 1 and stderr == b"" and (form == "stdio" or written in (None, b""))
 
 
-def runBinary(build, program, form, name, data, throughPipe=False):
+def run_binary(build, program, form, name, data, through_pipe=False):
     """(exit code, result file's bytes or None when untouched, standard error);
     for the standard-streams form the bytes on standard output instead."""
-    for _ in range(LAUNCH_ATTEMPTS if build.launcherMayFail else 1):
-        outcome = runOnce(build, program, form, name, data, throughPipe)
-        if not launchFailed(form, outcome):
+    for _ in range(LAUNCH_ATTEMPTS if build.launcher_may_fail else 1):
+        outcome = run_once(build, program, form, name, data, through_pipe)
+        if not launch_failed(form, outcome):
             break
     return outcome
 
 
-def runOnce(build, program, form, name, data, throughPipe):
+def run_once(build, program, form, name, data, through_pipe):
     workdir = tempfile.mkdtemp(prefix="fuzz-")
     try:
         result = os.path.join(workdir, build.result)
@@ -177,18 +185,23 @@ def runOnce(build, program, form, name, data, throughPipe):
         # that the program starts and that outlives it (Wine's desktop) would
         # hold a pipe open, and the run would wait for it. Standard input of
         # the standard-streams form is a file or a pipe, beside the directory.
-        with tempfile.TemporaryFile() as errors, tempfile.TemporaryFile() as output, \
-                tempfile.TemporaryFile() as given:
-            standardInput = {"stdin": subprocess.DEVNULL}
-            if form == "stdio" and throughPipe:
-                standardInput = {"input": data}
+        with tempfile.TemporaryFile() as errors, tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as given:
+            standard_input = {"stdin": subprocess.DEVNULL}
+            if form == "stdio" and through_pipe:
+                standard_input = {"input": data}
             elif form == "stdio":
                 given.write(data)
                 given.seek(0)
-                standardInput = {"stdin": given}
+                standard_input = {"stdin": given}
             try:
-                run = subprocess.run(build.command(program, form), cwd=workdir, stdout=output,
-                                     stderr=errors, timeout=60, **standardInput)
+                run = subprocess.run(
+                    build.command(program, form),
+                    cwd=workdir,
+                    stdout=output,
+                    stderr=errors,
+                    timeout=60,
+                    **standard_input,
+                )
             except subprocess.TimeoutExpired:
                 return "timeout", None, b""
             errors.seek(0)
@@ -207,7 +220,7 @@ def runOnce(build, program, form, name, data, throughPipe):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
-def reportProblem(code, stderr):
+def report_problem(code, stderr):
     """What is wrong with the report on standard error, or None."""
     if code == 0:
         return None if stderr == b"" else "unexpected standard error %r" % stderr
@@ -217,43 +230,47 @@ def reportProblem(code, stderr):
     return None
 
 
-def compareCase(build, program, form, name, data, expected, throughPipe=False):
+def compare_case(build, program, form, name, data, expected, through_pipe=False):
     """None when the binary agrees with the model, otherwise (got, note)."""
-    code, output, stderr = runBinary(build, program, form, name, data, throughPipe)
-    note = reportProblem(code, stderr) if isinstance(code, int) else None
+    code, output, stderr = run_binary(build, program, form, name, data, through_pipe)
+    note = report_problem(code, stderr) if isinstance(code, int) else None
     if (code, output) != expected or note:
         return (code, output), note
     return None
 
 
-def formName(program, form):
+def form_name(program, form):
     return program + ("-stdio" if form == "stdio" else "")
 
 
-def runTask(task):
+def run_task(task):
     build, program, form, seed, index = task
-    kind, name, data = generateCase(build, program, form, seed, index)
+    kind, name, data = generate_case(build, program, form, seed, index)
     # Every other input of the standard-streams form comes through a pipe.
-    throughPipe = form == "stdio" and index % 2 == 1
+    through_pipe = form == "stdio" and index % 2 == 1
     try:
-        expected = expectedOutcome(build, program, form, name, data)
+        expected = expected_outcome(build, program, form, name, data)
     except Exception as error:  # a fault of the model itself, reported with its input
-        return formName(program, form), kind, (name, data, "model failed: %r" % error, None, None)
-    diff = compareCase(build, program, form, name, data, expected, throughPipe)
+        return form_name(program, form), kind, (name, data, "model failed: %r" % error, None, None)
+    diff = compare_case(build, program, form, name, data, expected, through_pipe)
     if diff is None:
-        return formName(program, form), kind, None
-    return formName(program, form), kind, (name, data, expected, diff[0], diff[1])
+        return form_name(program, form), kind, None
+    return form_name(program, form), kind, (name, data, expected, diff[0], diff[1])
 
 
-def runExample(task):
+def run_example(task):
     build, program, form, data, code, output = task
-    name = build.inputNames[program]
+    name = build.input_names[program]
     if form == "stdio":
         output = output or b""
-    diff = compareCase(build, program, form, name, data, (code, output))
+    diff = compare_case(build, program, form, name, data, (code, output))
     if diff is None:
-        return formName(program, form), "worked example", None
-    return formName(program, form), "worked example", (name, data, (code, output), diff[0], diff[1])
+        return form_name(program, form), "worked example", None
+    return (
+        form_name(program, form),
+        "worked example",
+        (name, data, (code, output), diff[0], diff[1]),
+    )
 
 
 def minimize(build, program, form, name, data, budget=400):
@@ -261,10 +278,10 @@ def minimize(build, program, form, name, data, budget=400):
 
     def disagrees(candidate):
         try:
-            expected = expectedOutcome(build, program, form, name, candidate)
+            expected = expected_outcome(build, program, form, name, candidate)
         except Exception:
             return False
-        return compareCase(build, program, form, name, candidate, expected) is not None
+        return compare_case(build, program, form, name, candidate, expected) is not None
 
     chunk = max(len(data) // 2, 1)
     while chunk >= 1 and budget > 0:
@@ -294,19 +311,26 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", help="build directory (its programs.txt names the programs)")
     parser.add_argument("--count", type=int, default=100_000, help="inputs per program and form")
-    parser.add_argument("--stdio-count", type=int,
-                        help="inputs per program for the standard-streams form (default: --count)")
+    parser.add_argument(
+        "--stdio-count",
+        type=int,
+        help="inputs per program for the standard-streams form (default: --count)",
+    )
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--programs", help="some of the programs, separated by commas")
-    parser.add_argument("--forms", help="file, stdio or both, separated by commas "
-                        "(default: every form the build has)")
-    parser.add_argument("--emulator", help="the words that run a program, instead of the manifest's")
+    parser.add_argument(
+        "--forms",
+        help="file, stdio or both, separated by commas " "(default: every form the build has)",
+    )
+    parser.add_argument(
+        "--emulator", help="the words that run a program, instead of the manifest's"
+    )
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--minimize", type=int, default=0, help="mismatches to shrink")
     args = parser.parse_args()
     build = Build(os.path.abspath(args.build), args.emulator)
 
-    wrong = checkWorkedExamples(build.paths["file"])
+    wrong = check_worked_examples(build.paths["file"])
     for line in wrong:
         print("model disagrees with a worked example: " + line)
     if wrong:
@@ -325,14 +349,19 @@ def main():
         if unknown:
             raise SystemExit("no form %s of the programs in the build" % ", ".join(unknown))
     runs = [(p, f) for p in programs for f in forms]
-    examples = [(build, p, f, d, c, o) for p, f in runs for d, c, o in programInputs(p).WORKED_EXAMPLES]
-    perForm = {"file": args.count, "stdio": args.count if args.stdio_count is None else args.stdio_count}
-    tasks = [(build, p, f, args.seed, i) for p, f in runs for i in range(perForm[f])]
+    examples = [
+        (build, p, f, d, c, o) for p, f in runs for d, c, o in program_inputs(p).WORKED_EXAMPLES
+    ]
+    per_form = {
+        "file": args.count,
+        "stdio": args.count if args.stdio_count is None else args.stdio_count,
+    }
+    tasks = [(build, p, f, args.seed, i) for p, f in runs for i in range(per_form[f])]
     counts = {}
     mismatches = []
     with multiprocessing.Pool(args.jobs) as pool:
-        results = list(pool.imap_unordered(runExample, examples))
-        for done, result in enumerate(pool.imap_unordered(runTask, tasks, chunksize=64), 1):
+        results = list(pool.imap_unordered(run_example, examples))
+        for done, result in enumerate(pool.imap_unordered(run_task, tasks, chunksize=64), 1):
             results.append(result)
             if done % 20000 == 0:
                 print("  %d of %d inputs run" % (done, len(tasks)), flush=True)
@@ -343,26 +372,34 @@ def main():
             entry[1] += 1
             mismatches.append((ran, kind, problem))
 
-    formOf = {formName(p, f): (p, f) for p, f in runs}
+    form_of = {form_name(p, f): (p, f) for p, f in runs}
     for ran, kind, (name, data, expected, got, note) in mismatches:
-        form = formOf[ran][1]
+        form = form_of[ran][1]
         print("MISMATCH %s [%s] %s %r" % (ran, kind, name, data))
-        print("  model   %s" % (expected if isinstance(expected, str) else describe(build, expected, form)))
+        print(
+            "  model   %s"
+            % (expected if isinstance(expected, str) else describe(build, expected, form))
+        )
         if got is not None:
             print("  program %s" % describe(build, got, form))
         if note:
             print("  " + note)
     for ran, kind, (name, data, expected, got, note) in mismatches[: args.minimize]:
-        program, form = formOf[ran]
+        program, form = form_of[ran]
         if data is not None and got is not None:
             small = minimize(build, program, form, name, data)
-            print("MINIMAL %s %r: model %s, program %s" % (
-                ran, small,
-                describe(build, expectedOutcome(build, program, form, name, small), form),
-                describe(build, runBinary(build, program, form, name, small)[:2], form)))
+            print(
+                "MINIMAL %s %r: model %s, program %s"
+                % (
+                    ran,
+                    small,
+                    describe(build, expected_outcome(build, program, form, name, small), form),
+                    describe(build, run_binary(build, program, form, name, small)[:2], form),
+                )
+            )
 
     total = 0
-    for ran in formOf:
+    for ran in form_of:
         kinds = counts.get(ran, {})
         count = sum(v[0] for v in kinds.values())
         bad = sum(v[1] for v in kinds.values())

@@ -139,7 +139,9 @@ def main():
 
     lines, kinds = generate(args.count, args.seed)
     feed = "".join(line + "\n" for line in lines)
-    run = subprocess.run([args.render_dump], input=feed, capture_output=True, text=True, check=True)
+    run = subprocess.run(
+        [args.render_dump], input=feed, capture_output=True, text=True, check=True
+    )
     produced = run.stdout.split("\n")[: len(lines)]
     with multiprocessing.Pool() as pool:
         expected = pool.map(render_line, lines, chunksize=2000)

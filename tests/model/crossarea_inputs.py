@@ -3,8 +3,21 @@ examples, (input bytes, exit code, bytes of the result file or None for
 untouched), and the kinds of random input, each a maker of input bytes
 (None: no input file)."""
 
-from random_inputs import (INT_EDGES, intEdge, intForm, intLong, intMalformed, intSmall, layout, pick, randomBytes,
-                           realForm, realMalformed, spoil)
+from random_inputs import (
+    INT_EDGES,
+    int_edge,
+    int_form,
+    int_long,
+    int_malformed,
+    int_small,
+    layout,
+    pick,
+    random_bytes,
+    real_form,
+    real_malformed,
+    damaged,
+)
+
 
 def pair(v):
     """An input whose result is |v| / 2 for the integer token v."""
@@ -46,18 +59,18 @@ WORKED_EXAMPLES = [
 ]
 
 
-def crossFile(rng, token, messy=False):
+def cross_file(rng, token, messy=False):
     values = [token(rng) for _ in range(6)]
     if rng.random() < 0.5 and not messy:
         return b" ".join(values) + pick(rng, (b"", b"\n", b"\r\n", b" 7 8\n9\n"))
-    return layout(rng, [values[i : i + 2] for i in range(0, 6, 2)], messy, True, lastOnly=True)
+    return layout(rng, [values[i : i + 2] for i in range(0, 6, 2)], messy, True, last_only=True)
 
 
-def crossSmall(rng):
-    return crossFile(rng, intSmall)
+def cross_small(rng):
+    return cross_file(rng, int_small)
 
 
-def crossWrap(rng):
+def cross_wrap(rng):
     def token(r):
         form = r.randrange(4)
         if form == 0:
@@ -65,51 +78,53 @@ def crossWrap(rng):
         if form == 1:
             return b"%d" % (pick(r, (1, -1)) * (2**31 - r.randint(0, 3)))
         if form == 2:
-            return b"%d" % (pick(r, (1, -1)) * r.choice((65536, 46341, 46340, 32768, 92682, 2**20)))
+            return b"%d" % (
+                pick(r, (1, -1)) * r.choice((65536, 46341, 46340, 32768, 92682, 2**20))
+            )
         return b"%d" % r.randint(-12, 12)
 
-    return crossFile(rng, token)
+    return cross_file(rng, token)
 
 
-def crossRandom(rng):
-    return crossFile(rng, lambda r: b"%d" % r.randint(-(2**31), 2**31 - 1))
+def cross_random(rng):
+    return cross_file(rng, lambda r: b"%d" % r.randint(-(2**31), 2**31 - 1))
 
 
-def crossForms(rng):
-    return crossFile(rng, lambda r: r.choice((intForm, intEdge, intSmall))(r))
+def cross_forms(rng):
+    return cross_file(rng, lambda r: r.choice((int_form, int_edge, int_small))(r))
 
 
-def crossMalformed(rng):
-    makers = (intMalformed, intSmall, realMalformed)
-    return crossFile(rng, lambda r: r.choices(makers, (2, 8, 1))[0](r))
+def cross_malformed(rng):
+    makers = (int_malformed, int_small, real_malformed)
+    return cross_file(rng, lambda r: r.choices(makers, (2, 8, 1))[0](r))
 
 
-def crossReal(rng):
-    return crossFile(rng, lambda r: r.choices((realForm, intSmall), (1, 4))[0](r))
+def cross_real(rng):
+    return cross_file(rng, lambda r: r.choices((real_form, int_small), (1, 4))[0](r))
 
 
-def crossLong(rng):
-    return crossFile(rng, lambda r: r.choice((intLong, intSmall))(r))
+def cross_long(rng):
+    return cross_file(rng, lambda r: r.choice((int_long, int_small))(r))
 
 
-def crossSeparators(rng):
-    return crossFile(rng, lambda r: r.choice((intSmall, intForm))(r), messy=True)
+def cross_separators(rng):
+    return cross_file(rng, lambda r: r.choice((int_small, int_form))(r), messy=True)
 
 
-def crossShort(rng):
-    return spoil(rng, crossFile(rng, intSmall))
+def cross_short(rng):
+    return damaged(rng, cross_file(rng, int_small))
 
 
 KINDS = {
-    "small": crossSmall,
-    "wrap-around": crossWrap,
-    "random 32-bit": crossRandom,
-    "integer forms": crossForms,
-    "malformed": crossMalformed,
-    "real tokens": crossReal,
-    "long tokens": crossLong,
-    "separators": crossSeparators,
-    "short or damaged": crossShort,
-    "random bytes": randomBytes,
+    "small": cross_small,
+    "wrap-around": cross_wrap,
+    "random 32-bit": cross_random,
+    "integer forms": cross_forms,
+    "malformed": cross_malformed,
+    "real tokens": cross_real,
+    "long tokens": cross_long,
+    "separators": cross_separators,
+    "short or damaged": cross_short,
+    "random bytes": random_bytes,
     "missing input": None,
 }

@@ -5,8 +5,17 @@ untouched), and the kinds of random input, each a maker of input bytes
 
 import math
 
-from random_inputs import (INT_TOKENS, REAL_TOKENS, layout, mixed, padded, pick, randomBytes,
-                           realSmallInt, spoil)
+from random_inputs import (
+    INT_TOKENS,
+    REAL_TOKENS,
+    layout,
+    mixed,
+    padded,
+    pick,
+    random_bytes,
+    real_small_int,
+    damaged,
+)
 
 
 def triangle(v):
@@ -70,74 +79,75 @@ WORKED_EXAMPLES = [
 ]
 
 
-def vertexRecords(rng, n, token):
+def vertex_records(rng, n, token):
     return [[token(rng), token(rng)] for _ in range(n)]
 
 
-
-def vertexCount(rng):
+def vertex_count(rng):
     return pick(rng, (3, 3, 4, 4, 5, 6, 8, rng.randint(0, 12), rng.randint(0, 99)))
 
 
-def polyareaFile(rng, token, messy=False, comments=False, n=None):
-    n = vertexCount(rng) if n is None else n
-    records = [[b"%d" % n]] + vertexRecords(rng, n, token)
+def polyarea_file(rng, token, messy=False, comments=False, n=None):
+    n = vertex_count(rng) if n is None else n
+    records = [[b"%d" % n]] + vertex_records(rng, n, token)
     return layout(rng, records, messy, comments)
 
 
-def polyOrdinary(rng):
-    return polyareaFile(rng, mixed(rng, ("small int", "small decimal")), comments=True)
+def poly_ordinary(rng):
+    return polyarea_file(rng, mixed(rng, ("small int", "small decimal")), comments=True)
 
 
-def polyTies(rng):
-    return polyareaFile(rng, mixed(rng, ("tie", "small int"), (3, 1)))
+def poly_ties(rng):
+    return polyarea_file(rng, mixed(rng, ("tie", "small int"), (3, 1)))
 
 
-def polyHuge(rng):
+def poly_huge(rng):
     if rng.random() < 0.5:
         # coordinates near 1e150: products near 1e300, sums that may pass the largest Real
         def token(r):
             return pick(r, (b"", b"-")) + b"%.4fe%d" % (r.uniform(1, 9.99), r.randint(149, 154))
 
-        return polyareaFile(rng, token)
-    return polyareaFile(rng, mixed(rng, ("huge", "small int", "tiny"), (3, 2, 1)))
+        return polyarea_file(rng, token)
+    return polyarea_file(rng, mixed(rng, ("huge", "small int", "tiny"), (3, 2, 1)))
 
 
-def polyTiny(rng):
-    return polyareaFile(rng, mixed(rng, ("tiny", "small int", "huge"), (4, 2, 1)))
+def poly_tiny(rng):
+    return polyarea_file(rng, mixed(rng, ("tiny", "small int", "huge"), (4, 2, 1)))
 
 
-def polyBeyond(rng):
-    return polyareaFile(rng, mixed(rng, ("beyond", "small int", "huge"), (1, 4, 1)))
+def poly_beyond(rng):
+    return polyarea_file(rng, mixed(rng, ("beyond", "small int", "huge"), (1, 4, 1)))
 
 
-def polyForms(rng):
-    return polyareaFile(rng, mixed(rng, ("form", "small int"), (3, 1)))
+def poly_forms(rng):
+    return polyarea_file(rng, mixed(rng, ("form", "small int"), (3, 1)))
 
 
-def polyMalformed(rng):
-    return polyareaFile(rng, mixed(rng, ("malformed", "small int", "beyond"), (1, 8, 1)))
+def poly_malformed(rng):
+    return polyarea_file(rng, mixed(rng, ("malformed", "small int", "beyond"), (1, 8, 1)))
 
 
-def polyLong(rng):
-    return polyareaFile(rng, mixed(rng, ("long", "small int"), (1, 3)))
+def poly_long(rng):
+    return polyarea_file(rng, mixed(rng, ("long", "small int"), (1, 3)))
 
 
-def polySeparators(rng):
-    return polyareaFile(rng, mixed(rng, ("small int", "small decimal")), messy=True, comments=True)
+def poly_separators(rng):
+    return polyarea_file(
+        rng, mixed(rng, ("small int", "small decimal")), messy=True, comments=True
+    )
 
 
-def polyShort(rng):
-    return spoil(rng, polyareaFile(rng, mixed(rng, ("small int", "small decimal"))))
+def poly_short(rng):
+    return damaged(rng, polyarea_file(rng, mixed(rng, ("small int", "small decimal"))))
 
 
-def polyCounts(rng):
+def poly_counts(rng):
     if rng.random() < 0.6:
         count = b"%d" % pick(rng, (rng.randint(-3, 102), rng.randint(0, 99)))
     else:
         count = pick(rng, list(INT_TOKENS.values()))(rng)
     n = rng.randint(0, 100)
-    records = [[count]] + vertexRecords(rng, n, realSmallInt)
+    records = [[count]] + vertex_records(rng, n, real_small_int)
     return layout(rng, records, rng.random() < 0.3, True)
 
 
@@ -152,7 +162,7 @@ def magnitude(token):
     return int(math.floor(math.log10(x)))
 
 
-def polyParseProbe(rng):
+def poly_parse_probe(rng):
     """A triangle of area |v| * w / 2, w a power of ten that shows v to 18 digits."""
     families = ("wide", "wide", "digit tie", "long", "form", "tie", "tiny", "small decimal")
     family = pick(rng, families)
@@ -164,7 +174,7 @@ def polyParseProbe(rng):
     return layout(rng, [[b"3"]] + rows, False, False)
 
 
-def polyLargeIntegers(rng):
+def poly_large_integers(rng):
     """Integer vertices whose products show every digit of the shoelace sum."""
     r = 10 ** rng.randint(5, 18)
     n = pick(rng, (3, 4, 5, rng.randint(3, 20)))
@@ -177,37 +187,38 @@ def polyLargeIntegers(rng):
         pts = []
         for _ in range(n):
             t = rng.randint(-3, 3)
-            pts.append((a[0] + d[0] * t + rng.randint(-2, 2), a[1] + d[1] * t + rng.randint(-2, 2)))
+            pts.append(
+                (a[0] + d[0] * t + rng.randint(-2, 2), a[1] + d[1] * t + rng.randint(-2, 2))
+            )
     return layout(rng, [[b"%d" % n]] + [[b"%d" % x, b"%d" % y] for x, y in pts], False, False)
 
 
-
-def polyBuffer(rng):
+def poly_buffer(rng):
     token = mixed(rng, ("long", "wide", "small int"), (1, 1, 2))
-    return padded(rng, polyareaFile(rng, token, messy=rng.random() < 0.5))
+    return padded(rng, polyarea_file(rng, token, messy=rng.random() < 0.5))
 
 
-def polyMany(rng):
+def poly_many(rng):
     token = mixed(rng, ("small decimal", "tie", "small int"))
-    return polyareaFile(rng, token, n=rng.randint(90, 99))
+    return polyarea_file(rng, token, n=rng.randint(90, 99))
 
 
 KINDS = {
-    "ordinary": polyOrdinary,
-    "ties": polyTies,
-    "huge": polyHuge,
-    "tiny": polyTiny,
-    "beyond double": polyBeyond,
-    "token forms": polyForms,
-    "malformed": polyMalformed,
-    "long tokens": polyLong,
-    "separators": polySeparators,
-    "short or damaged": polyShort,
-    "counts": polyCounts,
-    "many vertices": polyMany,
-    "parse probe": polyParseProbe,
-    "large integers": polyLargeIntegers,
-    "buffer boundaries": polyBuffer,
-    "random bytes": randomBytes,
+    "ordinary": poly_ordinary,
+    "ties": poly_ties,
+    "huge": poly_huge,
+    "tiny": poly_tiny,
+    "beyond double": poly_beyond,
+    "token forms": poly_forms,
+    "malformed": poly_malformed,
+    "long tokens": poly_long,
+    "separators": poly_separators,
+    "short or damaged": poly_short,
+    "counts": poly_counts,
+    "many vertices": poly_many,
+    "parse probe": poly_parse_probe,
+    "large integers": poly_large_integers,
+    "buffer boundaries": poly_buffer,
+    "random bytes": random_bytes,
     "missing input": None,
 }

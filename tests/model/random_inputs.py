@@ -12,16 +12,16 @@ def pick(rng, items):
     return items[rng.randrange(len(items))]
 
 
-def realSmallInt(rng):
+def real_small_int(rng):
     return b"%d" % rng.randint(-20, 20)
 
 
-def realSmallDecimal(rng):
+def real_small_decimal(rng):
     places = rng.randint(1, 4)
     return b"%.*f" % (places, rng.uniform(-100, 100))
 
 
-def realTie(rng):
+def real_tie(rng):
     """x.xx5, k/8, k/200 or k/2 written out exactly: ties of the two-decimal rendering."""
     k = rng.randint(-4000, 4000)
     sign = b"-" if k < 0 else b""
@@ -33,13 +33,13 @@ def realTie(rng):
     return sign + b"%d.%03d" % (thousandths // 1000, thousandths % 1000)
 
 
-def realHuge(rng):
+def real_huge(rng):
     mantissa = b"%d" % rng.randint(1, 9) if rng.random() < 0.5 else b"%.6f" % rng.uniform(1, 10)
     sign = pick(rng, (b"", b"-"))
     return sign + mantissa + b"e%d" % rng.randint(150, 308)
 
 
-def realTiny(rng):
+def real_tiny(rng):
     sign = pick(rng, (b"", b"-"))
     mantissa = pick(rng, (b"1", b"4.9", b"2.4703282292062328", b"%d" % rng.randint(1, 99)))
     return sign + mantissa + b"e-%d" % rng.randint(295, 330)
@@ -76,7 +76,7 @@ BEYOND = (
 )
 
 
-def realBeyond(rng):
+def real_beyond(rng):
     if rng.random() < 0.6:
         return pick(rng, BEYOND)
     return pick(rng, (b"", b"-")) + b"%de%d" % (rng.randint(1, 9), rng.randint(309, 4935))
@@ -124,7 +124,7 @@ FORMS = (
 )
 
 
-def realForm(rng):
+def real_form(rng):
     if rng.random() < 0.6:
         return pick(rng, FORMS)
     # a random valid token of any shape, at most 56 bytes
@@ -168,11 +168,11 @@ MALFORMED_REAL = (
 )
 
 
-def realMalformed(rng):
+def real_malformed(rng):
     return pick(rng, MALFORMED_REAL)
 
 
-def realLong(rng):
+def real_long(rng):
     length = pick(rng, (33, 63, 64, 65, 70, 128, rng.randint(20, 140)))
     digits = bytes(pick(rng, DIGITS) for _ in range(length))
     if rng.random() < 0.4:
@@ -183,7 +183,7 @@ def realLong(rng):
     return digits
 
 
-def realWide(rng):
+def real_wide(rng):
     """Many digits and an exponent, anywhere in the range of Real."""
     digits = bytes(pick(rng, DIGITS) for _ in range(rng.randint(1, 30)))
     if rng.random() < 0.5:
@@ -192,7 +192,7 @@ def realWide(rng):
     return pick(rng, (b"", b"-")) + digits + b"e%d" % rng.randint(-345, 310)
 
 
-def realDigitTie(rng):
+def real_digit_tie(rng):
     """An integer halfway between two neighbours of 64 bits, maybe scaled by ten."""
     m = rng.getrandbits(63) | (1 << 63)
     n = (2 * m + 1) << rng.randint(0, 6)
@@ -203,21 +203,21 @@ def realDigitTie(rng):
 
 
 REAL_TOKENS = {
-    "small int": realSmallInt,
-    "small decimal": realSmallDecimal,
-    "tie": realTie,
-    "huge": realHuge,
-    "tiny": realTiny,
-    "beyond": realBeyond,
-    "form": realForm,
-    "malformed": realMalformed,
-    "long": realLong,
-    "wide": realWide,
-    "digit tie": realDigitTie,
+    "small int": real_small_int,
+    "small decimal": real_small_decimal,
+    "tie": real_tie,
+    "huge": real_huge,
+    "tiny": real_tiny,
+    "beyond": real_beyond,
+    "form": real_form,
+    "malformed": real_malformed,
+    "long": real_long,
+    "wide": real_wide,
+    "digit tie": real_digit_tie,
 }
 
 
-def intSmall(rng):
+def int_small(rng):
     return b"%d" % rng.randint(-12, 12)
 
 
@@ -253,11 +253,11 @@ INT_EDGES = (
 )
 
 
-def intEdge(rng):
+def int_edge(rng):
     return pick(rng, INT_EDGES)
 
 
-def intForm(rng):
+def int_form(rng):
     sign = pick(rng, (b"", b"", b"+", b"-"))
     if rng.random() < 0.5:
         zeros = b"0" * rng.randint(0, 6)
@@ -294,21 +294,21 @@ MALFORMED_INT = (
 )
 
 
-def intMalformed(rng):
+def int_malformed(rng):
     return pick(rng, MALFORMED_INT)
 
 
-def intLong(rng):
+def int_long(rng):
     length = pick(rng, (31, 32, 33, 40, 70))
     return b"0" * (length - 1) + b"%d" % rng.randint(0, 9)
 
 
 INT_TOKENS = {
-    "small": intSmall,
-    "edge": intEdge,
-    "form": intForm,
-    "malformed": intMalformed,
-    "long": intLong,
+    "small": int_small,
+    "edge": int_edge,
+    "form": int_form,
+    "malformed": int_malformed,
+    "long": int_long,
 }
 
 # ------------------------------------------------------- separators
@@ -316,13 +316,13 @@ INT_TOKENS = {
 INLINE_SEPARATORS = [bytes([c]) for c in range(33) if c not in (10, 26)]
 
 
-def inlineSeparator(rng, messy):
+def inline_separator(rng, messy):
     if not messy:
         return b" "
     return b"".join(pick(rng, INLINE_SEPARATORS) for _ in range(rng.randint(1, 3)))
 
 
-def lineEnd(rng, messy):
+def line_end(rng, messy):
     if not messy:
         return b"\n"
     end = pick(rng, (b"\n", b"\r\n", b"\n", b"\r\n", b"\r\r\n"))
@@ -336,7 +336,7 @@ def comment(rng):
     return b" ".join(pick(rng, words) for _ in range(rng.randint(1, 3)))
 
 
-def layout(rng, records, messy, comments, lastOnly=False):
+def layout(rng, records, messy, comments, last_only=False):
     """Records (lists of tokens) as text: one record a line, or spread out when messy.
 
     A comment may follow a record, or only the last one when the program reads
@@ -346,20 +346,20 @@ def layout(rng, records, messy, comments, lastOnly=False):
         for i, token in enumerate(tokens):
             if i:
                 if messy and rng.random() < 0.1:
-                    out += lineEnd(rng, messy)  # the next number on a line of its own
+                    out += line_end(rng, messy)  # the next number on a line of its own
                 else:
-                    out += inlineSeparator(rng, messy)
+                    out += inline_separator(rng, messy)
             out += token
-        commentHere = comments and (not lastOnly or index == len(records) - 1)
-        if commentHere and rng.random() < 0.3:
-            out += inlineSeparator(rng, messy) + comment(rng)
-        out += lineEnd(rng, messy)
+        comment_here = comments and (not last_only or index == len(records) - 1)
+        if comment_here and rng.random() < 0.3:
+            out += inline_separator(rng, messy) + comment(rng)
+        out += line_end(rng, messy)
     if rng.random() < 0.2:
         del out[-1:]  # no line end after the last record
     return bytes(out)
 
 
-def spoil(rng, data):
+def damaged(rng, data):
     """A damaged file: truncated, an end mark inside, or a lone CR instead of a line end."""
     how = rng.randrange(4)
     if how == 0:
@@ -372,7 +372,7 @@ def spoil(rng, data):
     return data + b"\x1a" + data
 
 
-def randomBytes(rng):
+def random_bytes(rng):
     alphabet = b"0123456789012345678901234567890123456789+-.eE$xX \t\n\r\n\n  ,\x00\x1a\xe9"
     return bytes(pick(rng, alphabet) for _ in range(rng.randint(0, 80)))
 
@@ -401,7 +401,7 @@ class OtherName:
         self.data = data
 
 
-def aboutTheName(maker):
+def about_the_name(maker):
     """Whether a kind of input is about the input file's name: no input file
     (None) or an input under another name. Such kinds are drawn less often,
     and not for the standard-streams form, which reads no file."""

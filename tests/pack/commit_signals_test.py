@@ -22,13 +22,24 @@ import sys
 import tempfile
 
 SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
-CALLS = ("rename", "renameat", "renameat2", "chmod", "fchmod", "fchmodat", "write", "unlink", "unlinkat", "rmdir")
+CALLS = (
+    "rename",
+    "renameat",
+    "renameat2",
+    "chmod",
+    "fchmod",
+    "fchmodat",
+    "write",
+    "unlink",
+    "unlinkat",
+    "rmdir",
+)
 TRACE_LINE = re.compile(r"^([a-z0-9_]+)\(")
 # The one figure of a comparison's report that changes from run to run.
 SECONDS = re.compile(rb"\(\d+\.\d s\)")
 
 
-def treeOf(path):
+def tree_of(path):
     """{relative path: bytes} below a folder, {"": bytes} of a file, None where nothing is."""
     if not os.path.lexists(path):
         return None
@@ -59,20 +70,45 @@ class Row:
 
 
 def rows(build):
-    def oldPackage(work):
-        subprocess.run([os.path.join(build, "geombatch-pack"), "crossarea", "-o", os.path.join(work, "out")],
-                       check=True, capture_output=True)
+    def old_package(work):
+        subprocess.run(
+            [os.path.join(build, "geombatch-pack"), "crossarea", "-o", os.path.join(work, "out")],
+            check=True,
+            capture_output=True,
+        )
 
     return [
-        Row("geombatch-pack --replace", [os.path.join(build, "geombatch-pack"), "polyarea", "-o", "W/out",
-                                         "--replace"], ["out"], oldPackage),
-        Row("geombatch-compare --out --html",
-            [os.path.join(build, "geombatch-compare"), "polyarea", "--inputs",
-             os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                          "examples"),
-             "--shrink-runs", "3", "--jobs", "2", "--no-sandbox", "--out", "W/cases", "--html", "W/report.html",
-             "--", os.path.join(build, "students", "polyarea_unhalved")],
-            ["cases", "report.html"], lambda work: None),
+        Row(
+            "geombatch-pack --replace",
+            [os.path.join(build, "geombatch-pack"), "polyarea", "-o", "W/out", "--replace"],
+            ["out"],
+            old_package,
+        ),
+        Row(
+            "geombatch-compare --out --html",
+            [
+                os.path.join(build, "geombatch-compare"),
+                "polyarea",
+                "--inputs",
+                os.path.join(
+                    os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                    "examples",
+                ),
+                "--shrink-runs",
+                "3",
+                "--jobs",
+                "2",
+                "--no-sandbox",
+                "--out",
+                "W/cases",
+                "--html",
+                "W/report.html",
+                "--",
+                os.path.join(build, "students", "polyarea_unhalved"),
+            ],
+            ["cases", "report.html"],
+            lambda work: None,
+        ),
     ]
 
 
@@ -85,9 +121,18 @@ def fresh(row):
 
 def run(row, work, strace):
     command = [word.replace("W/", work + "/") for word in row.command]
-    environment = dict(os.environ, XDG_RUNTIME_DIR=os.path.join(work, "runtime"), TMPDIR=os.path.join(work, "runtime"))
-    return subprocess.run(["strace", "-qq"] + strace + command, env=environment, capture_output=True,
-                          text=True, timeout=300)
+    environment = dict(
+        os.environ,
+        XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
+        TMPDIR=os.path.join(work, "runtime"),
+    )
+    return subprocess.run(
+        ["strace", "-qq"] + strace + command,
+        env=environment,
+        capture_output=True,
+        text=True,
+        timeout=300,
+    )
 
 
 def counts(row):
@@ -104,33 +149,47 @@ def counts(row):
                 match = TRACE_LINE.match(line)
                 if match:
                     found[match.group(1)] = found.get(match.group(1), 0) + 1
-        new = {d: treeOf(os.path.join(work, d)) for d in row.destinations}
+        new = {d: tree_of(os.path.join(work, d)) for d in row.destinations}
         return found, new
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
-def checkRun(row, call, when, name, new, problems):
+def check_run(row, call, when, name, new, problems):
     work = fresh(row)
     try:
-        old = {d: treeOf(os.path.join(work, d)) for d in row.destinations}
-        done = run(row, work, ["-o", "/dev/null", "-e", "trace=" + call,
-                               "-e", "inject=%s:signal=%s:when=%d" % (call, name, when)])
-        now = {d: treeOf(os.path.join(work, d)) for d in row.destinations}
+        old = {d: tree_of(os.path.join(work, d)) for d in row.destinations}
+        done = run(
+            row,
+            work,
+            [
+                "-o",
+                "/dev/null",
+                "-e",
+                "trace=" + call,
+                "-e",
+                "inject=%s:signal=%s:when=%d" % (call, name, when),
+            ],
+        )
+        now = {d: tree_of(os.path.join(work, d)) for d in row.destinations}
         where = "%s, %s after %s #%d (exit %d)" % (row.what, name, call, when, done.returncode)
         whole = {d: now[d] in (old[d], new[d]) for d in row.destinations}
         for destination, ok in whole.items():
             if not ok:
                 problems.append("%s: %s is neither the old nor the new one" % (where, destination))
-        isNew = any(now[d] == new[d] != old[d] for d in row.destinations)
+        is_new = any(now[d] == new[d] != old[d] for d in row.destinations)
         if done.returncode == 0 and not all(now[d] == new[d] for d in row.destinations):
             problems.append("%s: a success without the new package" % where)
         if done.returncode > 128:
-            if isNew and "nothing was written" in done.stderr:
-                problems.append("%s: says nothing was written, the new one is there: %s" % (where, done.stderr))
-            if not isNew and "nothing was written" not in done.stderr:
-                problems.append("%s: does not say that nothing was written: %s" % (where, done.stderr))
-            if isNew and "written whole" not in done.stderr:
+            if is_new and "nothing was written" in done.stderr:
+                problems.append(
+                    "%s: says nothing was written, the new one is there: %s" % (where, done.stderr)
+                )
+            if not is_new and "nothing was written" not in done.stderr:
+                problems.append(
+                    "%s: does not say that nothing was written: %s" % (where, done.stderr)
+                )
+            if is_new and "written whole" not in done.stderr:
                 problems.append("%s: does not say what is there: %s" % (where, done.stderr))
         if "Traceback" in done.stderr:
             problems.append("%s: a traceback: %s" % (where, done.stderr[-400:]))
@@ -138,7 +197,9 @@ def checkRun(row, call, when, name, new, problems):
         if hidden:
             problems.append("%s: left %s" % (where, hidden))
         if os.listdir(os.path.join(work, "runtime")):
-            problems.append("%s: left runs' folders %s" % (where, os.listdir(os.path.join(work, "runtime"))))
+            problems.append(
+                "%s: left runs' folders %s" % (where, os.listdir(os.path.join(work, "runtime")))
+            )
         return done.returncode
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -159,11 +220,18 @@ def main():
         stopped = 0
         for call in sorted(found):
             for when in range(1, found[call] + 1):
-                code = checkRun(row, call, when, SIGNALS[turn % len(SIGNALS)], new, problems)
+                code = check_run(row, call, when, SIGNALS[turn % len(SIGNALS)], new, problems)
                 stopped += code > 128
                 turn += 1
-        print("%s: %d runs (%s), %d stopped by the signal" % (
-            row.what, turn, ", ".join("%s %d" % item for item in sorted(found.items())), stopped))
+        print(
+            "%s: %d runs (%s), %d stopped by the signal"
+            % (
+                row.what,
+                turn,
+                ", ".join("%s %d" % item for item in sorted(found.items())),
+                stopped,
+            )
+        )
     for problem in problems:
         print("FAILED: " + problem)
     return 1 if problems else 0

@@ -18,7 +18,7 @@ SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
 from geombatch import programs  # noqa: E402
 from geombatch.pack import validator  # noqa: E402
-from geombatch.programs import knowledgeOf  # noqa: E402
+from geombatch.programs import knowledge_of  # noqa: E402
 
 SQUARE = b"4\n0 0\n1 0\n1 1\n0 1\n"
 SEGMENTS = b"0 0\n1 2\n0 1\n1 0\n"
@@ -43,8 +43,16 @@ CASES = [
     ("segcross", b"0 0\n1 2\n0 1\n", "a missing number: line 4 (point P4) is missing"),
     ("crossarea", b"1 1 4 1 1\n", "a missing number: y3"),
     # text after the last number
-    ("polyarea", b"4 a square\n0 0\n1 0\n1 1\n0 1\n", "line 1 (the vertex count): text after the last number: a square"),
-    ("polyarea", b"4\n0 0\n1 0\n1 1\n0 1 // last\n", "line 5 (vertex 4): text after the last number: // last"),
+    (
+        "polyarea",
+        b"4 a square\n0 0\n1 0\n1 1\n0 1\n",
+        "line 1 (the vertex count): text after the last number: a square",
+    ),
+    (
+        "polyarea",
+        b"4\n0 0\n1 0\n1 1\n0 1 // last\n",
+        "line 5 (vertex 4): text after the last number: // last",
+    ),
     ("segcross", SEGMENTS + b"end\n", "line 5: text after the last number"),
     ("crossarea", b"1 1 4 1 1 5 7\n", "text after the last number: 7"),
     ("crossarea", POINTS + b"9\n", "line 2: text after the last number"),
@@ -93,10 +101,18 @@ CASES = [
     ("crossarea", b"1 1 4 1 0x01 5\n", "x3 = 0x01 has a leading zero"),
     ("crossarea", b"1 -007 4 1 1 5\n", "y1 = -007 has a leading zero"),
     # the same for every number of a file, as a judge's tools try it
-    ("polyarea", b"00000000004\n00000000000 00000000000\n00000000001 00000000000\n"
-                 b"00000000001 00000000001\n00000000000 00000000001\n", "has a leading zero"),
-    ("segcross", b"00000000000 00000000000\n00000000001 00000000002\n"
-                 b"00000000000 00000000001\n00000000001 00000000000\n", "has a leading zero"),
+    (
+        "polyarea",
+        b"00000000004\n00000000000 00000000000\n00000000001 00000000000\n"
+        b"00000000001 00000000001\n00000000000 00000000001\n",
+        "has a leading zero",
+    ),
+    (
+        "segcross",
+        b"00000000000 00000000000\n00000000001 00000000002\n"
+        b"00000000000 00000000001\n00000000001 00000000000\n",
+        "has a leading zero",
+    ),
     ("crossarea", b"+" + POINTS, "begins with +"),
     ("crossarea", b"0" + POINTS, "has a leading zero"),
 ]
@@ -105,58 +121,68 @@ CONTROL_BYTES = [byte for byte in range(0x20) if byte != 0x0A] + [0x7F]
 
 
 class StrictLayout(unittest.TestCase):
-    def testTable(self):
+    def test_table(self):
         for program, data, expected in CASES:
             with self.subTest(program=program, data=data):
-                problem = validator.problemWith(knowledgeOf(program).layout, data)
+                problem = validator.problem_with(knowledge_of(program).layout, data)
                 if expected is None:
                     self.assertIsNone(problem)
                 else:
                     self.assertIsNotNone(problem, "accepted")
                     self.assertIn(expected, problem)
 
-    def testControlBytes(self):
+    def test_control_bytes(self):
         """Each control byte is refused wherever it stands in a line, with
         its line and its value named."""
         for byte in CONTROL_BYTES:
-            for data in (bytes([byte]) + SQUARE, SQUARE[:4] + bytes([byte]) + SQUARE[4:],
-                         SQUARE[:-1] + bytes([byte, 0x0A])):
+            for data in (
+                bytes([byte]) + SQUARE,
+                SQUARE[:4] + bytes([byte]) + SQUARE[4:],
+                SQUARE[:-1] + bytes([byte, 0x0A]),
+            ):
                 with self.subTest(byte=byte, data=data):
-                    problem = validator.problemWith(knowledgeOf("polyarea").layout, data)
+                    problem = validator.problem_with(knowledge_of("polyarea").layout, data)
                     self.assertIsNotNone(problem, "accepted")
-                    self.assertRegex(problem, "line [125]: " + ("a CR byte" if byte == 0x0D else "byte 0x%02X" % byte))
+                    self.assertRegex(
+                        problem,
+                        "line [125]: " + ("a CR byte" if byte == 0x0D else "byte 0x%02X" % byte),
+                    )
 
-    def testValues(self):
+    def test_values(self):
         """The reader's rules for the value of a token, where a judge would
         differ: hexadecimal in two's complement, the scale's limits."""
-        self.assertEqual(validator.integerValue(b"$FFFFFFFF"), -1)
-        self.assertEqual(validator.integerValue(b"-$FFFFFFFF"), 1)
-        self.assertEqual(validator.integerValue(b"-$80000000"), -2147483648)
-        self.assertEqual(validator.integerValue(b"-2147483648"), -2147483648)
-        self.assertIsNone(validator.integerValue(b"0x"))
-        self.assertEqual(validator.realValue(b"0e9999"), "infinite")
-        self.assertEqual(validator.realValue(b"5e-5120"), 0)
-        self.assertEqual(validator.realValue(b"."), 0)
-        self.assertIsNone(validator.realValue(b"1e"))
+        self.assertEqual(validator.integer_value(b"$FFFFFFFF"), -1)
+        self.assertEqual(validator.integer_value(b"-$FFFFFFFF"), 1)
+        self.assertEqual(validator.integer_value(b"-$80000000"), -2147483648)
+        self.assertEqual(validator.integer_value(b"-2147483648"), -2147483648)
+        self.assertIsNone(validator.integer_value(b"0x"))
+        self.assertEqual(validator.real_value(b"0e9999"), "infinite")
+        self.assertEqual(validator.real_value(b"5e-5120"), 0)
+        self.assertEqual(validator.real_value(b"."), 0)
+        self.assertIsNone(validator.real_value(b"1e"))
 
 
 class Documented(unittest.TestCase):
-    def testManualPage(self):
+    def test_manual_page(self):
         """geombatch-pack's manual page states each layout's counts and bounds."""
         with open(os.path.join(SOURCE, "tools", "geombatch-pack.1.in"), encoding="utf-8") as f:
             page = f.read()
         section = page.split(".SH INPUTS LEFT OUT")[1].split(".SH ")[0]
-        for program in programs.knownPrograms():
-            layout = knowledgeOf(program).layout
+        for program in programs.known_programs():
+            layout = knowledge_of(program).layout
             if ".B %s\n" % program not in section:
-                self.fail("tools/geombatch-pack.1.in states no layout of %s: its section INPUTS LEFT OUT"
-                          " has no paragraph '.B %s'" % (program, program))
+                self.fail(
+                    "tools/geombatch-pack.1.in states no layout of %s: its section INPUTS LEFT OUT"
+                    " has no paragraph '.B %s'" % (program, program)
+                )
             stated = section.split(".B %s\n" % program)[1].split(".TP")[0].split(".PP")[0]
             for record in layout:
                 for field in record["fields"]:
                     for key in ("bound", "smallest"):
                         if key in field:
-                            self.assertIn("10^" + field[key][2:].replace("-", "\\-"), stated, program)
+                            self.assertIn(
+                                "10^" + field[key][2:].replace("-", "\\-"), stated, program
+                            )
                     if field["kind"] == "integer" and field["max"] < 2**31 - 1:
                         self.assertIn("%d to %d" % (field["min"], field["max"]), stated, program)
 

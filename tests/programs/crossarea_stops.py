@@ -6,6 +6,13 @@ reads well, on which that test stops the file statements."""
 READS_WELL = "1 1 4 1 1 5\n"
 
 STOPS = [
-    ("malformed number", "1 1 4,1 1 5\n", None, 106, "checkIo();",
-     "y3 = readInteger(file);", "call checkIo"),
+    (
+        "malformed number",
+        "1 1 4,1 1 5\n",
+        None,
+        106,
+        "checkIo();",
+        "y3 = readInteger(file);",
+        "call checkIo",
+    ),
 ]

@@ -38,25 +38,39 @@ SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path[:0] = [HERE, os.path.join(SOURCE, "tests"), os.path.join(SOURCE, "tools")]
 sys.dont_write_bytecode = True
 import report_line  # noqa: E402
-from program_runs import buildManifest  # noqa: E402
+from program_runs import build_manifest  # noqa: E402
 
 REPORT = re.compile(r"^Error: Runtime error( {0,3}\d{1,3}) at ([0-9A-F]{8})\n$")
 
 
-def fileSpots(program, data):
+def file_spots(program, data):
     """The stops of the file statements that every program makes alike:
     the opening of the input, the creation of the result file and the
     write-out, on an input `data` that reads well."""
     return [
         ("missing input", None, "no input", 2, "checkIo();", "resetFile(file);", "call checkIo"),
-        ("result is a directory", data, "result directory", 5, "checkIo();", "rewriteFile(file);",
-         "call checkIo"),
-        ("result on a full device", data, "full device", 112, "checkIo();", "flushFile(file);",
-         "call checkIo"),
+        (
+            "result is a directory",
+            data,
+            "result directory",
+            5,
+            "checkIo();",
+            "rewriteFile(file);",
+            "call checkIo",
+        ),
+        (
+            "result on a full device",
+            data,
+            "full device",
+            112,
+            "checkIo();",
+            "flushFile(file);",
+            "call checkIo",
+        ),
     ]
 
 
-def spotsOf(program):
+def spots_of(program):
     """The spots of `program`: (name, input, set-up, code, the statement's text
     in the program's main.cpp, after which text it stands (None: its first
     occurrence), kind). The kind is "call NAME" for a stop at the return
@@ -72,16 +86,18 @@ def spotsOf(program):
     except ModuleNotFoundError as error:
         if error.name != program + "_stops":
             raise
-        raise SystemExit("no stopping statements of the program %s: tests/programs/%s_stops.py is missing"
-                         % (program, program)) from None
-    return fileSpots(program, own.READS_WELL) + own.STOPS
+        raise SystemExit(
+            "no stopping statements of the program %s: tests/programs/%s_stops.py is missing"
+            % (program, program)
+        ) from None
+    return file_spots(program, own.READS_WELL) + own.STOPS
 
 
-def runOnce(manifest, command, inputName, data, setup):
+def run_once(manifest, command, input_name, data, setup):
     work = tempfile.mkdtemp(prefix="report-address-")
     try:
         if setup != "no input":
-            with open(os.path.join(work, inputName), "w") as f:
+            with open(os.path.join(work, input_name), "w") as f:
                 f.write(data)
         result = os.path.join(work, manifest.result)
         if setup == "result directory":
@@ -91,38 +107,45 @@ def runOnce(manifest, command, inputName, data, setup):
         # Standard error goes to a file, not a pipe: under Wine a report box
         # without a display starts a desktop process that would keep a
         # pipe open for seconds after the program ended.
-        with tempfile.TemporaryFile() as standardError:
-            run = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=standardError, timeout=60)
-            standardError.seek(0)
-            return run.returncode, standardError.read().decode(errors="replace")
+        with tempfile.TemporaryFile() as standard_error:
+            run = subprocess.run(
+                command,
+                cwd=work,
+                stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL,
+                stderr=standard_error,
+                timeout=60,
+            )
+            standard_error.seek(0)
+            return run.returncode, standard_error.read().decode(errors="replace")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
-def sourceLines(program):
+def source_lines(program):
     with open(os.path.join(SOURCE, program, "main.cpp")) as f:
         return f.read().splitlines()
 
 
-def sourceLine(program, text, after):
+def source_line(program, text, after):
     """The line of `text` in the program's source, the first one after the
     line that holds `after` (or the first one at all)."""
-    lines = sourceLines(program)
+    lines = source_lines(program)
     start = 0
     if after is not None:
         start = next(i for i, line in enumerate(lines) if after in line) + 1
     return next(i + 1 for i in range(start, len(lines)) if text in lines[i])
 
 
-def functionsHolding(program, text, after):
+def functions_holding(program, text, after):
     """The names of the functions of the program's main.cpp that hold the
     statement: the one it stands in, and those that call that one."""
-    lines = sourceLines(program)
-    line = sourceLine(program, text, after) - 1
+    lines = source_lines(program)
+    line = source_line(program, text, after) - 1
     header = re.compile(r"^\S.*?\b(\w+)\([^;]*\) \{$")
-    own = next(header.match(lines[i]).group(1) for i in range(line, -1, -1)
-               if header.match(lines[i]))
+    own = next(
+        header.match(lines[i]).group(1) for i in range(line, -1, -1) if header.match(lines[i])
+    )
     callers, current = set(), None
     for source in lines:
         match = header.match(source)
@@ -133,26 +156,38 @@ def functionsHolding(program, text, after):
     return {own} | callers
 
 
-def checkWasmSpot(module, reported, callee, program, text, after):
+def check_wasm_spot(module, reported, callee, program, text, after):
     """(what is wrong with the spot at offset `reported` of the module, or
     None; what the spot is)."""
-    holder, called = report_line.wasmSpot(module, reported)
-    holders = functionsHolding(program, text, after)
+    holder, called = report_line.wasm_spot(module, reported)
+    holders = functions_holding(program, text, after)
     spot = "%s, a call of %s" % (holder, called)
     if called is None or not called.startswith(callee + "("):
-        return "offset 0x%x is %s, not a call of %s" % (
-            reported, "a call of " + called if called else "no call", callee), spot
+        return (
+            "offset 0x%x is %s, not a call of %s"
+            % (reported, "a call of " + called if called else "no call", callee),
+            spot,
+        )
     if holder is None or not any(re.search(r"\b%s\(" % f, holder) for f in holders):
-        return "offset 0x%x lies in %s, not in %s" % (reported, holder, " or ".join(sorted(holders))), spot
+        return (
+            "offset 0x%x lies in %s, not in %s" % (reported, holder, " or ".join(sorted(holders))),
+            spot,
+        )
     return None, spot
 
 
-def instructionBefore(prefix, path, address):
+def instruction_before(prefix, path, address):
     """The instruction that ends at `address`, as objdump shows it."""
-    start = report_line.enclosingSymbol(prefix, path, address - 1)
-    listing = report_line.run(prefix + "objdump", "-d", "-C", "--no-show-raw-insn",
-                              "--start-address=0x%x" % start,
-                              "--stop-address=0x%x" % (address + 16), path)
+    start = report_line.enclosing_symbol(prefix, path, address - 1)
+    listing = report_line.run(
+        prefix + "objdump",
+        "-d",
+        "-C",
+        "--no-show-raw-insn",
+        "--start-address=0x%x" % start,
+        "--stop-address=0x%x" % (address + 16),
+        path,
+    )
     previous = None
     for line in listing.splitlines():
         match = re.match(r"^\s*([0-9a-f]+):\s+(.*)$", line)
@@ -164,10 +199,15 @@ def instructionBefore(prefix, path, address):
     return None
 
 
-def instructionAt(prefix, path, address):
+def instruction_at(prefix, path, address):
     """(first byte, mnemonic) of the instruction that starts at `address`."""
-    listing = report_line.run(prefix + "objdump", "-d", "--start-address=0x%x" % address,
-                              "--stop-address=0x%x" % (address + 8), path)
+    listing = report_line.run(
+        prefix + "objdump",
+        "-d",
+        "--start-address=0x%x" % address,
+        "--stop-address=0x%x" % (address + 8),
+        path,
+    )
     for line in listing.splitlines():
         match = re.match(r"^\s*([0-9a-f]+):\s+((?:[0-9a-f]{2} )+)\s*(\S+)", line)
         if match and int(match.group(1), 16) == address:
@@ -175,42 +215,54 @@ def instructionAt(prefix, path, address):
     return None, None
 
 
-def imageBase(path):
+def image_base(path):
     """(binutils prefix, the address the report's addresses count from)."""
-    prefix, peBase, absolute = report_line.binaryKind(path)
-    if peBase is None:
-        return prefix, report_line.imageStart(prefix, path)
-    return prefix, 0 if absolute else peBase
+    prefix, pe_base, absolute = report_line.binary_kind(path)
+    if pe_base is None:
+        return prefix, report_line.image_start(prefix, path)
+    return prefix, 0 if absolute else pe_base
 
 
-def checkKind(prefix, path, address, kind, impl):
+def check_kind(prefix, path, address, kind, impl):
     """What is wrong with the spot at `address` for a stop of `kind`, or None."""
     words = kind.split()
     if words[0] == "call" or impl == "soft":
         callee = words[1]
-        before = instructionBefore(prefix, path, address)
-        if before and report_line.CALL_MNEMONIC.match(before) and re.search(r"<%s\(" % callee, before):
+        before = instruction_before(prefix, path, address)
+        if (
+            before
+            and report_line.CALL_MNEMONIC.match(before)
+            and re.search(r"<%s\(" % callee, before)
+        ):
             return None
         return "the instruction before 0x%x is %r, not a call of %s" % (address, before, callee)
     # The faulting x87 instruction itself (escape opcodes D8 to DF), never
     # the wait (9B) that follows it and delivers the trap.
-    opcode, mnemonic = instructionAt(prefix, path, address)
+    opcode, mnemonic = instruction_at(prefix, path, address)
     if opcode is not None and 0xD8 <= opcode <= 0xDF and mnemonic.startswith(words[2]):
         return None
-    return "the instruction at 0x%x is %s %r, not the x87 %s..." % (address, opcode, mnemonic, words[2])
+    return "the instruction at 0x%x is %s %r, not the x87 %s..." % (
+        address,
+        opcode,
+        mnemonic,
+        words[2],
+    )
 
 
 def main():
     build, impl = sys.argv[1], sys.argv[2]
-    manifest = buildManifest(build)
+    manifest = build_manifest(build)
     failures = []
     addresses = {}
-    spots = [(program,) + spot for program in manifest.programs for spot in spotsOf(program)]
+    spots = [(program,) + spot for program in manifest.programs for spot in spots_of(program)]
     for program, name, data, setup, code, text, after, kind in spots:
-        inputName, path = manifest.programs[program].inputName, manifest.programs[program].path
-        module = report_line.wasmModule(path)
+        input_name, path = manifest.programs[program].input_name, manifest.programs[program].path
+        module = report_line.wasm_module(path)
         spot = "%s, %s" % (program, name)
-        runs = [runOnce(manifest, manifest.emulator + [path], inputName, data, setup) for _ in range(2)]
+        runs = [
+            run_once(manifest, manifest.emulator + [path], input_name, data, setup)
+            for _ in range(2)
+        ]
         (got, report), second = runs[0], runs[1]
         match = REPORT.match(report)
         if got != code or not match or int(match.group(1)) != code:
@@ -221,18 +273,23 @@ def main():
         reported = int(match.group(2), 16)
         addresses.setdefault((program, reported), []).append(name)
         if module is not None:
-            problem, where = checkWasmSpot(module, reported, kind.split()[1], program, text, after)
+            problem, where = check_wasm_spot(
+                module, reported, kind.split()[1], program, text, after
+            )
             if problem:
                 failures.append("%s: %s" % (spot, problem))
             print("%-36s %s -> %s" % (spot, report.strip(), where))
             continue
-        prefix, base = imageBase(path)
-        problem = checkKind(prefix, path, base + reported, kind, impl)
+        prefix, base = image_base(path)
+        problem = check_kind(prefix, path, base + reported, kind, impl)
         if problem:
             failures.append("%s: %s" % (spot, problem))
-        expected = "%s/main.cpp:%d" % (program, sourceLine(program, text, after))
-        located = subprocess.run([sys.executable, os.path.join(SOURCE, "tools", "report_line.py"),
-                                  path, report], capture_output=True, text=True)
+        expected = "%s/main.cpp:%d" % (program, source_line(program, text, after))
+        located = subprocess.run(
+            [sys.executable, os.path.join(SOURCE, "tools", "report_line.py"), path, report],
+            capture_output=True,
+            text=True,
+        )
         head = located.stdout.splitlines()[0] if located.stdout else located.stderr
         if not re.match(r"^\S*%s\s" % re.escape(expected), head):
             failures.append("%s: report_line.py says %r, expected %s" % (spot, head, expected))

@@ -18,21 +18,23 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.dont_write_bytecode = True
-from program_runs import buildManifest, mainExample  # noqa: E402
+from program_runs import build_manifest, main_example  # noqa: E402
 
 REPORT = re.compile(rb"^Error: Runtime error  21 at [0-9A-F]{8}\n$")
 
 
 def run(command, work):
-    return subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    return subprocess.run(
+        command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=30
+    )
 
 
-def checkProgram(manifest, program, failures):
+def check_program(manifest, program, failures):
     command = manifest.emulator + [program.path]
     work = tempfile.mkdtemp(prefix="geombatch-fifo-")
     try:
-        with open(os.path.join(work, program.inputName), "wb") as f:
-            f.write(mainExample(manifest, program))
+        with open(os.path.join(work, program.input_name), "wb") as f:
+            f.write(main_example(manifest, program))
         result = os.path.join(work, manifest.result)
         plain = run(command, work)
         with open(result, "rb") as f:
@@ -44,8 +46,10 @@ def checkProgram(manifest, program, failures):
         try:
             alone = run(command, work)
             if alone.returncode != 21 or not REPORT.match(alone.stderr):
-                failures.append("%s, no reader: exit %d, report %r" % (
-                    program.name, alone.returncode, alone.stderr))
+                failures.append(
+                    "%s, no reader: exit %d, report %r"
+                    % (program.name, alone.returncode, alone.stderr)
+                )
         except subprocess.TimeoutExpired:
             failures.append("%s, no reader: the program waited for one" % program.name)
         reader = os.open(result, os.O_RDONLY | os.O_NONBLOCK)
@@ -55,17 +59,19 @@ def checkProgram(manifest, program, failures):
         finally:
             os.close(reader)
         if read.returncode != 0 or read.stderr or arrived != expected:
-            failures.append("%s, a reader: exit %d, report %r, it received %r, not %r" % (
-                program.name, read.returncode, read.stderr, arrived, expected))
+            failures.append(
+                "%s, a reader: exit %d, report %r, it received %r, not %r"
+                % (program.name, read.returncode, read.stderr, arrived, expected)
+            )
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
-    manifest = buildManifest(sys.argv[1])
+    manifest = build_manifest(sys.argv[1])
     failures = []
     for program in manifest.programs.values():
-        checkProgram(manifest, program, failures)
+        check_program(manifest, program, failures)
     for failure in failures:
         print("FAILED: " + failure)
     print("result FIFO: %d programs, %d failures" % (len(manifest.programs), len(failures)))

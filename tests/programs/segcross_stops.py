@@ -6,12 +6,40 @@ reads well, on which that test stops the file statements."""
 READS_WELL = "0 0\n2 2\n0 2\n2 0\n"
 
 STOPS = [
-    ("malformed coordinate", "0 0\n1,5 2\n0 2\n2 0\n", None, 106, "checkIo();",
-     "pointY[i] = extToReal(readReal(file));", "call checkIo"),
-    ("coordinate beyond Real", "0 0\n1e400 2\n0 2\n2 0\n", None, 205,
-     "pointX[i] = extToReal(readReal(file));", None, "arithmetic extToReal fst"),
-    ("coefficient beyond Real", "1e300 0\n0 1e300\n0 0\n1 1\n", None, 205,
-     "lineC[k] = extToReal(", None, "arithmetic extToReal fst"),
-    ("infinity times zero", "1e5120 0\n0 0\n0 1\n1 0\n", None, 207,
-     "Extended ax = extMul(", None, "arithmetic extMul fmul"),
+    (
+        "malformed coordinate",
+        "0 0\n1,5 2\n0 2\n2 0\n",
+        None,
+        106,
+        "checkIo();",
+        "pointY[i] = extToReal(readReal(file));",
+        "call checkIo",
+    ),
+    (
+        "coordinate beyond Real",
+        "0 0\n1e400 2\n0 2\n2 0\n",
+        None,
+        205,
+        "pointX[i] = extToReal(readReal(file));",
+        None,
+        "arithmetic extToReal fst",
+    ),
+    (
+        "coefficient beyond Real",
+        "1e300 0\n0 1e300\n0 0\n1 1\n",
+        None,
+        205,
+        "lineC[k] = extToReal(",
+        None,
+        "arithmetic extToReal fst",
+    ),
+    (
+        "infinity times zero",
+        "1e5120 0\n0 0\n0 1\n1 0\n",
+        None,
+        207,
+        "Extended ax = extMul(",
+        None,
+        "arithmetic extMul fmul",
+    ),
 ]

@@ -111,8 +111,11 @@ def build(source, directory, name):
     with open(path, "w") as f:
         f.write(source)
     binary = os.path.join(directory, name)
-    done = subprocess.run(["g++", "-std=c++17", "-O2", "-Wall", "-Wextra", "-Werror", "-o", binary,
-                           path], capture_output=True, text=True)
+    done = subprocess.run(
+        ["g++", "-std=c++17", "-O2", "-Wall", "-Wextra", "-Werror", "-o", binary, path],
+        capture_output=True,
+        text=True,
+    )
     return done, binary
 
 
@@ -146,13 +149,35 @@ class CompactSourceTest(unittest.TestCase):
 
     def test_shortens_only_the_programs_own_names(self):
         _, mapping = compact_source.compact(PROGRAM)
-        for own in ("addedTogether", "negatedTwice", "pointedQuotient", "Counter", "pastEnd",
-                    "heldValue", "Holder", "deepRed", "paleBlue", "numerator", "counter"):
+        for own in (
+            "addedTogether",
+            "negatedTwice",
+            "pointedQuotient",
+            "Counter",
+            "pastEnd",
+            "heldValue",
+            "Holder",
+            "deepRed",
+            "paleBlue",
+            "numerator",
+            "counter",
+        ):
             self.assertIn(own, mapping)
         # The library's names, a member of one word that std::string_view
         # has too, macros, attributes and main stay.
-        for kept in ("size", "data", "printf", "string_view", "strlen", "PAIR", "TWICE",
-                     "noinline", "gnu", "main", "literals"):
+        for kept in (
+            "size",
+            "data",
+            "printf",
+            "string_view",
+            "strlen",
+            "PAIR",
+            "TWICE",
+            "noinline",
+            "gnu",
+            "main",
+            "literals",
+        ):
             self.assertNotIn(kept, mapping)
         self.assertEqual(len(set(mapping.values())), len(mapping))
 

@@ -27,9 +27,19 @@ def program_files(name, input_file):
 
 
 def run_check(tree, name, input_file):
-    result = subprocess.run(["cmake", "-DPROJECT_SOURCE_DIR=" + tree, "-DNAME=" + name,
-                             "-DINPUT=" + input_file, "-P", CHECK],
-                            capture_output=True, text=True, check=False)
+    result = subprocess.run(
+        [
+            "cmake",
+            "-DPROJECT_SOURCE_DIR=" + tree,
+            "-DNAME=" + name,
+            "-DINPUT=" + input_file,
+            "-P",
+            CHECK,
+        ],
+        capture_output=True,
+        text=True,
+        check=False,
+    )
     return result.returncode, result.stderr
 
 

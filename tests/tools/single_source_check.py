@@ -30,7 +30,7 @@ FLAGS = [
 ERROR = re.compile(r'^\s*#\s*error\s+"(.*)"\s*$')
 
 
-def checkSizes(limit, files):
+def check_sizes(limit, files):
     failed = 0
     for path in files:
         size = os.path.getsize(path)
@@ -42,36 +42,40 @@ def checkSizes(limit, files):
     return 1 if failed else 0
 
 
-def errorMessages(header):
+def error_messages(header):
     with open(header, encoding="utf-8") as f:
         return [m.group(1) for m in (ERROR.match(line) for line in f) if m]
 
 
-def isGnu(compiler):
-    done = subprocess.run(compiler + ["-dM", "-E", "-x", "c++", os.devnull],
-                          capture_output=True, text=True)
+def is_gnu(compiler):
+    done = subprocess.run(
+        compiler + ["-dM", "-E", "-x", "c++", os.devnull], capture_output=True, text=True
+    )
     return "__GNUC__" in done.stdout and "__clang__" not in done.stdout
 
 
-def checkFlags(header, compilers, files):
-    messages = errorMessages(header)
+def check_flags(header, compilers, files):
+    messages = error_messages(header)
     failed = 0
     for words in compilers:
-        gnu = isGnu(words)
+        gnu = is_gnu(words)
         for index, (flag, who) in enumerate(FLAGS):
             if who == "g++" and not gnu:
                 continue
             for path in files if index == 0 else files[:1]:
-                done = subprocess.run(words + ["-O2", flag, "-fsyntax-only", path],
-                                      capture_output=True, text=True)
+                done = subprocess.run(
+                    words + ["-O2", flag, "-fsyntax-only", path], capture_output=True, text=True
+                )
                 named = [m for m in messages if flag in m and m in done.stderr]
                 spot = "%s %s %s" % (" ".join(words), flag, path)
                 if done.returncode == 0:
                     print("%s: compiled, but must be refused" % spot)
                     failed += 1
                 elif not named:
-                    print("%s: refused, but with no message that names %s:\n%s"
-                          % (spot, flag, done.stderr[:2000]))
+                    print(
+                        "%s: refused, but with no message that names %s:\n%s"
+                        % (spot, flag, done.stderr[:2000])
+                    )
                     failed += 1
                 else:
                     print("%s: refused: %s" % (spot, named[0]))
@@ -80,11 +84,11 @@ def checkFlags(header, compilers, files):
 
 def main():
     if len(sys.argv) >= 4 and sys.argv[1] == "size":
-        return checkSizes(int(sys.argv[2]), sys.argv[3:])
+        return check_sizes(int(sys.argv[2]), sys.argv[3:])
     if len(sys.argv) >= 7 and sys.argv[1] == "flags" and "--" in sys.argv[5:]:
         split = sys.argv.index("--")
         compilers = [[compiler, sys.argv[3]] for compiler in sys.argv[4:split]]
-        return checkFlags(sys.argv[2], compilers, sys.argv[split + 1:])
+        return check_flags(sys.argv[2], compilers, sys.argv[split + 1 :])
     print(__doc__)
     return 2
 

@@ -22,25 +22,39 @@ DUMPING = re.compile(r"^Dumping \(anonymous namespace\)::(\w+):")
 BANNER = "// ==== "
 
 
-def sourceFiles(path):
+def source_files(path):
     """The first line of each source file in the one file, and the file's name."""
     starts, names = [], []
     with open(path) as f:
         for number, line in enumerate(f, 1):
             if line.startswith(BANNER) and line.rstrip().endswith(".cpp"):
                 starts.append(number)
-                names.append(line[len(BANNER):].strip())
+                names.append(line[len(BANNER) :].strip())
     return starts, names
 
 
 def declarations(clang, path, flags):
     """{name: the source files that declare it in an unnamed namespace}."""
-    dump = subprocess.run([clang, "-std=c++17", "-fsyntax-only", *flags, "-Xclang", "-ast-dump",
-                           "-Xclang", "-ast-dump-filter", "-Xclang", "(anonymous namespace)::", path],
-                          capture_output=True, text=True)
+    dump = subprocess.run(
+        [
+            clang,
+            "-std=c++17",
+            "-fsyntax-only",
+            *flags,
+            "-Xclang",
+            "-ast-dump",
+            "-Xclang",
+            "-ast-dump-filter",
+            "-Xclang",
+            "(anonymous namespace)::",
+            path,
+        ],
+        capture_output=True,
+        text=True,
+    )
     if dump.returncode != 0:
         raise SystemExit("%s %s does not compile:\n%s" % (path, " ".join(flags), dump.stderr))
-    starts, names = sourceFiles(path)
+    starts, names = source_files(path)
     spot = re.compile(r"<(?:%s|line):(\d+):" % re.escape(path))
     found = {}
     name = None
@@ -69,9 +83,14 @@ def main():
             found = declarations(clang, path, flags)
             shared = sorted(name for name, files in found.items() if len(files) > 1)
             for name in shared:
-                print("%s %s: %s in %s" % (path, " ".join(flags), name, ", ".join(sorted(found[name]))))
-            print("%s %s: %d names, %d of them in more than one file"
-                  % (path, " ".join(flags), len(found), len(shared)))
+                print(
+                    "%s %s: %s in %s"
+                    % (path, " ".join(flags), name, ", ".join(sorted(found[name])))
+                )
+            print(
+                "%s %s: %d names, %d of them in more than one file"
+                % (path, " ".join(flags), len(found), len(shared))
+            )
             clashes += len(shared)
     return 1 if clashes else 0
 

@@ -12,7 +12,9 @@ import sys
 import tempfile
 import unittest
 
-TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "single_source.py")
+TOOL = os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "single_source.py"
+)
 
 # A tree that the tool can place: lib/low.h stands under lib/high.h; a
 # header that high.cpp includes only under a condition, and main.cpp
@@ -22,31 +24,54 @@ GOOD_TREE = {
     "lib/low.cpp": '#include "lib/low.h"\nint low() { return 1; }\n',
     "lib/high.h": '#pragma once\n#include "lib/low.h"\nint high();\n',
     "lib/high.cpp": '#include "lib/high.h"\n#if defined(EXTRA)\n#include "lib/extra.h"\n#endif\n'
-                    "int high() { return low() + 1; }\n",
+    "int high() { return low() + 1; }\n",
     "lib/extra.h": "#pragma once\ninline int extra() { return 3; }\n",
     "main.cpp": '#include "lib/extra.h"\n#include "lib/high.h"\n'
-                "int main() { return high() + extra() == 5 ? 0 : 1; }\n",
+    "int main() { return high() + extra() == 5 ? 0 : 1; }\n",
 }
 
 # Trees the tool refuses: (what, the files besides main.cpp's includes, main.cpp, message).
 REFUSED = [
-    ("a header that is not there", {}, '#include "lib/missing.h"\n',
-     'main.cpp:1: cannot place #include "lib/missing.h": no such file of the tree'),
-    ("a source file", {"lib/part.cpp": "int part;\n"}, '#include "lib/part.cpp"\n',
-     'main.cpp:1: cannot place #include "lib/part.cpp": not a header'),
-    ("a computed include", {}, "#define HEADER <cstdio>\n#include HEADER\n#undef HEADER\n",
-     "main.cpp:2: cannot place #include HEADER: a computed include"),
-    ("a file of the tree as a system header", {"lib/low.h": "int low();\n"},
-     "#include <lib/low.h>\n",
-     "main.cpp:1: cannot place #include <lib/low.h>: a file of the tree as a system header"),
-    ("a macro that reaches the next source", {}, "#define LEAKS 1\nint main() {}\n",
-     "main.cpp:1: the macro LEAKS is not undefined by the end of the file"),
-    ("an #if without its #endif", {}, "#if 1\nint main() {}\n",
-     "main.cpp: its #if and #endif do not pair"),
+    (
+        "a header that is not there",
+        {},
+        '#include "lib/missing.h"\n',
+        'main.cpp:1: cannot place #include "lib/missing.h": no such file of the tree',
+    ),
+    (
+        "a source file",
+        {"lib/part.cpp": "int part;\n"},
+        '#include "lib/part.cpp"\n',
+        'main.cpp:1: cannot place #include "lib/part.cpp": not a header',
+    ),
+    (
+        "a computed include",
+        {},
+        "#define HEADER <cstdio>\n#include HEADER\n#undef HEADER\n",
+        "main.cpp:2: cannot place #include HEADER: a computed include",
+    ),
+    (
+        "a file of the tree as a system header",
+        {"lib/low.h": "int low();\n"},
+        "#include <lib/low.h>\n",
+        "main.cpp:1: cannot place #include <lib/low.h>: a file of the tree as a system header",
+    ),
+    (
+        "a macro that reaches the next source",
+        {},
+        "#define LEAKS 1\nint main() {}\n",
+        "main.cpp:1: the macro LEAKS is not undefined by the end of the file",
+    ),
+    (
+        "an #if without its #endif",
+        {},
+        "#if 1\nint main() {}\n",
+        "main.cpp: its #if and #endif do not pair",
+    ),
 ]
 
 
-def makeTree(root, files):
+def make_tree(root, files):
     for name, text in files.items():
         path = os.path.join(root, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -54,10 +79,25 @@ def makeTree(root, files):
             f.write(text)
 
 
-def runTool(root, output, program, library):
-    return subprocess.run([sys.executable, TOOL, "--root", root, "--output", output,
-                           "--note", "a note", "--define", "ANSWER=42", program, *library],
-                          capture_output=True, text=True)
+def run_tool(root, output, program, library):
+    return subprocess.run(
+        [
+            sys.executable,
+            TOOL,
+            "--root",
+            root,
+            "--output",
+            output,
+            "--note",
+            "a note",
+            "--define",
+            "ANSWER=42",
+            program,
+            *library,
+        ],
+        capture_output=True,
+        text=True,
+    )
 
 
 class SingleSourceTest(unittest.TestCase):
@@ -72,23 +112,35 @@ class SingleSourceTest(unittest.TestCase):
         for what, files, main, message in REFUSED:
             with self.subTest(what):
                 shutil.rmtree(self.root)
-                makeTree(self.root, dict(files, **{"main.cpp": main}))
-                done = runTool(self.root, self.output, "main.cpp", [])
+                make_tree(self.root, dict(files, **{"main.cpp": main}))
+                done = run_tool(self.root, self.output, "main.cpp", [])
                 self.assertEqual(done.returncode, 1)
                 self.assertIn(message, done.stderr)
                 self.assertFalse(os.path.exists(self.output))
 
     def test_places_a_tree_in_dependency_order(self):
-        makeTree(self.root, GOOD_TREE)
+        make_tree(self.root, GOOD_TREE)
         # Given in the wrong order: the low layer still comes first.
-        done = runTool(self.root, self.output, "main.cpp", ["lib/high.cpp", "lib/low.cpp"])
+        done = run_tool(self.root, self.output, "main.cpp", ["lib/high.cpp", "lib/low.cpp"])
         self.assertEqual(done.returncode, 0, done.stderr)
         with open(self.output) as f:
             text = f.read()
         self.assertTrue(text.startswith("// a note\n#define ANSWER 42\n"))
-        banners = [line[len("// ==== "):] for line in text.splitlines() if line.startswith("// ==== ")]
-        self.assertEqual(banners, ["lib/low.cpp", "lib/low.h", "lib/high.cpp", "lib/high.h",
-                                   "lib/extra.h", "main.cpp", "lib/extra.h"])
+        banners = [
+            line[len("// ==== ") :] for line in text.splitlines() if line.startswith("// ==== ")
+        ]
+        self.assertEqual(
+            banners,
+            [
+                "lib/low.cpp",
+                "lib/low.h",
+                "lib/high.cpp",
+                "lib/high.h",
+                "lib/extra.h",
+                "main.cpp",
+                "lib/extra.h",
+            ],
+        )
         self.assertNotIn("#pragma once", text)
         # It compiles alone, elsewhere, with no include path, whether the
         # conditional include is taken or not.
@@ -97,8 +149,21 @@ class SingleSourceTest(unittest.TestCase):
             source = shutil.copy(self.output, elsewhere)
             for flags in ([], ["-DEXTRA"]):
                 binary = os.path.join(elsewhere, "program")
-                built = subprocess.run(["g++", "-std=c++17", "-Wall", "-Wextra", "-Werror", *flags,
-                                        "-o", binary, source], capture_output=True, text=True)
+                built = subprocess.run(
+                    [
+                        "g++",
+                        "-std=c++17",
+                        "-Wall",
+                        "-Wextra",
+                        "-Werror",
+                        *flags,
+                        "-o",
+                        binary,
+                        source,
+                    ],
+                    capture_output=True,
+                    text=True,
+                )
                 self.assertEqual(built.returncode, 0, built.stderr)
                 self.assertEqual(subprocess.run([binary]).returncode, 0)
         finally:

@@ -37,8 +37,19 @@ Both stand on the same house below:
 # their own packages.
 FLOORS = (
     ("model",),
-    ("arguments", "manifest", "progress", "limits", "stop_signals", "private_folder", "workers", "sandbox_users", "sandbox",
-     "staging", "runs"),
+    (
+        "arguments",
+        "manifest",
+        "progress",
+        "limits",
+        "stop_signals",
+        "private_folder",
+        "workers",
+        "sandbox_users",
+        "sandbox",
+        "staging",
+        "runs",
+    ),
     ("layouts", "generate", "hazards"),
     ("inputs", "programs"),
     ("pack", "compare"),

@@ -37,7 +37,7 @@ PLAIN_CATEGORIES = ("typical", "ties", "degenerate")
 STRICT_CATEGORIES = ("typical", "ties", "degenerate", "syntax")
 
 
-class Mix:
+class CategoryMix:
     """How each case's category is chosen: in turn from `turns`, or drawn
     by `weights`, among the categories that the program has."""
 
@@ -48,8 +48,8 @@ class Mix:
     def only(self, categories):
         """The same mix among `categories` alone."""
         if self.turns is not None:
-            return Mix(turns=tuple(c for c in self.turns if c in categories))
-        return Mix(weights={c: w for c, w in self.weights.items() if c in categories})
+            return CategoryMix(turns=tuple(c for c in self.turns if c in categories))
+        return CategoryMix(weights={c: w for c, w in self.weights.items() if c in categories})
 
     def category(self, rng, index, knowledge):
         if self.turns is not None:
@@ -59,15 +59,17 @@ class Mix:
         return rng.choices(names, [self.weights[c] for c in names])[0] if names else None
 
 
-PACKAGE = Mix(turns=("typical", "syntax", "typical", "degenerate"))
-COMPARISON = Mix(weights={"typical": 4, "ties": 2, "degenerate": 2, "syntax": 2, "layout": 2, "invalid": 1})
+PACKAGE = CategoryMix(turns=("typical", "syntax", "typical", "degenerate"))
+COMPARISON = CategoryMix(
+    weights={"typical": 4, "ties": 2, "degenerate": 2, "syntax": 2, "layout": 2, "invalid": 1}
+)
 
 
-def caseRandom(program, seed, index):
+def case_random(program, seed, index):
     return random.Random("%s %d %d" % (program, seed, index))
 
 
-def decimalText(value, places):
+def fixed_decimals(value, places):
     """`value` with `places` decimals."""
     return "%d" % round(value) if places == 0 else "%.*f" % (places, value)
 
@@ -82,7 +84,7 @@ def lines(rows):
     return "".join(" ".join(row) + "\n" for row in rows).encode("utf-8")
 
 
-def rowsOf(data):
+def rows_of(data):
     return [line.split() for line in data.decode("utf-8").splitlines() if line.split()]
 
 
@@ -90,12 +92,13 @@ def coordinate(rng, scale=10):
     """A small integer, or a decimal with one or two places."""
     if rng.random() < 0.5:
         return "%d" % rng.randint(-scale, scale)
-    return decimalText(rng.uniform(-scale, scale), rng.choice((1, 1, 2)))
+    return fixed_decimals(rng.uniform(-scale, scale), rng.choice((1, 1, 2)))
 
 
 # --------------------------------------------------------------- spellings
 
-def sameValue(rng, token):
+
+def same_value(rng, token):
     """Another spelling of the real `token` with the same value."""
     sign = "-" if token.startswith("-") else ""
     digits = token.lstrip("-")
@@ -104,7 +107,10 @@ def sameValue(rng, token):
         forms.append("+" + token)
     if "." in digits:
         whole, fraction = digits.split(".")
-        forms += [token + "0" * rng.randint(1, 5), sign + whole + fraction + "e-%d" % len(fraction)]
+        forms += [
+            token + "0" * rng.randint(1, 5),
+            sign + whole + fraction + "e-%d" % len(fraction),
+        ]
         if whole == "0":
             forms.append(sign + "." + fraction)
     else:
@@ -114,35 +120,93 @@ def sameValue(rng, token):
     return rng.choice(forms)
 
 
-def sameCount(rng, count):
+def same_count(rng, count):
     """Another spelling of the integer `count`."""
     return rng.choice(["%d" % count, "+%d" % count, "00%d" % count, "$%X" % count, "0x%x" % count])
 
 
-def edgeReal(rng):
+def edge_real(rng):
     """A real token from the edges of the syntax, valid and within the bounds."""
-    return rng.choice([
-        ".5", "-.25", "5.", "1e3", "2.5E-3", "+7", "-0", "e7", ".", "1.5e+2", "123456789",
-        "0.1", "0.30000000000000004", "12345678901234567890e-12", "9999999999999999999e-10",
-        "1." + "0" * 62, "0." + "0" * 60 + "12", "1e-0000000000000000000000000000000000000000000000000000009",
-        "-999999999.999999", "1000000000", "-1E9"])
+    return rng.choice(
+        [
+            ".5",
+            "-.25",
+            "5.",
+            "1e3",
+            "2.5E-3",
+            "+7",
+            "-0",
+            "e7",
+            ".",
+            "1.5e+2",
+            "123456789",
+            "0.1",
+            "0.30000000000000004",
+            "12345678901234567890e-12",
+            "9999999999999999999e-10",
+            "1." + "0" * 62,
+            "0." + "0" * 60 + "12",
+            "1e-0000000000000000000000000000000000000000000000000000009",
+            "-999999999.999999",
+            "1000000000",
+            "-1E9",
+        ]
+    )
 
 
-def edgeInteger(rng):
-    return rng.choice(["$A", "0x1f", "x10", "-$10", "+5", "007", "$7FFFFFFF", "$FFFFFFFF",
-                       "-2147483648", "2147483647", "0X0", "-0", "$80000000"])
+def edge_integer(rng):
+    return rng.choice(
+        [
+            "$A",
+            "0x1f",
+            "x10",
+            "-$10",
+            "+5",
+            "007",
+            "$7FFFFFFF",
+            "$FFFFFFFF",
+            "-2147483648",
+            "2147483647",
+            "0X0",
+            "-0",
+            "$80000000",
+        ]
+    )
 
 
 # Tokens on which the programs stop, or that they read as two numbers.
-BAD_REALS = ["4,5", "1.2.3", "1e", "--1", "$10", "0x10", "1e400", "-1e400", "1e5120", "inf", "x1", "O",
-             "1" * 65]
-BAD_INTEGERS = ["3.5", "1e3", "2147483648", "-2147483649", "$100000000", "1,2", "0x", "--5", "seven",
-                "0" * 33 + "7"]
+BAD_REALS = [
+    "4,5",
+    "1.2.3",
+    "1e",
+    "--1",
+    "$10",
+    "0x10",
+    "1e400",
+    "-1e400",
+    "1e5120",
+    "inf",
+    "x1",
+    "O",
+    "1" * 65,
+]
+BAD_INTEGERS = [
+    "3.5",
+    "1e3",
+    "2147483648",
+    "-2147483649",
+    "$100000000",
+    "1,2",
+    "0x",
+    "--5",
+    "seven",
+    "0" * 33 + "7",
+]
 # A minus that is no ASCII minus.
 UNICODE_MINUS = "\u2212"
 
 
-def spoil(rng, rows, bad, choices):
+def with_bad_token(rng, rows, bad, choices):
     """`rows` with one token (in one of the rows `choices`) replaced by one of `bad`."""
     row = rng.choice(choices)
     column = rng.randrange(len(rows[row]))
@@ -150,30 +214,30 @@ def spoil(rng, rows, bad, choices):
     return rows
 
 
-def respell(rng, rows, edge, count):
+def with_other_spellings(rng, rows, edge, count):
     """`rows` with about a third of their tokens spelled otherwise and a few
     edge tokens put in."""
     for row in rows:
         for column, token in enumerate(row):
             if rng.random() < 0.35:
-                row[column] = sameValue(rng, token)
+                row[column] = same_value(rng, token)
     for _ in range(count):
         row = rng.choice(rows)
         row[rng.randrange(len(row))] = edge(rng)
     return rows
 
 
-def relaid(rng, rows, countRow=False):
-    """`rows` (the first a count where `countRow` says so) in a lenient
+def in_lenient_layout(rng, rows, count_row=False):
+    """`rows` (the first a count where `count_row` says so) in a lenient
     layout: other spellings, other separators, remarks after the numbers,
     x and y on lines of their own, CR LF, no final line end, a blank line
     first."""
     out = []
     for i, row in enumerate(rows):
-        if countRow and i == 0:
-            row = [sameCount(rng, int(row[0]))]
+        if count_row and i == 0:
+            row = [same_count(rng, int(row[0]))]
         else:
-            row = [sameValue(rng, t) if rng.random() < 0.5 else t for t in row]
+            row = [same_value(rng, t) if rng.random() < 0.5 else t for t in row]
         text = rng.choice((" ", "\t", "  ", " \t ")).join(row)
         if rng.random() < 0.2:
             text += rng.choice((" a comment", " 7 8", "\t// x y"))
@@ -189,21 +253,21 @@ def relaid(rng, rows, countRow=False):
     return text.encode("ascii")
 
 
-def categoriesOf(knowledge):
+def categories_of(knowledge):
     """The categories that the program of `knowledge` has, in the order of
     CATEGORIES."""
     return [c for c in CATEGORIES if c in knowledge.makers]
 
 
-def generatedCase(knowledge, seed, index, mix=PACKAGE):
+def generated_case(knowledge, seed, index, mix=PACKAGE):
     """(category, input bytes) of case `index` (from 0) of the program of
     `knowledge` (programs.Knowledge)."""
-    rng = caseRandom(knowledge.name, seed, index)
+    rng = case_random(knowledge.name, seed, index)
     category = mix.category(rng, index, knowledge)
     if category is None:
         raise ValueError("no category of %s in the mix" % knowledge.name)
     return category, knowledge.makers[category](rng)
 
 
-def generatedCases(knowledge, count, seed, mix=PACKAGE):
-    return [generatedCase(knowledge, seed, index, mix) for index in range(count)]
+def generated_cases(knowledge, count, seed, mix=PACKAGE):
+    return [generated_case(knowledge, seed, index, mix) for index in range(count)]

@@ -66,7 +66,7 @@ def magnitude(v):
         return math.inf
 
 
-def isDouble(v):
+def is_double(v):
     """Whether the rational v is a binary64 value (range aside)."""
     d = v.denominator
     n = abs(v.numerator)
@@ -87,7 +87,7 @@ class Approx:
 
 def rounded(value, error):
     """The step's result with its rounding added, none when it is exact."""
-    if error == 0 and isDouble(value):
+    if error == 0 and is_double(value):
         return Approx(value, 0.0)
     return Approx(value, error + UNIT_ROUNDOFF * magnitude(value))
 
@@ -121,7 +121,7 @@ def near(a, edge):
     return a.error > 0 and magnitude(a.value - edge) <= SAFETY * a.error
 
 
-def exactValue(v):
+def exact_value(v):
     """The Fraction of a finite stored value of the model, None for an infinity."""
     sign, m, e = v
     if m is None:
@@ -130,7 +130,7 @@ def exactValue(v):
     return -x if sign else x
 
 
-def decimalText(v, places=20):
+def exact_decimal(v, places=20):
     """v as a decimal, exact where 20 decimals hold it, else cut with "..."."""
     sign = "-" if v < 0 else ""
     v = abs(v)
@@ -144,42 +144,51 @@ def decimalText(v, places=20):
 # ------------------------------------------------------------ digits
 
 
-def digitHazard(a, label, signed):
+def digit_hazard(a, label, signed):
     """Why the printed hundredths of `a` may differ, or None."""
     v = a.value
     if magnitude(v) >= BINARY64_HUNDREDTHS:
-        return Reason(TOO_LARGE, "%s = %s: too large for binary64 to hold its hundredths" % (
-            label, decimalText(v, 2)))
+        return Reason(
+            TOO_LARGE,
+            "%s = %s: too large for binary64 to hold its hundredths"
+            % (label, exact_decimal(v, 2)),
+        )
     j = math.floor(v / DIGIT_STEP)
     tie = (j + Fraction(1, 2)) * DIGIT_STEP
     distance = abs(v - tie)
     margin = max(DIGIT_MARGIN, SAFETY * a.error, magnitude(v) * 1e-17)
     if distance == 0:
-        return Reason(HALF, "%s = %s %s" % (label, decimalText(v), EXACT_HALF))
+        return Reason(HALF, "%s = %s %s" % (label, exact_decimal(v), EXACT_HALF))
     if magnitude(distance) <= margin:
-        return Reason(HALF, "%s = %s, %.2g from the half hundredth %s" % (
-            label, decimalText(v), magnitude(distance), decimalText(tie)))
+        return Reason(
+            HALF,
+            "%s = %s, %.2g from the half hundredth %s"
+            % (label, exact_decimal(v), magnitude(distance), exact_decimal(tie)),
+        )
     if signed and near(a, 0):
-        return Reason(ZERO, "%s = %s, within the rounding error of 0 (\"-0.00\" or \"0.00\")" % (
-            label, decimalText(v)))
+        return Reason(
+            ZERO,
+            "%s = %s, within the rounding error of 0 (\"-0.00\" or \"0.00\")"
+            % (label, exact_decimal(v)),
+        )
     return None
 
 
 # ------------------------------------------------------------ cases
 
 
-def leaf(v):
+def exact_operand(v):
     """A value that the program read, as an exact leaf of its formula."""
-    return Approx(exactValue(v))
+    return Approx(exact_value(v))
 
 
-def readerHazards(values, tokens):
+def reader_hazards(values, tokens):
     """Tokens whose stored double is not the nearest double of their value."""
     found = []
     for v, token in zip(values, tokens):
-        if not isinstance(v, tuple) or exactValue(v) is None:
+        if not isinstance(v, tuple) or exact_value(v) is None:
             continue
-        negative, mantissa, after, exponent = model.realSyntax(token)
+        negative, mantissa, after, exponent = model.real_syntax(token)
         if abs(exponent - after) > 400:
             continue
         exact = Fraction(int(mantissa or b"0")) * Fraction(10) ** (exponent - after)
@@ -187,10 +196,18 @@ def readerHazards(values, tokens):
             nearest = Fraction(float(exact))
         except OverflowError:
             continue
-        if nearest != abs(exactValue(v)):
-            found.append(Reason(READER, "the token %s is read as %s, not as the nearest double %s" % (
-                token.decode("latin-1"), decimalText(abs(exactValue(v)), 25),
-                decimalText(nearest, 25))))
+        if nearest != abs(exact_value(v)):
+            found.append(
+                Reason(
+                    READER,
+                    "the token %s is read as %s, not as the nearest double %s"
+                    % (
+                        token.decode("latin-1"),
+                        exact_decimal(abs(exact_value(v)), 25),
+                        exact_decimal(nearest, 25),
+                    ),
+                )
+            )
     return found
 
 
@@ -198,11 +215,11 @@ class Assessment:
     """A case's exact assessment: the reference's result (None when it stops)
     and the reasons why a binary64 program may print it otherwise."""
 
-    __slots__ = ("result", "stopCode", "reasons")
+    __slots__ = ("result", "stop_code", "reasons")
 
-    def __init__(self, result, stopCode, reasons):
+    def __init__(self, result, stop_code, reasons):
         self.result = result
-        self.stopCode = stopCode
+        self.stop_code = stop_code
         self.reasons = reasons
 
     @property
@@ -214,11 +231,11 @@ def assess(knowledge, data):
     """The Assessment of the input `data` of the program of `knowledge`
     (programs.Knowledge)."""
     tokens = []
-    values, stop = model.readValues(knowledge.name, data, tokens)
+    values, stop = model.read_values(knowledge.name, data, tokens)
     code, output = model.run(knowledge.name, data)
-    if stop or code or any(isinstance(v, tuple) and exactValue(v) is None for v in values):
+    if stop or code or any(isinstance(v, tuple) and exact_value(v) is None for v in values):
         return Assessment(output if code == 0 else None, stop or code, [])
-    reasons = readerHazards(values, tokens) + knowledge.hazards(values)
+    reasons = reader_hazards(values, tokens) + knowledge.hazards(values)
     return Assessment(output, 0, reasons)
 
 
@@ -239,6 +256,10 @@ def report(knowledge, named):
             for kind in {reason.kind for reason in assessment.reasons}:
                 kinds[kind] = kinds.get(kind, 0) + 1
     share = 100.0 * len(exposed) / len(named) if named else 0.0
-    head = ["rounding hazards: %d of %d cases exposed (%.2f%%)" % (len(exposed), len(named), share)]
-    head += ["  %6d %s" % (count, kind) for kind, count in sorted(kinds.items(), key=lambda k: -k[1])]
+    head = [
+        "rounding hazards: %d of %d cases exposed (%.2f%%)" % (len(exposed), len(named), share)
+    ]
+    head += [
+        "  %6d %s" % (count, kind) for kind, count in sorted(kinds.items(), key=lambda k: -k[1])
+    ]
     return head + lines, exposed

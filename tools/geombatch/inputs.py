@@ -44,29 +44,31 @@ class Skipped:
         self.reason = reason
 
 
-def caseLabel(fileName):
+def case_label(file_name):
     """A name for the package from a file's name: letters, digits, "-" and "_"."""
-    stem = os.path.splitext(fileName)[0] if not fileName.startswith(".") else fileName
+    stem = os.path.splitext(file_name)[0] if not file_name.startswith(".") else file_name
     return re.sub(r"[^A-Za-z0-9_-]+", "-", stem).strip("-") or "input"
 
 
-def checkInside(folder, path, follow):
+def check_inside(folder, path, follow):
     """InputError where `path`, below `folder`, leads outside it by a link."""
     if follow:
         return
     root = os.path.realpath(folder)
     real = os.path.realpath(path)
     if real != root and not real.startswith(root.rstrip(os.sep) + os.sep):
-        raise InputError("%s is a symbolic link to %s, outside the input folder %s:"
-                         " --follow-symlinks takes it" % (path, real, folder))
+        raise InputError(
+            "%s is a symbolic link to %s, outside the input folder %s:"
+            " --follow-symlinks takes it" % (path, real, folder)
+        )
 
 
-def readBytes(path):
+def read_bytes(path):
     with open(path, "rb") as data:
         return data.read()
 
 
-def listFolder(folder):
+def list_folder(folder):
     try:
         return sorted(os.listdir(folder))
     except FileNotFoundError:
@@ -74,10 +76,12 @@ def listFolder(folder):
     except NotADirectoryError:
         raise InputError("%s is not a folder" % folder) from None
     except OSError as error:
-        raise InputError("cannot read the input folder %s: %s" % (folder, error.strerror)) from None
+        raise InputError(
+            "cannot read the input folder %s: %s" % (folder, error.strerror)
+        ) from None
 
 
-def exampleFolders(folder, entries, program, follow=True):
+def example_folders(folder, entries, program, follow=True):
     """(cases, skipped) of the example folders of `program` (NAME and NAME-*)
     among `entries` of `folder`; `follow`: links outside it are taken."""
     cases, skipped = [], []
@@ -86,28 +90,30 @@ def exampleFolders(folder, entries, program, follow=True):
             continue
         if not os.path.isdir(os.path.join(folder, entry)):
             continue
-        path = os.path.join(folder, entry, program.inputName)
+        path = os.path.join(folder, entry, program.input_name)
         if not os.path.isfile(path):
-            skipped.append(Skipped(os.path.join(folder, entry), "holds no %s" % program.inputName))
+            skipped.append(
+                Skipped(os.path.join(folder, entry), "holds no %s" % program.input_name)
+            )
             continue
-        checkInside(folder, path, follow)
-        cases.append(Case(entry, entry, path, readBytes(path)))
+        check_inside(folder, path, follow)
+        cases.append(Case(entry, entry, path, read_bytes(path)))
     return cases, skipped
 
 
-def exampleCases(manifest, program):
+def example_cases(manifest, program):
     """(cases, skipped) of the examples of `program` (a manifest's Program)."""
     folder = manifest.examples
     if folder is None or not os.path.isdir(folder):
         return [], []
-    return exampleFolders(folder, sorted(os.listdir(folder)), program)
+    return example_folders(folder, sorted(os.listdir(folder)), program)
 
 
-def fileCases(folder, entries, follow=True):
+def file_cases(folder, entries, follow=True):
     """(cases, skipped) of the files in `folder`: the .in files where there
     are any, otherwise every file; hidden files and sub-folders are passed
     over."""
-    testData = any(entry.endswith(".in") and not entry.startswith(".") for entry in entries)
+    test_data = any(entry.endswith(".in") and not entry.startswith(".") for entry in entries)
     cases, skipped = [], []
     for entry in entries:
         path = os.path.join(folder, entry)
@@ -115,26 +121,26 @@ def fileCases(folder, entries, follow=True):
             skipped.append(Skipped(path, "a hidden file"))
         elif not os.path.isfile(path):
             skipped.append(Skipped(path, "not a file"))
-        elif testData and not entry.endswith(".in"):
+        elif test_data and not entry.endswith(".in"):
             skipped.append(Skipped(path, "not a .in file, beside the .in files"))
         else:
-            checkInside(folder, path, follow)
+            check_inside(folder, path, follow)
             try:
-                cases.append(Case(entry, caseLabel(entry), path, readBytes(path)))
+                cases.append(Case(entry, case_label(entry), path, read_bytes(path)))
             except OSError as error:
                 skipped.append(Skipped(path, "cannot be read: %s" % error.strerror))
     return cases, skipped
 
 
-def folderCases(folder, program, followSymlinks=False):
+def folder_cases(folder, program, follow_symlinks=False):
     """(cases, skipped) of the input folder `folder` for `program`, in the
     order of their names; a link that leads outside it is an InputError
-    unless `followSymlinks`."""
-    entries = listFolder(folder)
-    cases, skipped = exampleFolders(folder, entries, program, followSymlinks)
+    unless `follow_symlinks`."""
+    entries = list_folder(folder)
+    cases, skipped = example_folders(folder, entries, program, follow_symlinks)
     if cases:
         return cases, skipped
-    return fileCases(folder, entries, followSymlinks)
+    return file_cases(folder, entries, follow_symlinks)
 
 
 # Generated cases drawn at most this many times the count asked for, where
@@ -142,25 +148,32 @@ def folderCases(folder, program, followSymlinks=False):
 DRAWS_PER_CASE = 20
 
 
-def generatedCase(knowledge, seed, index, mix=generate.PACKAGE):
+def generated_case(knowledge, seed, index, mix=generate.PACKAGE):
     """The generated case number `index` (from 0) of the seed."""
-    category, data = generate.generatedCase(knowledge, seed, index, mix)
-    return Case("%05d-%s" % (index + 1, category), category,
-                "generated case %d (%s, seed %d)" % (index + 1, category, seed), data, category)
+    category, data = generate.generated_case(knowledge, seed, index, mix)
+    return Case(
+        "%05d-%s" % (index + 1, category),
+        category,
+        "generated case %d (%s, seed %d)" % (index + 1, category, seed),
+        data,
+        category,
+    )
 
 
-def generatedCases(knowledge, count, seed, mix=generate.PACKAGE, accepts=None):
+def generated_cases(knowledge, count, seed, mix=generate.PACKAGE, accepts=None):
     """`count` generated cases of the program of `knowledge`; where `accepts` is given, the first `count`
     whose bytes it accepts, each named by its place among all those drawn,
     so that a case has the same name with and without the test."""
     if accepts is None:
-        return [generatedCase(knowledge, seed, index, mix) for index in range(count)]
+        return [generated_case(knowledge, seed, index, mix) for index in range(count)]
     cases = []
     draws = DRAWS_PER_CASE * count + 100
     for index in range(draws):
-        case = generatedCase(knowledge, seed, index, mix)
+        case = generated_case(knowledge, seed, index, mix)
         if accepts(case.data):
             cases.append(case)
             if len(cases) == count:
                 return cases
-    raise InputError("only %d of %d generated inputs were accepted, %d asked for" % (len(cases), draws, count))
+    raise InputError(
+        "only %d of %d generated inputs were accepted, %d asked for" % (len(cases), draws, count)
+    )

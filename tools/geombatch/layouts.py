@@ -21,13 +21,12 @@ COORDINATE_BOUND = "1e9"
 COORDINATE_SMALLEST = "1e-9"
 
 
-def integerField(name, least, most):
+def integer_field(name, least, most):
     return {"name": name, "kind": "integer", "min": least, "max": most}
 
 
-def realField(name, smallest=None):
+def real_field(name, smallest=None):
     field = {"name": name, "kind": "real", "bound": COORDINATE_BOUND}
     if smallest is not None:
         field["smallest"] = smallest
     return field
-

@@ -27,9 +27,9 @@ class ManifestError(Exception):
 
 
 class Program:
-    def __init__(self, name, inputName, path):
+    def __init__(self, name, input_name, path):
         self.name = name
-        self.inputName = inputName
+        self.input_name = input_name
         self.path = path
         self.page = None
         self.stdio = None  # the standard-streams form's program file
@@ -40,46 +40,52 @@ class Manifest:
         self.path = path
         self.result = None
         self.emulator = []
-        self.caseInsensitive = False
+        self.case_insensitive = False
         self.programs = {}
         self.sources = {}
         self.examples = None
         self.checker = None
-        self.checkerSource = None
+        self.checker_source = None
         self.drawing = None
 
-    def fileSource(self, program):
+    def file_source(self, program):
         """The one-file source of `program`'s file form, or None."""
         return self.sources.get(program)
 
-    def stdioSource(self, program):
+    def stdio_source(self, program):
         """The one-file source of `program`'s standard-streams form, or None."""
         stdio = self.programs[program].stdio
         if stdio is None:
             return None
         return self.sources.get(os.path.splitext(os.path.basename(stdio))[0])
 
-    def builtProgram(self, name):
+    def built_program(self, name):
         """The Program `name`, which must have been built."""
         if name not in self.programs:
-            raise ManifestError("unknown program %r: this build has %s" % (name, ", ".join(self.programs)))
+            raise ManifestError(
+                "unknown program %r: this build has %s" % (name, ", ".join(self.programs))
+            )
         program = self.programs[name]
         if not os.path.exists(program.path):
-            raise ManifestError("the program %s is not built: %s is missing" % (name, program.path))
+            raise ManifestError(
+                "the program %s is not built: %s is missing" % (name, program.path)
+            )
         return program
 
     def command(self, path):
         """The words that run the program file `path`."""
         return self.emulator + [path]
 
-    def checkerCommand(self):
+    def checker_command(self):
         if self.checker is None or not os.path.exists(self.checker):
-            raise ManifestError("the checker geombatch-check is not built: %s is missing" % (
-                self.checker or "no checker line in " + self.path))
+            raise ManifestError(
+                "the checker geombatch-check is not built: %s is missing"
+                % (self.checker or "no checker line in " + self.path)
+            )
         return self.command(self.checker)
 
 
-def splitLine(line, words):
+def split_line(line, words):
     """The first `words` - 1 words of `line` and the rest of it (a path may hold blanks)."""
     parts = line.split(None, words - 1)
     if len(parts) < words:
@@ -88,11 +94,15 @@ def splitLine(line, words):
 
 
 # The kinds of line that name one path: the attribute that holds it.
-SINGLE_PATHS = {"examples": "examples", "checker": "checker", "checker-source": "checkerSource",
-                "drawing": "drawing"}
+SINGLE_PATHS = {
+    "examples": "examples",
+    "checker": "checker",
+    "checker-source": "checker_source",
+    "drawing": "drawing",
+}
 
 
-def readManifest(path):
+def read_manifest(path):
     manifest = Manifest(path)
     here = os.path.dirname(os.path.abspath(path))
     try:
@@ -100,6 +110,7 @@ def readManifest(path):
             text = lines.read().splitlines()
     except OSError as error:
         raise ManifestError("cannot read the manifest %s: %s" % (path, error.strerror)) from None
+
     def resolved(relative):
         return os.path.normpath(os.path.join(here, relative))
 
@@ -107,25 +118,25 @@ def readManifest(path):
     for line in (line.rstrip() for line in text):
         kind = line.split(None, 1)[0] if line else ""
         if kind == "result":
-            manifest.result = splitLine(line, 2)[1]
+            manifest.result = split_line(line, 2)[1]
         elif kind == "emulator":
             manifest.emulator = line.split()[1:]
         elif line.split() == ["names", "case-insensitive"]:
-            manifest.caseInsensitive = True
+            manifest.case_insensitive = True
         elif kind == "program":
-            _, name, inputName, program = splitLine(line, 4)
-            manifest.programs[name] = Program(name, inputName, resolved(program))
+            _, name, input_name, program = split_line(line, 4)
+            manifest.programs[name] = Program(name, input_name, resolved(program))
         elif kind == "stdio":
-            _, name, program = splitLine(line, 3)
+            _, name, program = split_line(line, 3)
             stdio[name] = resolved(program)
         elif kind == "page":
-            _, name, page = splitLine(line, 3)
+            _, name, page = split_line(line, 3)
             pages[name] = resolved(page)
         elif kind == "source":
-            _, form, source = splitLine(line, 3)
+            _, form, source = split_line(line, 3)
             manifest.sources[form] = resolved(source)
         elif kind in SINGLE_PATHS:
-            setattr(manifest, SINGLE_PATHS[kind], resolved(splitLine(line, 2)[1]))
+            setattr(manifest, SINGLE_PATHS[kind], resolved(split_line(line, 2)[1]))
     if manifest.result is None or not manifest.programs:
         raise ManifestError("%s names no result file or no program" % path)
     for name, program in manifest.programs.items():

@@ -74,10 +74,14 @@ def make(open_to_others=False):
             # Others may pass through (the sandbox's user to its directory), not list it.
             os.chmod(path, 0o711)
         except OSError as error:
-            raise FolderError("cannot make a folder for the runs: %s: %s" % (path, error.strerror)) from None
+            raise FolderError(
+                "cannot make a folder for the runs: %s: %s" % (path, error.strerror)
+            ) from None
         return path
-    raise FolderError("cannot make a folder for the runs (%s)" % (
-        "; ".join(errors) or "no writable temporary folder"))
+    raise FolderError(
+        "cannot make a folder for the runs (%s)"
+        % ("; ".join(errors) or "no writable temporary folder")
+    )
 
 
 def remove():
@@ -104,6 +108,10 @@ def fresh_directory(prefix):
             os.chmod(path, 0o711)
             return path
         except OSError as error:
-            raise FolderError("cannot make a run's directory in %s: %s" % (parent, error.strerror)) from None
+            raise FolderError(
+                "cannot make a run's directory in %s: %s" % (parent, error.strerror)
+            ) from None
     except OSError as error:
-        raise FolderError("cannot make a run's directory in %s: %s" % (parent, error.strerror)) from None
+        raise FolderError(
+            "cannot make a run's directory in %s: %s" % (parent, error.strerror)
+        ) from None

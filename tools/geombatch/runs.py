@@ -12,10 +12,10 @@ polling. Whatever the program left running is killed with it: its process
 group, and, in a worker process (workers.py), which takes the orphans of
 its runs as their reaper, every process left below it.
 
-The reference's runs (runReference) are held to more: a start that fails is
+The reference's runs (run_reference) are held to more: a start that fails is
 tried again, and a run that does not end by itself, or ends normally without
 its result, is a RunError. Every process running is known, so that a tool
-that is stopped ends them all (stopAll); runAll runs many at once, in
+that is stopped ends them all (stop_all); run_all runs many at once, in
 worker processes, the results in the order of the items.
 """
 
@@ -97,7 +97,7 @@ class Processes:
     stopping = False
 
 
-def readLimited(path, limit):
+def read_limited(path, limit):
     with open(path, "rb") as stream:
         return stream.read(limit + 1)
 
@@ -124,13 +124,13 @@ class CaseDirectory:
             shutil.rmtree(path, ignore_errors=True)
 
 
-def forgetParentsRuns():
+def forget_parents_runs():
     """In a new worker: the parent's runs and kept directory are not its own."""
     CaseDirectory.kept = None
     Processes.running = set()
 
 
-os.register_at_fork(after_in_child=forgetParentsRuns)
+os.register_at_fork(after_in_child=forget_parents_runs)
 
 
 def emptied(path):
@@ -146,8 +146,17 @@ def emptied(path):
         return False
 
 
-def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0, limits=None, box=None,
-        reusable=None):
+def run(
+    command,
+    data,
+    input_name,
+    result_name,
+    stdio=False,
+    time_limit=10.0,
+    limits=None,
+    box=None,
+    reusable=None,
+):
     """Runs `command` on the input bytes `data` (None: no input file), with
     the kernel's `limits` (a Limits, or None) and in the sandbox `box` (a
     sandbox.Sandbox, or None). The run's directory is emptied for the next
@@ -161,25 +170,29 @@ def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0, limit
     except private_folder.FolderError as error:
         raise RunError(str(error)) from None
     try:
-        inputPath = os.path.join(workdir, inputName)
+        input_path = os.path.join(workdir, input_name)
         try:
             if box is not None:
                 box.prepare_workdir(workdir)
             if data is not None:
-                with open(inputPath, "wb") as f:
+                with open(input_path, "wb") as f:
                     f.write(data)
         except OSError as error:
-            raise RunError("cannot write the input of a run into %s: %s" % (workdir, error.strerror)) from None
-        stdinPath = inputPath if stdio and data is not None else os.devnull
-        done = execute(command, workdir, stdinPath, timeLimit, limits, box, cap)
+            raise RunError(
+                "cannot write the input of a run into %s: %s" % (workdir, error.strerror)
+            ) from None
+        stdin_path = input_path if stdio and data is not None else os.devnull
+        done = execute(command, workdir, stdin_path, time_limit, limits, box, cap)
         if not os.path.isdir(workdir):
             raise RunError("the run's directory %s vanished during the run" % workdir)
         if not stdio:
-            resultPath = os.path.join(workdir, resultName)
+            result_path = os.path.join(workdir, result_name)
             done.output = None
-            if os.path.isfile(resultPath):
+            if os.path.isfile(result_path):
                 try:
-                    done.output = readLimited(resultPath, KEPT if done.ending == "output limit" else cap)
+                    done.output = read_limited(
+                        result_path, KEPT if done.ending == "output limit" else cap
+                    )
                 except OSError:
                     done.output = None
         return done
@@ -187,26 +200,29 @@ def run(command, data, inputName, resultName, stdio=False, timeLimit=10.0, limit
         CaseDirectory.give_back(workdir, reusable)
 
 
-def spawn(command, workdir, stdinPath, limits, box):
+def spawn(command, workdir, stdin_path, limits, box):
     """(the Popen of the run, its process group registered; the descriptor
     on which bwrap tells that the sandbox is made, or None). The arguments
     of a sandbox go through a pipe that bwrap reads."""
-    argsRead = statusRead = statusWrite = None
+    args_read = status_read = status_write = None
     if box is not None:
-        first, argumentBytes = box.command(command, workdir)
-        argsRead, argsWrite = os.pipe()
+        first, argument_bytes = box.command(command, workdir)
+        args_read, args_write = os.pipe()
         try:
-            os.write(argsWrite, argumentBytes)
+            os.write(args_write, argument_bytes)
         finally:
-            os.close(argsWrite)
-        statusRead, statusWrite = os.pipe()
-        words = first + [str(argsRead), "--json-status-fd", str(statusWrite), "--"] + list(command)
+            os.close(args_write)
+        status_read, status_write = os.pipe()
+        words = (
+            first + [str(args_read), "--json-status-fd", str(status_write), "--"] + list(command)
+        )
         cwd = "/"
     else:
         words, cwd = list(command), workdir
 
     if box is not None:
         from .sandbox import privileges_dropper
+
         drop_privileges = privileges_dropper()
     else:
         drop_privileges = None
@@ -220,68 +236,76 @@ def spawn(command, workdir, stdinPath, limits, box):
     if Processes.stopping:
         raise RunError("stopped")
     try:
-        with open(stdinPath, "rb") as stdin:
+        with open(stdin_path, "rb") as stdin:
             # A session of its own, so that a stop ends whatever it started too.
-            process = subprocess.Popen(words, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE, start_new_session=True,
-                                       pass_fds=() if argsRead is None else (argsRead, statusWrite),
-                                       preexec_fn=child if limits is not None or box is not None else None)
+            process = subprocess.Popen(
+                words,
+                cwd=cwd,
+                stdin=stdin,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                start_new_session=True,
+                pass_fds=() if args_read is None else (args_read, status_write),
+                preexec_fn=child if limits is not None or box is not None else None,
+            )
     except OSError as error:
         raise CannotStart("cannot run %s: %s" % (command[0], error.strerror)) from None
     except BaseException:
-        if statusRead is not None:
-            os.close(statusRead)
+        if status_read is not None:
+            os.close(status_read)
         raise
     finally:
-        if argsRead is not None:
-            os.close(argsRead)
-            os.close(statusWrite)
+        if args_read is not None:
+            os.close(args_read)
+            os.close(status_write)
     Processes.running.add(process.pid)
     if Processes.stopping:
-        killGroup(process.pid)
-    return process, statusRead
+        kill_group(process.pid)
+    return process, status_read
 
 
-def sandboxMade(statusRead):
+def sandbox_made(status_read):
     """Whether bwrap told that the program started in its sandbox (its
     first status, the child's pid, written once the sandbox is made)."""
-    os.set_blocking(statusRead, False)
+    os.set_blocking(status_read, False)
     try:
-        return b"child-pid" in os.read(statusRead, READ_SIZE)
+        return b"child-pid" in os.read(status_read, READ_SIZE)
     except BlockingIOError:
         return False
     finally:
-        os.close(statusRead)
+        os.close(status_read)
 
 
-def execute(command, workdir, stdinPath, timeLimit, limits, box, cap):
+def execute(command, workdir, stdin_path, time_limit, limits, box, cap):
     """The Run of `command` (its output still that of standard output)."""
-    process, statusRead = spawn(command, workdir, stdinPath, limits, box)
+    process, status_read = spawn(command, workdir, stdin_path, limits, box)
     started = time.monotonic()
-    outFd, errFd = process.stdout.fileno(), process.stderr.fileno()
-    streams = {outFd: bytearray(), errFd: bytearray()}
+    out_fd, err_fd = process.stdout.fileno(), process.stderr.fileno()
+    streams = {out_fd: bytearray(), err_fd: bytearray()}
     ending = None
     try:
         pidfd = os.pidfd_open(process.pid)
         try:
-            ending = watch(pidfd, streams, started + timeLimit, cap)
+            ending = watch(pidfd, streams, started + time_limit, cap)
         finally:
             os.close(pidfd)
     finally:
-        killGroup(process.pid)  # whatever the program left running
+        kill_group(process.pid)  # whatever the program left running
         _, status, usage = os.wait4(process.pid, 0)
         code = process.returncode = os.waitstatus_to_exitcode(status)
         process.stdout.close()
         process.stderr.close()
         Processes.running.discard(process.pid)
         workers.reap_orphans()
-        made = statusRead is None or sandboxMade(statusRead)
-    output = bytes(streams[outFd])
-    stderr = bytes(streams[errFd][:KEPT])
+        made = status_read is None or sandbox_made(status_read)
+    output = bytes(streams[out_fd])
+    stderr = bytes(streams[err_fd][:KEPT])
     if not made:
-        raise RunError("the sandbox could not be made: %s" % stderr.decode("utf-8", "replace").strip())
+        raise RunError(
+            "the sandbox could not be made: %s" % stderr.decode("utf-8", "replace").strip()
+        )
     if ending == "time limit":
-        return Run("time limit", None, output, stderr, timeLimit)
+        return Run("time limit", None, output, stderr, time_limit)
     if ending == "output limit":
         # Only the start is kept: a run past the cap is no result, and a
         # thousand of them must not hold a thousand caps in memory.
@@ -331,7 +355,7 @@ def watch(pidfd, streams, deadline, cap):
             return None
 
 
-def ended(code, output, stderr, limits, box, cpuSeconds):
+def ended(code, output, stderr, limits, box, cpu_seconds):
     """The Run of a process that ended by itself with `code` (Popen's: minus
     a signal's number). In the sandbox the program's death by a signal comes
     back as 128 and its number, as a shell gives it."""
@@ -340,28 +364,29 @@ def ended(code, output, stderr, limits, box, cpuSeconds):
         number = code - 128
     if number is None:
         return Run("exit", code, output, stderr, None)
-    cpuLimit = limits.cpu_seconds if limits is not None else None
+    cpu_limit = limits.cpu_seconds if limits is not None else None
     # SIGKILL at the hard limit, after a SIGXCPU that the program caught.
-    if cpuLimit is not None and (number == signal.SIGXCPU or (number == signal.SIGKILL
-                                                              and cpuSeconds >= cpuLimit)):
-        return Run("time limit", None, output, stderr, cpuLimit, "CPU")
+    if cpu_limit is not None and (
+        number == signal.SIGXCPU or (number == signal.SIGKILL and cpu_seconds >= cpu_limit)
+    ):
+        return Run("time limit", None, output, stderr, cpu_limit, "CPU")
     if number == signal.SIGXFSZ and limits is not None and limits.output is not None:
         return Run("output limit", None, output[:KEPT], stderr, limits.output)
     return Run("signal", number, output, stderr, None)
 
 
-def killGroup(pid):
+def kill_group(pid):
     try:
         os.killpg(pid, signal.SIGKILL)
     except (ProcessLookupError, PermissionError):
         pass
 
 
-def stopAll():
+def stop_all():
     """Ends every run now, and refuses to start more."""
     Processes.stopping = True
     for pid in list(Processes.running):
-        killGroup(pid)
+        kill_group(pid)
 
 
 class Stopped(BaseException):
@@ -373,8 +398,9 @@ class Stopped(BaseException):
         self.number = number
 
 
-def stopOnSignals():
+def stop_on_signals():
     """Makes SIGTERM and SIGHUP raise Stopped."""
+
     def stop(number, frame):
         raise Stopped(number)
 
@@ -382,13 +408,20 @@ def stopOnSignals():
         signal.signal(number, stop)
 
 
-def runReference(manifest, program, data):
+def run_reference(manifest, program, data):
     """The reference `program` (a manifest's Program, its file form) on `data`:
     a Run that ended with an exit code, and with its result after a normal
     end. It runs outside any sandbox: it is the tool's own."""
     command = manifest.command(program.path)
     for _ in range(START_ATTEMPTS):
-        done = run(command, data, program.inputName, manifest.result, timeLimit=REFERENCE_TIME_LIMIT, reusable=True)
+        done = run(
+            command,
+            data,
+            program.input_name,
+            manifest.result,
+            time_limit=REFERENCE_TIME_LIMIT,
+            reusable=True,
+        )
         if done.ending == "time limit":
             raise RunError("%s ran for more than %g s" % (program.path, REFERENCE_TIME_LIMIT))
         if done.ending == "output limit":
@@ -398,26 +431,28 @@ def runReference(manifest, program, data):
         if done.code == 0 or done.report:
             break
     else:
-        raise RunError("%s did not start: exit code %d without a report, %d times"
-                       % (program.path, done.code, START_ATTEMPTS))
+        raise RunError(
+            "%s did not start: exit code %d without a report, %d times"
+            % (program.path, done.code, START_ATTEMPTS)
+        )
     if done.code == 0 and done.output is None:
         raise RunError("%s ended normally without writing %s" % (program.path, manifest.result))
     return done
 
 
-def runAll(function, items, jobs, onEach=None):
+def run_all(function, items, jobs, on_each=None):
     """[function(item) for item in items], `jobs` at a time in worker
-    processes, in order; `onEach(result)` is called after each, in order.
+    processes, in order; `on_each(result)` is called after each, in order.
     A failure, or a stop of the tool, ends every run before it goes on."""
     results = []
-    for result in runStream(function, items, jobs):
-        if onEach:
-            onEach(result)
+    for result in run_stream(function, items, jobs):
+        if on_each:
+            on_each(result)
         results.append(result)
     return results
 
 
-def runStream(function, items, jobs):
+def run_stream(function, items, jobs):
     """function(item) for each of `items` (any iterable, taken as needed),
     yielded in their order; at most a few items a job are under way or
     waiting at a time, so that memory stays bounded by `jobs`. The private
@@ -428,6 +463,6 @@ def runStream(function, items, jobs):
     except private_folder.FolderError as error:
         raise RunError(str(error)) from None
     try:
-        yield from workers.stream(function, items, jobs, stopAll)
+        yield from workers.stream(function, items, jobs, stop_all)
     except workers.WorkerError as error:
         raise RunError(str(error)) from None

@@ -38,8 +38,16 @@ WORKDIR = "/case"
 TMP_SIZE = 16 << 20
 # The commands a program in the sandbox finds by name.
 PATH = "/usr/local/bin:/usr/bin:/bin"
-NAMESPACES = ["--unshare-user", "--unshare-pid", "--unshare-net", "--unshare-ipc",
-              "--unshare-uts", "--unshare-cgroup-try", "--die-with-parent", "--new-session"]
+NAMESPACES = [
+    "--unshare-user",
+    "--unshare-pid",
+    "--unshare-net",
+    "--unshare-ipc",
+    "--unshare-uts",
+    "--unshare-cgroup-try",
+    "--die-with-parent",
+    "--new-session",
+]
 
 
 def bwrap_path():
@@ -86,8 +94,11 @@ def system_arguments():
 
 def below_system(path):
     real = os.path.realpath(path)
-    return any(real == f or real.startswith(f + "/") for f in SYSTEM_FOLDERS
-               if os.path.isdir(f) and not os.path.islink(f))
+    return any(
+        real == f or real.startswith(f + "/")
+        for f in SYSTEM_FOLDERS
+        if os.path.isdir(f) and not os.path.islink(f)
+    )
 
 
 class Sandbox:
@@ -100,12 +111,17 @@ class Sandbox:
         self.readable = [os.path.abspath(path) for path in readable]
         # /proc, /dev and /tmp first, so that a bind below them (a student
         # in /tmp) is not covered by them.
-        fixed = NAMESPACES + system_arguments() + [
-            "--proc", "/proc", "--dev", "/dev", "--size", str(TMP_SIZE), "--tmpfs", "/tmp"]
+        fixed = (
+            NAMESPACES
+            + system_arguments()
+            + ["--proc", "/proc", "--dev", "/dev", "--size", str(TMP_SIZE), "--tmpfs", "/tmp"]
+        )
         for path in hidden:
             real = os.path.realpath(path)
             if os.path.exists(real) and below_system(real):
-                fixed += ["--tmpfs", real] if os.path.isdir(real) else ["--ro-bind", "/dev/null", real]
+                fixed += (
+                    ["--tmpfs", real] if os.path.isdir(real) else ["--ro-bind", "/dev/null", real]
+                )
         for path in readable:
             real = os.path.realpath(path)
             if below_system(real):
@@ -113,8 +129,18 @@ class Sandbox:
             fixed += ["--ro-bind", real, real]
             if real != os.path.abspath(path):
                 fixed += ["--symlink", real, os.path.abspath(path)]
-        fixed += ["--clearenv", "--setenv", "PATH", PATH,
-                  "--setenv", "HOME", WORKDIR, "--setenv", "LANG", "C"]
+        fixed += [
+            "--clearenv",
+            "--setenv",
+            "PATH",
+            PATH,
+            "--setenv",
+            "HOME",
+            WORKDIR,
+            "--setenv",
+            "LANG",
+            "C",
+        ]
         self.fixed = fixed
 
     def prepare_workdir(self, workdir):
@@ -125,7 +151,15 @@ class Sandbox:
     def command(self, command, workdir):
         """(bwrap's first words, the bytes of the arguments that its --args
         reads from a pipe); the student's command follows "--"."""
-        arguments = self.fixed + ["--bind", workdir, WORKDIR, "--chdir", WORKDIR, "--remount-ro", "/"]
+        arguments = self.fixed + [
+            "--bind",
+            workdir,
+            WORKDIR,
+            "--chdir",
+            WORKDIR,
+            "--remount-ro",
+            "/",
+        ]
         data = b"".join(os.fsencode(a) + b"\0" for a in arguments)
         return [self.bwrap, "--args"], data
 
@@ -138,11 +172,22 @@ class Sandbox:
             os.write(write, b"".join(os.fsencode(a) + b"\0" for a in arguments))
             os.close(write)
             write = None
-            check = ["/bin/sh", "-c", 'for p; do [ -r "$p" ] || { echo "$p"; exit 1; }; done', "sh"] + self.readable
-            done = subprocess.run([self.bwrap, "--args", str(read), "--"] + check, pass_fds=[read],
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, preexec_fn=privileges_dropper(), cwd="/",
-                                  timeout=30)
+            check = [
+                "/bin/sh",
+                "-c",
+                'for p; do [ -r "$p" ] || { echo "$p"; exit 1; }; done',
+                "sh",
+            ] + self.readable
+            done = subprocess.run(
+                [self.bwrap, "--args", str(read), "--"] + check,
+                pass_fds=[read],
+                stdin=subprocess.DEVNULL,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                preexec_fn=privileges_dropper(),
+                cwd="/",
+                timeout=30,
+            )
         except (OSError, subprocess.SubprocessError) as error:
             return "bubblewrap cannot run: %s" % error
         finally:
@@ -151,11 +196,18 @@ class Sandbox:
                 os.close(write)
         missing = done.stdout.decode("utf-8", "replace").strip()
         if done.returncode != 0 and missing:
-            return "%s cannot be read in it%s" % (missing, ", as a user of no account, whom the sandbox runs"
-                                                 " as under root" if drops_privileges() else "")
+            return "%s cannot be read in it%s" % (
+                missing,
+                ", as a user of no account, whom the sandbox runs" " as under root"
+                if drops_privileges()
+                else "",
+            )
         if done.returncode != 0:
             lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
             return "bubblewrap cannot make its sandbox here (%s%s)" % (
                 lines[-1] if lines else "exit code %d" % done.returncode,
-                ", as a user of no account, whom the sandbox runs as under root" if drops_privileges() else "")
+                ", as a user of no account, whom the sandbox runs as under root"
+                if drops_privileges()
+                else "",
+            )
         return None

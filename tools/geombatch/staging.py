@@ -15,7 +15,7 @@ another is exchanged with it in one step (renameat2's RENAME_EXCHANGE),
 so that at every moment one whole package is at the destination; where the
 file system cannot exchange, the old one is moved aside first, with the
 signals held. What is prepared and neither committed nor discarded is
-removed by discardAll, at the end of the tool.
+removed by discard_all, at the end of the tool.
 """
 
 import ctypes
@@ -24,7 +24,7 @@ import os
 import shutil
 import tempfile
 
-from .stop_signals import held as signalsHeld
+from .stop_signals import held as signals_held
 
 # Folders and files get the modes that the user's umask leaves of these.
 FOLDER_MODE = 0o777
@@ -48,17 +48,20 @@ def written():
     """What this run has put in place, in words, for a message at a stop."""
     if not Open.committed:
         return "nothing was written"
-    return "%s %s written whole" % (" and ".join(Open.committed), "is" if len(Open.committed) == 1 else "are")
+    return "%s %s written whole" % (
+        " and ".join(Open.committed),
+        "is" if len(Open.committed) == 1 else "are",
+    )
 
 
 class Replacement:
     """Whether a folder that holds something may be replaced: `asked` (the
-    run asks for it with `option`), and `isOne(path)` tells whether it is
+    run asks for it with `option`), and `is_one(path)` tells whether it is
     `what` (what may be replaced)."""
 
-    def __init__(self, asked, isOne, what, option):
+    def __init__(self, asked, is_one, what, option):
         self.asked = asked
-        self.isOne = isOne
+        self.is_one = is_one
         self.what = what
         self.option = option
 
@@ -70,22 +73,30 @@ class Stage:
         self.folder = folder
 
 
-def currentUmask():
+def current_umask():
     mask = os.umask(0)
     os.umask(mask)
     return mask
 
 
-def checkFolder(destination, target, replacement):
+def check_folder(destination, target, replacement):
     if not os.path.isdir(target) or os.path.islink(target):
         raise DestinationError("%s exists and is not a folder" % destination)
     if not os.listdir(target):
         return
     if replacement is None or not replacement.asked:
-        hint = "" if replacement is None else ", or %s %s there" % (replacement.option, replacement.what)
-        raise DestinationError("%s exists and is not empty: choose another destination%s" % (destination, hint))
-    if not replacement.isOne(target):
-        raise DestinationError("%s is not %s: it is not replaced" % (destination, replacement.what))
+        hint = (
+            ""
+            if replacement is None
+            else ", or %s %s there" % (replacement.option, replacement.what)
+        )
+        raise DestinationError(
+            "%s exists and is not empty: choose another destination%s" % (destination, hint)
+        )
+    if not replacement.is_one(target):
+        raise DestinationError(
+            "%s is not %s: it is not replaced" % (destination, replacement.what)
+        )
 
 
 def prepare(destination, folder=True, replacement=None):
@@ -95,7 +106,7 @@ def prepare(destination, folder=True, replacement=None):
     parent = os.path.dirname(target)
     if os.path.lexists(target):
         if folder:
-            checkFolder(destination, target, replacement)
+            check_folder(destination, target, replacement)
         elif os.path.isdir(target):
             raise DestinationError("%s is a folder" % destination)
     elif not os.path.exists(parent):
@@ -103,7 +114,7 @@ def prepare(destination, folder=True, replacement=None):
     elif not os.path.isdir(parent):
         raise DestinationError("cannot make %s: %s is not a folder" % (destination, parent))
     prefix = ".%s.part-" % os.path.basename(target)
-    with signalsHeld():
+    with signals_held():
         try:
             if folder:
                 temporary = tempfile.mkdtemp(prefix=prefix, dir=parent)
@@ -112,7 +123,7 @@ def prepare(destination, folder=True, replacement=None):
                 os.close(handle)
             stage = Stage(target, temporary, folder)
             Open.stages.append(stage)
-            os.chmod(temporary, (FOLDER_MODE if folder else FILE_MODE) & ~currentUmask())
+            os.chmod(temporary, (FOLDER_MODE if folder else FILE_MODE) & ~current_umask())
         except OSError as error:
             raise DestinationError("cannot write in %s: %s" % (parent, error.strerror)) from None
     return stage
@@ -129,15 +140,15 @@ def remove(path):
 
 
 def discard(stage):
-    with signalsHeld():
+    with signals_held():
         remove(stage.temporary)
         if stage in Open.stages:
             Open.stages.remove(stage)
 
 
-def discardAll():
+def discard_all():
     """Removes every stage prepared and not committed."""
-    with signalsHeld():
+    with signals_held():
         for stage in list(Open.stages):
             discard(stage)
 
@@ -148,7 +159,10 @@ def exchange(first, second):
     renameat2 = getattr(libc, "renameat2", None)
     if renameat2 is None:
         return False
-    if renameat2(AT_FDCWD, os.fsencode(first), AT_FDCWD, os.fsencode(second), RENAME_EXCHANGE) == 0:
+    if (
+        renameat2(AT_FDCWD, os.fsencode(first), AT_FDCWD, os.fsencode(second), RENAME_EXCHANGE)
+        == 0
+    ):
         return True
     number = ctypes.get_errno()
     if number in (errno.EINVAL, errno.ENOSYS, errno.EOPNOTSUPP):
@@ -158,20 +172,20 @@ def exchange(first, second):
 
 def commit(stage):
     """Moves the whole folder or file into place."""
-    commitAll([stage])
+    commit_all([stage])
 
 
-def commitAll(stages):
+def commit_all(stages):
     """Moves each stage's folder or file into place, with the stop signals
     held across them all."""
-    with signalsHeld():
+    with signals_held():
         for stage in stages:
-            commitOne(stage)
+            commit_one(stage)
             Open.stages.remove(stage)
             Open.committed.append(stage.destination)
 
 
-def commitOne(stage):
+def commit_one(stage):
     target = stage.destination
     aside = None
     try:
@@ -182,7 +196,9 @@ def commitOne(stage):
             if exchange(stage.temporary, target):
                 remove(stage.temporary)  # the old one, now under the hidden name
                 return
-            aside = tempfile.mkdtemp(prefix=".%s.old-" % os.path.basename(target), dir=os.path.dirname(target))
+            aside = tempfile.mkdtemp(
+                prefix=".%s.old-" % os.path.basename(target), dir=os.path.dirname(target)
+            )
             os.rename(target, aside)
         os.rename(stage.temporary, target)
     except OSError as error:

@@ -94,6 +94,7 @@ def picklable(error):
 def take_signals(stop_runs):
     """A worker's own handling of the stop signals: SIGINT is the tool's,
     SIGTERM and SIGHUP end the worker's run and the worker."""
+
     def stop(number, frame):
         stop_runs()
         reap_orphans()
@@ -126,6 +127,7 @@ def serve(function, tasks, results):
 
 def start(function, stop_runs, others, number):
     from multiprocessing.connection import Pipe  # only where there are workers
+
     task_read, task_write = Pipe(duplex=False)
     result_read, result_write = Pipe(duplex=False)
     with held():  # the worker takes its own handlers before any signal reaches it
@@ -214,17 +216,20 @@ def stream(function, items, jobs, stop_runs):
                 yield value
             if exhausted and yielded == handed_out:
                 break
-            if not any(worker.outstanding for worker in pool):  # all handed out is yielded: hand out more
+            if not any(
+                worker.outstanding for worker in pool
+            ):  # all handed out is yielded: hand out more
                 continue
             for descriptor, _ in poller.poll():
                 worker = by_descriptor[descriptor]
                 try:
                     index, ok, value = worker.results.recv()
                 except (EOFError, OSError):
-                    raise WorkerError("a worker process (%d) ended before its result" % worker.pid) from None
+                    raise WorkerError(
+                        "a worker process (%d) ended before its result" % worker.pid
+                    ) from None
                 waiting[index] = (ok, value)
                 worker.outstanding -= 1
         clean = True
     finally:
         finish(pool, kill=not clean)
-

@@ -118,9 +118,9 @@ from geombatch.model import program_model as m
 out = []
 for data in json.loads(sys.argv[3]):
     data = data.encode("latin1")
-    values, stop = m.readValues(sys.argv[2], data)
+    values, stop = m.read_values(sys.argv[2], data)
     code, result = m.run(sys.argv[2], data)
-    numbers = [v if isinstance(v, int) else struct.unpack("<d", struct.pack("<Q", m.realBits(v)))[0] for v in values]
+    numbers = [v if isinstance(v, int) else struct.unpack("<d", struct.pack("<Q", m.real_bits(v)))[0] for v in values]
     out.append({"values": numbers, "exitCode": code, "text": None if result is None else result.decode("latin1")})
 print(json.dumps(out))`, path.join(sourceDir, "tools"), program, JSON.stringify(inputs)));
 }

@@ -6,7 +6,7 @@ zero."""
 with open("input.dat") as f:
     words = f.read().split()
 count = int(words[0]) if words else 0
-numbers = [float(w) for w in words[1:1 + 2 * count]]
+numbers = [float(w) for w in words[1 : 1 + 2 * count]]
 numbers += [0.0] * (2 * count - len(numbers))
 points = list(zip(numbers[0::2], numbers[1::2]))
 total = 0.0

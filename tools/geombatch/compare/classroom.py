@@ -54,13 +54,38 @@ class Language:
 # The languages of a class, by the suffix of the source's name. Java runs
 # in its source-file mode, after javac has checked that it compiles.
 LANGUAGES = [
-    Language(".c", "C", "CC", ["cc", "-std=c17", "-O2", "-o", "{program}", "{source}", "-lm"], "student",
-             ["{program}"]),
-    Language(".cpp", "C++", "CXX", ["c++", "-std=c++20", "-O2", "-o", "{program}", "{source}"], "student",
-             ["{program}"]),
-    Language(".py", "Python", "PYTHON", ["python3", "-m", "py_compile", "{source}"], None,
-             ["python3", "{source}"]),
-    Language(".java", "Java", "JAVAC", ["javac", "-d", "classes", "{source}"], None, ["java", "{source}"]),
+    Language(
+        ".c",
+        "C",
+        "CC",
+        ["cc", "-std=c17", "-O2", "-o", "{program}", "{source}", "-lm"],
+        "student",
+        ["{program}"],
+    ),
+    Language(
+        ".cpp",
+        "C++",
+        "CXX",
+        ["c++", "-std=c++20", "-O2", "-o", "{program}", "{source}"],
+        "student",
+        ["{program}"],
+    ),
+    Language(
+        ".py",
+        "Python",
+        "PYTHON",
+        ["python3", "-m", "py_compile", "{source}"],
+        None,
+        ["python3", "{source}"],
+    ),
+    Language(
+        ".java",
+        "Java",
+        "JAVAC",
+        ["javac", "-d", "classes", "{source}"],
+        None,
+        ["java", "{source}"],
+    ),
 ]
 FOLDER = "run"  # a folder with its run command, in the language column
 PUBLIC_CLASS = re.compile(rb"public\s+(?:final\s+)?class\s+([A-Za-z_][A-Za-z0-9_]*)")
@@ -108,7 +133,9 @@ def class_students(folder):
     try:
         entries = sorted(os.listdir(folder))
     except OSError as error:
-        raise ClassError("cannot read the class folder %s: %s" % (folder, error.strerror)) from None
+        raise ClassError(
+            "cannot read the class folder %s: %s" % (folder, error.strerror)
+        ) from None
     students = []
     for entry in entries:
         if entry.startswith("."):
@@ -146,11 +173,22 @@ class Runner:
         self.run_limits = run_limits
 
     def which(self, word):
-        return word if os.sep in word and os.access(word, os.X_OK) else shutil.which(word, path=self.path)
+        return (
+            word
+            if os.sep in word and os.access(word, os.X_OK)
+            else shutil.which(word, path=self.path)
+        )
 
     def run(self, command, data, input_name, result_name, limits, home=None):
-        return runs.run(command, data, input_name, result_name, timeLimit=COMPILE_TIME_LIMIT, limits=limits,
-                        box=self.box_for(command, home))
+        return runs.run(
+            command,
+            data,
+            input_name,
+            result_name,
+            time_limit=COMPILE_TIME_LIMIT,
+            limits=limits,
+            box=self.box_for(command, home),
+        )
 
 
 def executable_form(path):
@@ -205,18 +243,22 @@ def build(student, work, runner):
     """Makes the student's command, or says why there is none."""
     if student.language is None:
         student.status = "no: not a source of %s, nor a folder" % ", ".join(
-            language.suffix for language in LANGUAGES)
+            language.suffix for language in LANGUAGES
+        )
         return
     if student.language == FOLDER:
-        if not os.path.isfile(os.path.join(student.path, RUN_COMMAND)) \
-                or not os.access(os.path.join(student.path, RUN_COMMAND), os.X_OK):
+        if not os.path.isfile(os.path.join(student.path, RUN_COMMAND)) or not os.access(
+            os.path.join(student.path, RUN_COMMAND), os.X_OK
+        ):
             student.status = "no: the folder has no %s command" % RUN_COMMAND
             return
         if not executable_form(os.path.join(student.path, RUN_COMMAND)):
             # The sandbox would start it with sh, as execvp does, where
             # the system does not: it runs in neither.
-            student.status = "no: cannot run %s: Exec format error (neither a #! line nor a program)" % (
-                os.path.join(student.path, RUN_COMMAND))
+            student.status = (
+                "no: cannot run %s: Exec format error (neither a #! line nor a program)"
+                % (os.path.join(student.path, RUN_COMMAND))
+            )
             return
         # A copy that the sandbox's user can read, whatever the class
         # folder's own permissions, with the files its command may use.
@@ -258,16 +300,26 @@ def build(student, work, runner):
         student.status = "no: %s is not installed (%s)" % (language.name, missing)
         return
     made = language.made or source
-    done = runner.run([compiler_path] + filled(language.compile[1:], source, made), data, source, made,
-                      runner.compile_limits)
+    done = runner.run(
+        [compiler_path] + filled(language.compile[1:], source, made),
+        data,
+        source,
+        made,
+        runner.compile_limits,
+    )
     if done.ending != "exit" or done.code != 0 or done.output is None:
-        student.status = "no: %s" % ("the compiler made no program" if done.ending == "exit" and done.code == 0
-                                     else "the compiler failed, %s" % done.describe())
+        student.status = "no: %s" % (
+            "the compiler made no program"
+            if done.ending == "exit" and done.code == 0
+            else "the compiler failed, %s" % done.describe()
+        )
         student.messages = message_lines(done)
         return
     if language.made is not None and len(done.output) > runner.compile_limits.output:
         # a run's result is read up to its cap: a program beyond it is cut
-        student.status = "no: the program made is larger than %d bytes" % runner.compile_limits.output
+        student.status = (
+            "no: the program made is larger than %d bytes" % runner.compile_limits.output
+        )
         return
     program = os.path.join(home, "student")
     if language.made is not None:
@@ -293,13 +345,14 @@ def starts(student, runner):
 def compare_class(students, make_comparison, cases, jobs, shrink_runs):
     """Runs every student that has a command on `cases`, the reference run
     once per input for the whole class."""
-    from .groups import compareAll  # the exact model, only for a comparison
+    from .groups import compare_all  # the exact model, only for a comparison
+
     references = {}
     ready = [s for s in students if s.compiled]
     for number, student in enumerate(ready, 1):
         comparison = make_comparison(student.command, student.home, references)
         label = "student %d of %d (%s): compared" % (number, len(ready), student.name)
-        student.groups, student.shrunk = compareAll(comparison, cases, jobs, shrink_runs, label)
+        student.groups, student.shrunk = compare_all(comparison, cases, jobs, shrink_runs, label)
         if student.language == FOLDER:
             name_paths_in_class(student)
 
@@ -309,7 +362,9 @@ def name_paths_in_class(student):
     they are in the class folder, so that the report is the same each time."""
     copy = os.fsencode(student.home)
     original = os.fsencode(os.path.abspath(student.path))
-    runs_shown = [o.student for group in student.groups for o in group] + [s.outcome.student for s in student.shrunk]
+    runs_shown = [o.student for group in student.groups for o in group] + [
+        s.outcome.student for s in student.shrunk
+    ]
     for run in runs_shown:
         if run.stderr:
             run.stderr = run.stderr.replace(copy, original)
@@ -329,22 +384,34 @@ def table_lines(students, total):
         same = "%d of %d" % (total - s.differ(), total) if s.compiled else "-"
         rows.append((s.name, s.language_name, s.status, same, group_summary(s)))
     widths = [max(len(row[k]) for row in rows) for k in range(len(rows[0]) - 1)]
-    return ["  ".join([cell.ljust(w) for cell, w in zip(row, widths)] + [row[-1]]).rstrip() for row in rows]
+    return [
+        "  ".join([cell.ljust(w) for cell, w in zip(row, widths)] + [row[-1]]).rstrip()
+        for row in rows
+    ]
 
 
 def student_lines(student, total, exposed, case_names):
     """The report of one student: its groups, as for a single student."""
     head = "== %s (%s)" % (student.name, student.language_name)
     if not student.compiled:
-        return [head + ": not compiled: " + student.status[len("no: "):]] + [
-            "    " + line for line in student.messages]
+        return [head + ": not compiled: " + student.status[len("no: ") :]] + [
+            "    " + line for line in student.messages
+        ]
     differ = student.differ()
-    lines = ["%s: %d of %d the same, %d differ, in %d %s" % (
-        head, total - differ, total, differ, len(student.groups),
-        "group" if len(student.groups) == 1 else "groups")]
+    lines = [
+        "%s: %d of %d the same, %d differ, in %d %s"
+        % (
+            head,
+            total - differ,
+            total,
+            differ,
+            len(student.groups),
+            "group" if len(student.groups) == 1 else "groups",
+        )
+    ]
     for index, (group, small) in enumerate(zip(student.groups, student.shrunk), 1):
         lines.append("")
-        lines += text_report.groupLines(index, group, small, exposed)
+        lines += text_report.group_lines(index, group, small, exposed)
         if case_names:
             lines.append("    case: %s.in .ans .desc" % case_names[index - 1])
     return lines
@@ -354,12 +421,26 @@ def report_lines(title, students, total, exposed=None, case_names=None):
     """The class report: the title, the table, then each student."""
     lines = [title, ""] + table_lines(students, total)
     for student in students:
-        lines += [""] + student_lines(student, total, exposed, (case_names or {}).get(student.name))
+        lines += [""] + student_lines(
+            student, total, exposed, (case_names or {}).get(student.name)
+        )
     return lines
 
 
-CSV_COLUMNS = ["student", "language", "compiled", "the same", "inputs", "group", "kind", "inputs of the group",
-               "shrunk input", "reference", "student's result", "diagnosis"]
+CSV_COLUMNS = [
+    "student",
+    "language",
+    "compiled",
+    "the same",
+    "inputs",
+    "group",
+    "kind",
+    "inputs of the group",
+    "shrunk input",
+    "reference",
+    "student's result",
+    "diagnosis",
+]
 
 
 def csv_text(students, total):
@@ -369,14 +450,29 @@ def csv_text(students, total):
     writer = csv.writer(out, lineterminator="\n")
     writer.writerow(CSV_COLUMNS)
     for s in students:
-        first = [s.name, s.language_name, s.status, total - s.differ() if s.compiled else "", total]
+        first = [
+            s.name,
+            s.language_name,
+            s.status,
+            total - s.differ() if s.compiled else "",
+            total,
+        ]
         if not s.groups:
             writer.writerow(first + [""] * 7)
         for index, (group, small) in enumerate(zip(s.groups, s.shrunk), 1):
             o = small.outcome
-            writer.writerow(first + [index, o.kind, len(group), o.case.data.decode("latin-1"),
-                                     text_report.runLine(o.reference), text_report.runLine(o.student),
-                                     o.message])
+            writer.writerow(
+                first
+                + [
+                    index,
+                    o.kind,
+                    len(group),
+                    o.case.data.decode("latin-1"),
+                    text_report.run_line(o.reference),
+                    text_report.run_line(o.student),
+                    o.message,
+                ]
+            )
     return out.getvalue()
 
 
@@ -384,20 +480,33 @@ def write_html(path, drawing, program, title, students, total):
     """The class page: the table, then each student's groups with the
     drawing of each shrunk case."""
     from . import html_report
+
     rows = "".join(
-        "<tr><td><a href=\"#%s\">%s</a></td><td>%s</td><td>%s</td><td>%s</td><td>%s</td></tr>" % (
-            html.escape(anchor(s)), html.escape(s.name), html.escape(s.language_name), html.escape(s.status),
-            "%d of %d" % (total - s.differ(), total) if s.compiled else "-", html.escape(group_summary(s)))
-        for s in students)
-    head = ("<table><tr><th>student</th><th>language</th><th>compiled</th><th>the same</th><th>groups</th></tr>"
-            "%s</table>" % rows)
+        "<tr><td><a href=\"#%s\">%s</a></td><td>%s</td><td>%s</td><td>%s</td><td>%s</td></tr>"
+        % (
+            html.escape(anchor(s)),
+            html.escape(s.name),
+            html.escape(s.language_name),
+            html.escape(s.status),
+            "%d of %d" % (total - s.differ(), total) if s.compiled else "-",
+            html.escape(group_summary(s)),
+        )
+        for s in students
+    )
+    head = (
+        "<table><tr><th>student</th><th>language</th><th>compiled</th><th>the "
+        "same</th><th>groups</th></tr>"
+        "%s</table>" % rows
+    )
     body = []
     ident = 0
     for s in students:
-        body.append("<h2 class=\"student\" id=\"%s\">%s (%s)</h2>" % (html.escape(anchor(s)), html.escape(s.name),
-                                                   html.escape(s.language_name)))
+        body.append(
+            "<h2 class=\"student\" id=\"%s\">%s (%s)</h2>"
+            % (html.escape(anchor(s)), html.escape(s.name), html.escape(s.language_name))
+        )
         if not s.compiled:
-            body.append("<p>Not compiled: %s</p>" % html.escape(s.status[len("no: "):]))
+            body.append("<p>Not compiled: %s</p>" % html.escape(s.status[len("no: ") :]))
             if s.messages:
                 body.append("<pre>%s</pre>" % html.escape("\n".join(s.messages)))
             continue
@@ -406,7 +515,7 @@ def write_html(path, drawing, program, title, students, total):
         for index, (group, small) in enumerate(zip(s.groups, s.shrunk), 1):
             ident += 1
             body.append(html_report.section(program, index, len(group), small, ident))
-    html_report.writePage(path, drawing, title, head, "".join(body))
+    html_report.write_page(path, drawing, title, head, "".join(body))
 
 
 def anchor(student):

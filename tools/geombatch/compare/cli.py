@@ -74,11 +74,11 @@ import time
 from .. import generate, inputs, runs, sandbox, staging, stop_signals
 from ..arguments import DEFAULT_JOBS, count, positive, seconds
 from ..limits import MIB, STUDENT_DEFAULTS, Limits, processes_of
-from ..manifest import ManifestError, readManifest
+from ..manifest import ManifestError, read_manifest
 from .. import private_folder
-from ..pack.validator import problemWith
+from ..pack.validator import problem_with
 from ..private_folder import FolderError
-from ..programs import UnknownProgram, knowledgeOf
+from ..programs import UnknownProgram, knowledge_of
 from . import classroom, text_report
 from .comparison import Comparison, ToolError
 
@@ -89,7 +89,7 @@ def note(message):
     print("geombatch-compare: " + message, file=sys.stderr)
 
 
-def studentCommand(words):
+def student_command(words):
     """The student's command with its program and the files it names made
     absolute, since each run happens in a directory of its own."""
     if not words:
@@ -108,69 +108,136 @@ def studentCommand(words):
     return [first] + rest
 
 
-def parseArguments(argv, version):
+def parse_arguments(argv, version):
     if "--" in argv:
         at = argv.index("--")
-        options, student = argv[:at], argv[at + 1:]
+        options, student = argv[:at], argv[at + 1 :]
     else:
         options, student = argv, []
-    paragraphs = (__doc__ % (
-        ", ".join(generate.CATEGORIES), ", ".join(generate.STRICT_CATEGORIES),
-        ", ".join(language.suffix for language in classroom.LANGUAGES),
-        "\n".join("    %-6s %s" % (language.name, " ".join(language.compile)) for language in classroom.LANGUAGES))
+    paragraphs = (
+        __doc__
+        % (
+            ", ".join(generate.CATEGORIES),
+            ", ".join(generate.STRICT_CATEGORIES),
+            ", ".join(language.suffix for language in classroom.LANGUAGES),
+            "\n".join(
+                "    %-6s %s" % (language.name, " ".join(language.compile))
+                for language in classroom.LANGUAGES
+            ),
+        )
     ).split("\n\n")
     parser = argparse.ArgumentParser(
-        prog="geombatch-compare", formatter_class=argparse.RawDescriptionHelpFormatter,
+        prog="geombatch-compare",
+        formatter_class=argparse.RawDescriptionHelpFormatter,
         description="Runs a student's program and the reference on the same inputs and "
-                    "explains every difference.",
+        "explains every difference.",
         epilog="\n\n".join(paragraphs[2:]),
         usage="geombatch-compare PROGRAM [--inputs FOLDER | --generate N [--seed S]] "
-              "[options] (-- STUDENT_COMMAND... | --class DIR)")
+        "[options] (-- STUDENT_COMMAND... | --class DIR)",
+    )
     parser.add_argument("program", help="one of the programs of the build or the installation")
     source = parser.add_mutually_exclusive_group(required=True)
-    source.add_argument("--inputs", metavar="FOLDER", help="the inputs: the files of FOLDER (below)")
+    source.add_argument(
+        "--inputs", metavar="FOLDER", help="the inputs: the files of FOLDER (below)"
+    )
     source.add_argument("--generate", metavar="N", type=positive, help="N generated inputs")
-    parser.add_argument("--follow-symlinks", action="store_true",
-                        help="take the symbolic links in the input folder that lead outside it")
-    parser.add_argument("--seed", metavar="S", type=int, default=1,
-                        help="the seed of --generate (1)")
-    parser.add_argument("--strict", action="store_true",
-                        help="generated inputs in the strict input layout only (categories %s)"
-                             % ", ".join(generate.STRICT_CATEGORIES))
-    parser.add_argument("--category", metavar="NAME,...", action="append", default=[],
-                        help="the categories of --generate to draw from: %s" % ", ".join(generate.CATEGORIES))
-    parser.add_argument("--stdio", action="store_true",
-                        help="the student reads standard input and writes standard output")
-    parser.add_argument("--class", dest="classFolder", metavar="DIR",
-                        help="compare the class of students in DIR (below)")
+    parser.add_argument(
+        "--follow-symlinks",
+        action="store_true",
+        help="take the symbolic links in the input folder that lead outside it",
+    )
+    parser.add_argument(
+        "--seed", metavar="S", type=int, default=1, help="the seed of --generate (1)"
+    )
+    parser.add_argument(
+        "--strict",
+        action="store_true",
+        help="generated inputs in the strict input layout only (categories %s)"
+        % ", ".join(generate.STRICT_CATEGORIES),
+    )
+    parser.add_argument(
+        "--category",
+        metavar="NAME,...",
+        action="append",
+        default=[],
+        help="the categories of --generate to draw from: %s" % ", ".join(generate.CATEGORIES),
+    )
+    parser.add_argument(
+        "--stdio",
+        action="store_true",
+        help="the student reads standard input and writes standard output",
+    )
+    parser.add_argument(
+        "--class",
+        dest="class_folder",
+        metavar="DIR",
+        help="compare the class of students in DIR (below)",
+    )
     parser.add_argument("--csv", metavar="FILE", help="with --class: write the class table as CSV")
     parser.add_argument("--out", metavar="FOLDER", help="write each group's shrunk case here")
     parser.add_argument("--html", metavar="FILE", help="write an HTML report")
     parser.add_argument("--hazards", action="store_true", help="report the rounding hazards")
-    parser.add_argument("--time-limit", metavar="SECONDS", type=seconds, default=10.0,
-                        help="wall time of each run of the student's program (10)")
-    parser.add_argument("--cpu-limit", metavar="SECONDS", type=seconds, default=STUDENT_DEFAULTS.cpu_seconds,
-                        help="CPU time of each run of the student's program (%g)" % STUDENT_DEFAULTS.cpu_seconds)
-    parser.add_argument("--memory-limit", metavar="MIB", type=positive, default=STUDENT_DEFAULTS.memory // MIB,
-                        help="address space of the student's program, in MiB (%d)" % (STUDENT_DEFAULTS.memory // MIB))
-    parser.add_argument("--output-limit", metavar="MIB", type=positive, default=STUDENT_DEFAULTS.output // MIB,
-                        help="the most it may write to a file or a standard stream, in MiB (%d)"
-                             % (STUDENT_DEFAULTS.output // MIB))
-    parser.add_argument("--process-limit", metavar="N", type=positive, default=STUDENT_DEFAULTS.processes,
-                        help="processes of the student's user at once (%d)" % STUDENT_DEFAULTS.processes)
-    parser.add_argument("--no-sandbox", action="store_true",
-                        help="run the student with the kernel's limits alone, where the sandbox cannot be made")
-    parser.add_argument("--jobs", metavar="N", type=positive, default=DEFAULT_JOBS,
-                        help="runs at once")
-    parser.add_argument("--shrink-runs", metavar="N", type=count, default=300,
-                        help="comparisons at most to shrink one group's input (300)")
-    parser.add_argument("--version", action="version", version="geombatch-compare (geombatch) " + version)
+    parser.add_argument(
+        "--time-limit",
+        metavar="SECONDS",
+        type=seconds,
+        default=10.0,
+        help="wall time of each run of the student's program (10)",
+    )
+    parser.add_argument(
+        "--cpu-limit",
+        metavar="SECONDS",
+        type=seconds,
+        default=STUDENT_DEFAULTS.cpu_seconds,
+        help="CPU time of each run of the student's program (%g)" % STUDENT_DEFAULTS.cpu_seconds,
+    )
+    parser.add_argument(
+        "--memory-limit",
+        metavar="MIB",
+        type=positive,
+        default=STUDENT_DEFAULTS.memory // MIB,
+        help="address space of the student's program, in MiB (%d)"
+        % (STUDENT_DEFAULTS.memory // MIB),
+    )
+    parser.add_argument(
+        "--output-limit",
+        metavar="MIB",
+        type=positive,
+        default=STUDENT_DEFAULTS.output // MIB,
+        help="the most it may write to a file or a standard stream, in MiB (%d)"
+        % (STUDENT_DEFAULTS.output // MIB),
+    )
+    parser.add_argument(
+        "--process-limit",
+        metavar="N",
+        type=positive,
+        default=STUDENT_DEFAULTS.processes,
+        help="processes of the student's user at once (%d)" % STUDENT_DEFAULTS.processes,
+    )
+    parser.add_argument(
+        "--no-sandbox",
+        action="store_true",
+        help="run the student with the kernel's limits alone, where the sandbox cannot be made",
+    )
+    parser.add_argument(
+        "--jobs", metavar="N", type=positive, default=DEFAULT_JOBS, help="runs at once"
+    )
+    parser.add_argument(
+        "--shrink-runs",
+        metavar="N",
+        type=count,
+        default=300,
+        help="comparisons at most to shrink one group's input (300)",
+    )
+    parser.add_argument(
+        "--version", action="version", version="geombatch-compare (geombatch) " + version
+    )
     args = parser.parse_args(options)
     args.student = student
     args.category = [name for names in args.category for name in names.split(",") if name]
     if (args.strict or args.category) and args.generate is None:
         parser.error("--strict and --category choose among generated inputs: give --generate N")
-    if args.classFolder is not None:
+    if args.class_folder is not None:
         if student:
             parser.error("--class compares the students of a folder: give no student's command")
         return args
@@ -183,14 +250,22 @@ def parseArguments(argv, version):
     return args
 
 
-def main(argv, manifestPath, version):
-    runs.stopOnSignals()
-    args = parseArguments(argv, version)
+def main(argv, manifest_path, version):
+    runs.stop_on_signals()
+    args = parse_arguments(argv, version)
     stages = []
     try:
-        return run(args, manifestPath, stages)
-    except (ToolError, ManifestError, UnknownProgram, runs.RunError, staging.DestinationError,
-            inputs.InputError, classroom.ClassError, FolderError) as error:
+        return run(args, manifest_path, stages)
+    except (
+        ToolError,
+        ManifestError,
+        UnknownProgram,
+        runs.RunError,
+        staging.DestinationError,
+        inputs.InputError,
+        classroom.ClassError,
+        FolderError,
+    ) as error:
         note(str(error))
         return USAGE_ERROR
     except OSError as error:
@@ -204,92 +279,115 @@ def main(argv, manifestPath, version):
         return 128 + stop.number
     finally:
         stop_signals.ignore_from_now_on()
-        staging.discardAll()
+        staging.discard_all()
         private_folder.remove()
 
 
 def collect(args, program, knowledge):
     """(cases, what they are) of the run."""
     if args.inputs is not None:
-        cases, _ = inputs.folderCases(args.inputs, program, args.follow_symlinks)
+        cases, _ = inputs.folder_cases(args.inputs, program, args.follow_symlinks)
         if not cases:
             raise inputs.InputError("the input folder %s holds no input file" % args.inputs)
         return cases, "the %d inputs of %s" % (len(cases), args.inputs)
-    categories = chosenCategories(knowledge, args.category, args.strict)
+    categories = chosen_categories(knowledge, args.category, args.strict)
     mix = generate.COMPARISON.only(categories)
     accepts = None
     if args.strict:
         layout = knowledge.layout
-        accepts = lambda data: problemWith(layout, data) is None  # noqa: E731
-    cases = inputs.generatedCases(knowledge, args.generate, args.seed, mix, accepts)
+        accepts = lambda data: problem_with(layout, data) is None  # noqa: E731
+    cases = inputs.generated_cases(knowledge, args.generate, args.seed, mix, accepts)
     chosen = "" if not args.category else ", %s" % ", ".join(categories)
     return cases, "%d generated inputs%s%s (seed %d)" % (
-        args.generate, " in the strict layout" if args.strict else "", chosen, args.seed)
+        args.generate,
+        " in the strict layout" if args.strict else "",
+        chosen,
+        args.seed,
+    )
 
 
-def chosenCategories(knowledge, names, strict):
+def chosen_categories(knowledge, names, strict):
     """The categories to draw from: those named (each one of the program's),
     or all of the program's; with `strict`, those in the strict layout."""
-    known = generate.categoriesOf(knowledge)
+    known = generate.categories_of(knowledge)
     unknown = [name for name in names if name not in known]
     if unknown:
-        raise ToolError("%s has no category %s: its categories are %s" % (
-            knowledge.name, ", ".join(unknown), ", ".join(known)))
+        raise ToolError(
+            "%s has no category %s: its categories are %s"
+            % (knowledge.name, ", ".join(unknown), ", ".join(known))
+        )
     if strict:
         outside = [name for name in names if name not in generate.STRICT_CATEGORIES]
         if outside:
-            raise ToolError("--strict: the inputs of %s are not in the strict layout; the categories in it "
-                            "are %s" % (", ".join(outside), ", ".join(c for c in known
-                                                                       if c in generate.STRICT_CATEGORIES)))
+            raise ToolError(
+                "--strict: the inputs of %s are not in the strict layout; the categories in it "
+                "are %s"
+                % (
+                    ", ".join(outside),
+                    ", ".join(c for c in known if c in generate.STRICT_CATEGORIES),
+                )
+            )
     chosen = names or known
     if strict:
         chosen = [c for c in chosen if c in generate.STRICT_CATEGORIES]
     return [c for c in known if c in chosen]
 
 
-def hiddenPaths(manifest, args):
+def hidden_paths(manifest, args):
     """What the student's sandbox must not show, where it lies in the
     system's folders (an installation's programs and files)."""
-    paths = [os.path.dirname(os.path.abspath(manifest.path)), manifest.examples, manifest.checker,
-             manifest.checkerSource, manifest.drawing, args.inputs]
+    paths = [
+        os.path.dirname(os.path.abspath(manifest.path)),
+        manifest.examples,
+        manifest.checker,
+        manifest.checker_source,
+        manifest.drawing,
+        args.inputs,
+    ]
     for program in manifest.programs.values():
         paths += [program.path, program.stdio, program.page]
     return [path for path in paths + list(manifest.sources.values()) if path]
 
 
-def sandboxOf(manifest, args, student, home=None):
+def sandbox_of(manifest, args, student, home=None):
     """(the Sandbox in which the command `student` can run, showing it the
     folder `home` too where given, or None; why not, or None)."""
     bwrap = sandbox.bwrap_path()
     if bwrap is None:
         return None, "bubblewrap (bwrap) is not installed"
-    readable = [student[0]] + [word for word in student[1:] if os.path.isabs(word) and os.path.exists(word)]
+    readable = [student[0]] + [
+        word for word in student[1:] if os.path.isabs(word) and os.path.exists(word)
+    ]
     if home is not None:
         readable.append(home)
-    box = sandbox.Sandbox(bwrap, readable, hiddenPaths(manifest, args))
+    box = sandbox.Sandbox(bwrap, readable, hidden_paths(manifest, args))
     return box, box.unavailable_reason()
 
 
-def noSandboxNote(reason):
-    note("the student's program runs without a sandbox (--no-sandbox), under the kernel's limits alone"
-         + (": %s" % reason if reason else ""))
+def no_sandbox_note(reason):
+    note(
+        "the student's program runs without a sandbox (--no-sandbox), "
+        "under the kernel's limits alone" + (": %s" % reason if reason else "")
+    )
 
 
-def cannotSandbox(reason):
-    return ToolError("cannot run the student's program in a sandbox: %s; --no-sandbox runs it under"
-                     " the kernel's limits alone" % reason)
+def cannot_sandbox(reason):
+    return ToolError(
+        "cannot run the student's program in a sandbox: %s; --no-sandbox runs it under"
+        " the kernel's limits alone" % reason
+    )
 
 
-def studentBox(manifest, args, student):
+def student_box(manifest, args, student):
     """(the Sandbox of the student's runs or None, the line that says how
     the student runs); a sandbox that cannot be made stops the run, unless
     --no-sandbox is given."""
-    box, reason = sandboxOf(manifest, args, student)
+    box, reason = sandbox_of(manifest, args, student)
     if args.no_sandbox:
-        noSandboxNote(reason)
+        no_sandbox_note(reason)
         return None, NO_SANDBOX
     if reason is not None:
-        raise cannotSandbox(reason)
+        raise cannot_sandbox(reason)
     return box, IN_SANDBOX
 
 
@@ -297,24 +395,26 @@ IN_SANDBOX = "sandbox: bubblewrap"
 NO_SANDBOX = "sandbox: none (--no-sandbox)"
 
 
-def studentLimits(args):
+def student_limits(args):
     """The kernel's limits on each run of a student's program."""
-    limits = Limits(args.cpu_limit, args.memory_limit * MIB, args.output_limit * MIB, args.process_limit)
+    limits = Limits(
+        args.cpu_limit, args.memory_limit * MIB, args.output_limit * MIB, args.process_limit
+    )
     if os.geteuid() != 0:
         limits.processes_before = processes_of(os.getuid())
     return limits
 
 
-def run(args, manifestPath, stages):
-    manifest = readManifest(manifestPath)
-    program = manifest.builtProgram(args.program)
-    knowledge = knowledgeOf(program.name)
-    if args.classFolder is not None:
-        return runClass(args, manifest, program, knowledge, stages)
-    student = studentCommand(args.student)
+def run(args, manifest_path, stages):
+    manifest = read_manifest(manifest_path)
+    program = manifest.built_program(args.program)
+    knowledge = knowledge_of(program.name)
+    if args.class_folder is not None:
+        return run_class(args, manifest, program, knowledge, stages)
+    student = student_command(args.student)
     if args.html:
         from . import html_report
-    drawing = html_report.readDrawing(manifest) if args.html else None
+    drawing = html_report.read_drawing(manifest) if args.html else None
     out = html = None
     if args.out:
         out = staging.prepare(args.out)
@@ -323,42 +423,64 @@ def run(args, manifestPath, stages):
         html = staging.prepare(args.html, folder=False)
         stages.append(html)
     cases, source = collect(args, program, knowledge)
-    hazardLines, exposed = [], set()
+    hazard_lines, exposed = [], set()
     if args.hazards:
         from .. import hazards
-        hazardLines, exposed = hazards.report(knowledge, [(case.name, case.data) for case in cases])
+
+        hazard_lines, exposed = hazards.report(
+            knowledge, [(case.name, case.data) for case in cases]
+        )
     if not student:
         print("%s on %s" % (program.name, source))
-        print("\n".join(hazardLines))
+        print("\n".join(hazard_lines))
         return 1 if exposed else 0
 
-    limits = studentLimits(args)
-    box, boxLine = studentBox(manifest, args, student)
+    limits = student_limits(args)
+    box, box_line = student_box(manifest, args, student)
     private_folder.make(open_to_others=box is not None)
-    from .groups import compareAll
+    from .groups import compare_all
+
     started = time.monotonic()
-    comparison = Comparison(manifest, program, knowledge, student, args.stdio, args.time_limit, limits, box)
-    groups, shrunk = compareAll(comparison, cases, args.jobs, args.shrink_runs)
+    comparison = Comparison(
+        manifest, program, knowledge, student, args.stdio, args.time_limit, limits, box
+    )
+    groups, shrunk = compare_all(comparison, cases, args.jobs, args.shrink_runs)
     seconds = time.monotonic() - started
 
     differ = sum(len(g) for g in groups)
-    lines = ["%s: %s against the reference on %s" % (program.name, " ".join(args.student), source),
-             "%d inputs: %d the same, %d differ, in %d %s (%.1f s)" % (
-                 len(cases), len(cases) - differ, differ, len(groups),
-                 "group" if len(groups) == 1 else "groups", seconds),
-             "limits of the student's runs: %s; %s" % (limits.describe(args.time_limit), boxLine)]
+    lines = [
+        "%s: %s against the reference on %s" % (program.name, " ".join(args.student), source),
+        "%d inputs: %d the same, %d differ, in %d %s (%.1f s)"
+        % (
+            len(cases),
+            len(cases) - differ,
+            differ,
+            len(groups),
+            "group" if len(groups) == 1 else "groups",
+            seconds,
+        ),
+        "limits of the student's runs: %s; %s" % (limits.describe(args.time_limit), box_line),
+    ]
     for index, (group, small) in enumerate(zip(groups, shrunk), 1):
         lines.append("")
-        lines += text_report.groupLines(index, group, small, exposed if args.hazards else None)
+        lines += text_report.group_lines(index, group, small, exposed if args.hazards else None)
         if out:
-            lines.append("    case: %s.in .ans .desc" % os.path.join(
-                args.out, text_report.caseFiles(out.temporary, index, small)))
+            lines.append(
+                "    case: %s.in .ans .desc"
+                % os.path.join(args.out, text_report.case_files(out.temporary, index, small))
+            )
     if args.hazards:
-        lines += [""] + hazardLines
+        lines += [""] + hazard_lines
     if html:
-        html_report.write(html.temporary, drawing, program.name, lines[0], lines[1],
-                          [(len(g), small) for g, small in zip(groups, shrunk)])
-    staging.commitAll(stages)
+        html_report.write(
+            html.temporary,
+            drawing,
+            program.name,
+            lines[0],
+            lines[1],
+            [(len(g), small) for g, small in zip(groups, shrunk)],
+        )
+    staging.commit_all(stages)
     del stages[:]
     if html:
         lines += ["", "HTML report: %s" % args.html]
@@ -366,39 +488,42 @@ def run(args, manifestPath, stages):
     return 1 if groups else 0
 
 
-def runClass(args, manifest, program, knowledge, stages):
+def run_class(args, manifest, program, knowledge, stages):
     """The comparison of a class: each student built, compared, and the
     class table printed and written."""
-    students = classroom.class_students(args.classFolder)
+    students = classroom.class_students(args.class_folder)
     if args.html:
         from . import html_report
-    drawing = html_report.readDrawing(manifest) if args.html else None
+    drawing = html_report.read_drawing(manifest) if args.html else None
     staged = {}
     for option, folder in (("out", True), ("html", False), ("csv", False)):
         if getattr(args, option):
             staged[option] = staging.prepare(getattr(args, option), folder=folder)
             stages.append(staged[option])
     cases, source = collect(args, program, knowledge)
-    hazardLines, exposed = [], set()
+    hazard_lines, exposed = [], set()
     if args.hazards:
         from .. import hazards
-        hazardLines, exposed = hazards.report(knowledge, [(case.name, case.data) for case in cases])
-    limits = studentLimits(args)
+
+        hazard_lines, exposed = hazards.report(
+            knowledge, [(case.name, case.data) for case in cases]
+        )
+    limits = student_limits(args)
     sandboxed = not args.no_sandbox
     if not sandboxed:
-        noSandboxNote(None)
+        no_sandbox_note(None)
     private_folder.make(open_to_others=sandboxed)
 
-    def boxFor(command, home=None):
+    def box_for(command, home=None):
         """The sandbox of a command of a student's, or its compiler's."""
         if not sandboxed:
             return None
-        box, reason = sandboxOf(manifest, args, command, home)
+        box, reason = sandbox_of(manifest, args, command, home)
         if reason is not None:
-            raise cannotSandbox(reason)
+            raise cannot_sandbox(reason)
         return box
 
-    runner = classroom.Runner(boxFor, sandboxed, classroom.COMPILE_LIMITS, limits)
+    runner = classroom.Runner(box_for, sandboxed, classroom.COMPILE_LIMITS, limits)
     started = time.monotonic()
     work = tempfile.mkdtemp(prefix="geombatch-class-")
     try:
@@ -407,32 +532,51 @@ def runClass(args, manifest, program, knowledge, stages):
             classroom.build(student, work, runner)
 
         def comparison(command, home, references):
-            return Comparison(manifest, program, knowledge, command, args.stdio, args.time_limit, limits,
-                              boxFor(command, home), references=references)
+            return Comparison(
+                manifest,
+                program,
+                knowledge,
+                command,
+                args.stdio,
+                args.time_limit,
+                limits,
+                box_for(command, home),
+                references=references,
+            )
 
         classroom.compare_class(students, comparison, cases, args.jobs, args.shrink_runs)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    caseNames = {}
+    case_names = {}
     if "out" in staged:
         for student in students:
             if not student.groups:
                 continue
             folder = os.path.join(staged["out"].temporary, student.name)
             os.mkdir(folder)
-            caseNames[student.name] = [
-                os.path.join(args.out, student.name, text_report.caseFiles(folder, index, small))
-                for index, small in enumerate(student.shrunk, 1)]
+            case_names[student.name] = [
+                os.path.join(args.out, student.name, text_report.case_files(folder, index, small))
+                for index, small in enumerate(student.shrunk, 1)
+            ]
     title = "%s: a class of %d %s in %s against the reference on %s" % (
-        program.name, len(students), "student" if len(students) == 1 else "students", args.classFolder, source)
-    lines = classroom.report_lines(title, students, len(cases), exposed if args.hazards else None, caseNames)
+        program.name,
+        len(students),
+        "student" if len(students) == 1 else "students",
+        args.class_folder,
+        source,
+    )
+    lines = classroom.report_lines(
+        title, students, len(cases), exposed if args.hazards else None, case_names
+    )
     if args.hazards:
-        lines += [""] + hazardLines
+        lines += [""] + hazard_lines
     if "csv" in staged:
         with open(staged["csv"].temporary, "w", encoding="utf-8", newline="") as f:
             f.write(classroom.csv_text(students, len(cases)))
     if "html" in staged:
-        classroom.write_html(staged["html"].temporary, drawing, program.name, title, students, len(cases))
+        classroom.write_html(
+            staged["html"].temporary, drawing, program.name, title, students, len(cases)
+        )
     for stage in stages:
         staging.commit(stage)
     del stages[:]

@@ -26,11 +26,11 @@ class Shrunk:
         self.hint = hint  # a student that wrote its result in the other convention
 
 
-def shrunkCase(case, data):
+def shrunk_case(case, data):
     return inputs.Case(case.name, case.label, "shrunk from " + case.origin, data, case.category)
 
 
-def shrinkGroup(comparison, first, limit):
+def shrink_group(comparison, first, limit):
     """The group's first outcome shrunk within `limit` comparisons; each
     comparison's outcome is kept, so that the small input's is the one that
     the shrinking saw."""
@@ -39,29 +39,31 @@ def shrinkGroup(comparison, first, limit):
     seen = {first.case.data: first}
 
     def fails(data):
-        outcome = comparison.compare(shrunkCase(first.case, data))
+        outcome = comparison.compare(shrunk_case(first.case, data))
         seen[data] = outcome
         return outcome.kind == kind
 
     data, tests = shrink.shrink(first.case.data, fails, limit, knowledge, SHRINK_SECONDS)
     outcome = seen[data]
     outcome.message = diagnosis.checker_message(knowledge, outcome)
-    hint = comparison.conventionHint(first.case) if kind == NO_RESULT else None
+    hint = comparison.convention_hint(first.case) if kind == NO_RESULT else None
     return Shrunk(outcome, tests, first, diagnosis.input_notes(knowledge, outcome.case.data), hint)
 
 
-def compareAll(comparison, cases, jobs, shrinkRuns, label="compared"):
+def compare_all(comparison, cases, jobs, shrink_runs, label="compared"):
     """(groups, their shrunk cases): the differing outcomes grouped by kind,
     the largest group first; `label` heads the progress line."""
     line = progress.Progress(label, len(cases), "differ")
     try:
-        outcomes = runs.runAll(comparison.compare, cases, jobs, lambda o: line.step(o.kind is not None))
+        outcomes = runs.run_all(
+            comparison.compare, cases, jobs, lambda o: line.step(o.kind is not None)
+        )
     finally:
         line.finish()
-    byKind = {}
+    by_kind = {}
     for outcome in outcomes:
         if outcome.kind is not None:
-            byKind.setdefault(outcome.kind, []).append(outcome)
-    groups = sorted(byKind.values(), key=lambda g: -len(g))
-    shrunk = runs.runAll(lambda g: shrinkGroup(comparison, g[0], shrinkRuns), groups, jobs)
+            by_kind.setdefault(outcome.kind, []).append(outcome)
+    groups = sorted(by_kind.values(), key=lambda g: -len(g))
+    shrunk = runs.run_all(lambda g: shrink_group(comparison, g[0], shrink_runs), groups, jobs)
     return groups, shrunk

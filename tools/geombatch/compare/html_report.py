@@ -1,14 +1,14 @@
 """The HTML report of geombatch-compare: one self-contained page with each
 group's shrunk case (the input, both results, the diagnosis) and the drawing
 of its figure, with what the drawing finds. The drawing is the page's own
-code (web/drawing.js, named by the manifest), embedded as it is; drawCall
+code (web/drawing.js, named by the manifest), embedded as it is; draw_call
 is the one place that calls its entry."""
 
 import html
 import json
 
 from ..model import program_model as model
-from ..hazards import exactValue
+from ..hazards import exact_value
 from . import text_report
 from .comparison import ToolError
 
@@ -24,7 +24,7 @@ h2.student { border-top: 3px solid #333; margin-top: 2em; padding-top: 0.5em; }
 """
 
 
-def readDrawing(manifest):
+def read_drawing(manifest):
     """The drawing code that the manifest names."""
     if manifest.drawing is None:
         raise ToolError("the manifest %s names no drawing code" % manifest.path)
@@ -32,33 +32,44 @@ def readDrawing(manifest):
         with open(manifest.drawing, encoding="utf-8") as f:
             return f.read()
     except OSError as error:
-        raise ToolError("cannot read the drawing code %s: %s" % (manifest.drawing, error.strerror)) from None
+        raise ToolError(
+            "cannot read the drawing code %s: %s" % (manifest.drawing, error.strerror)
+        ) from None
 
 
-def jsNumber(v):
+def js_number(v):
     """A value as the reader stored it, as a JavaScript number."""
     if not isinstance(v, tuple):
         return str(v)
-    x = exactValue(v)
+    x = exact_value(v)
     if x is None:
         return "-Infinity" if v[0] else "Infinity"
     return repr(float(x))
 
 
-def drawCall(program, data, result, exitCode, index):
+def draw_call(program, data, result, exit_code, index):
     """The script that draws a case into the elements figureN and noteN:
     the drawing's entry on the values as the program read them (fewer where
     the reading stopped) and the reference's result; the note says what is
     drawn, what the drawing finds and where the reading stopped."""
-    values, code = model.readValues(program, data)
+    values, code = model.read_values(program, data)
     stopped = " The reading stopped with code %d." % code if code else ""
     text = json.dumps(result.decode("latin-1")) if result is not None else "null"
-    script = ('(() => { const drawing = geombatchDrawing.draw("%s", [%s], { text: %s, exitCode: %d }); '
-              'document.getElementById("figure%d").innerHTML = drawing.svg; '
-              'document.getElementById("note%d").textContent = '
-              '[drawing.note].concat(drawing.findings).join(" ") + %s; })();' % (
-                  program, ", ".join(jsNumber(v) for v in values), text, exitCode, index, index,
-                  json.dumps(stopped)))
+    script = (
+        '(() => { const drawing = geombatchDrawing.draw("%s", [%s], { text: %s, exitCode: %d }); '
+        'document.getElementById("figure%d").innerHTML = drawing.svg; '
+        'document.getElementById("note%d").textContent = '
+        '[drawing.note].concat(drawing.findings).join(" ") + %s; })();'
+        % (
+            program,
+            ", ".join(js_number(v) for v in values),
+            text,
+            exit_code,
+            index,
+            index,
+            json.dumps(stopped),
+        )
+    )
     return script.replace("</", "<\\/")  # no end of the script element inside it
 
 
@@ -74,7 +85,7 @@ def visible(data):
     return "".join(out)
 
 
-def resultText(run):
+def result_text(run):
     if run.ending != "exit":
         return run.describe()
     if run.output is None:
@@ -82,7 +93,7 @@ def resultText(run):
     return "%s (exit code %d)" % (run.output.decode("latin-1") or "(nothing)", run.code)
 
 
-def notesList(shrunk):
+def notes_list(shrunk):
     """The input's side of the difference, and the student's standard error
     where its run failed."""
     items = "".join("<li>%s</li>" % html.escape(note) for note in shrunk.notes)
@@ -90,9 +101,10 @@ def notesList(shrunk):
     if shrunk.hint:
         found += "<p><strong>Hint:</strong> %s</p>" % html.escape(shrunk.hint)
     if text_report.failed(shrunk.outcome.student):
-        lines = text_report.stderrLines(shrunk.outcome.student)
+        lines = text_report.stderr_lines(shrunk.outcome.student)
         found += "<p>Student's standard error:</p><pre>%s</pre>" % (
-            html.escape("\n".join(lines)) if lines else "(nothing)")
+            html.escape("\n".join(lines)) if lines else "(nothing)"
+        )
     return found
 
 
@@ -101,9 +113,10 @@ def section(program, index, count, shrunk, ident=None):
     page of many students' groups (the index where not given)."""
     ident = index if ident is None else ident
     o = shrunk.outcome
-    rows = "".join("<tr><td>%s</td><td><code>%s</code></td></tr>" % (html.escape(k), html.escape(v))
-                   for k, v in (("reference", resultText(o.reference)),
-                                ("student", resultText(o.student))))
+    rows = "".join(
+        "<tr><td>%s</td><td><code>%s</code></td></tr>" % (html.escape(k), html.escape(v))
+        for k, v in (("reference", result_text(o.reference)), ("student", result_text(o.student)))
+    )
     return """<section>
 <h2>%d. %s</h2>
 <p>%d %s; the first, %s, shrunk from %d to %d bytes.</p>
@@ -115,20 +128,35 @@ def section(program, index, count, shrunk, ident=None):
 </div>
 <script>%s</script>
 </section>
-""" % (index, html.escape(o.kind), count, "input" if count == 1 else "inputs",
-       html.escape(shrunk.original.case.name), len(shrunk.original.case.data), len(o.case.data),
-       html.escape(o.message), notesList(shrunk), html.escape(visible(o.case.data)), rows, ident, ident,
-       drawCall(program, o.case.data, o.reference.output, o.reference.code, ident))
+""" % (
+        index,
+        html.escape(o.kind),
+        count,
+        "input" if count == 1 else "inputs",
+        html.escape(shrunk.original.case.name),
+        len(shrunk.original.case.data),
+        len(o.case.data),
+        html.escape(o.message),
+        notes_list(shrunk),
+        html.escape(visible(o.case.data)),
+        rows,
+        ident,
+        ident,
+        draw_call(program, o.case.data, o.reference.output, o.reference.code, ident),
+    )
 
 
 def write(path, drawing, program, title, summary, groups):
     """Writes the report of `groups`, (count, Shrunk) pairs, to `path`."""
-    body = "".join(section(program, i, count, shrunk)
-                   for i, (count, shrunk) in enumerate(groups, 1))
-    writePage(path, drawing, title, "<p>%s</p>" % html.escape(summary), body or "<p>No differences.</p>")
+    body = "".join(
+        section(program, i, count, shrunk) for i, (count, shrunk) in enumerate(groups, 1)
+    )
+    write_page(
+        path, drawing, title, "<p>%s</p>" % html.escape(summary), body or "<p>No differences.</p>"
+    )
 
 
-def writePage(path, drawing, title, head, body):
+def write_page(path, drawing, title, head, body):
     """Writes a page: the title, `head` and `body` (HTML), with the drawing
     code."""
     page = """<!DOCTYPE html>
@@ -146,6 +174,13 @@ def writePage(path, drawing, title, head, body):
 %s
 </body>
 </html>
-""" % (html.escape(title), STYLE, drawing.replace("</script", "<\\/script"), html.escape(title), head, body)
+""" % (
+        html.escape(title),
+        STYLE,
+        drawing.replace("</script", "<\\/script"),
+        html.escape(title),
+        head,
+        body,
+    )
     with open(path, "w", encoding="utf-8") as f:
         f.write(page)

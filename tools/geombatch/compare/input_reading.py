@@ -88,7 +88,7 @@ class Reading:
         self.values = []
         self.stop = 0
         try:
-            model.programModel(knowledge.name).read(reader, self.values)
+            model.program_model(knowledge.name).read(reader, self.values)
         except model.Stop as stop:
             self.stop = stop.code
         self.records = []
@@ -130,10 +130,10 @@ class Reading:
                     if k >= len(tokens):
                         break
                     token, end = tokens[k], ends[k]
-                    record.gaps.append(self.data[at:end - len(token)])
+                    record.gaps.append(self.data[at : end - len(token)])
                     record.tokens.append(token)
                     if field["kind"] == "integer":
-                        counts[field["name"]] = model.parseInteger(token)
+                        counts[field["name"]] = model.parse_integer(token)
                     at = end
                     k += 1
                 if len(record.tokens) == len(record.fields):
@@ -162,8 +162,11 @@ class Reading:
         """The names of the numbers that the input ends before (read as 0)."""
         if self.stop:
             return []
-        return [record.field_name(j) for record in self.records
-                for j in range(len(record.tokens), len(record.fields))]
+        return [
+            record.field_name(j)
+            for record in self.records
+            for j in range(len(record.tokens), len(record.fields))
+        ]
 
     def line_of(self, offset):
         return self.data.count(LINE_FEED, 0, offset) + 1

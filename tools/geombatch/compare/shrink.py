@@ -78,7 +78,7 @@ def ddmin(items, test):
             return [] if test([]) else items
         chunk = -(-len(items) // n)
         for start in range(0, len(items), chunk):
-            rest = items[:start] + items[start + chunk:]
+            rest = items[:start] + items[start + chunk :]
             if test(rest):
                 items = rest
                 n = max(n - 1, 2)
@@ -104,7 +104,7 @@ def simplicity(token):
     return (len(token), float("inf"))
 
 
-def roundedForms(token, places):
+def rounded_forms(token, places):
     """The value of a decimal token rounded to fewer places, down to a whole
     number."""
     try:
@@ -118,7 +118,7 @@ def roundedForms(token, places):
     return forms
 
 
-def simplerTokens(token):
+def simpler_tokens(token):
     """Candidates for a token, the simplest first; each simpler than it."""
     found = [b"0", b"1", b"2", b"-1", b"3", b"4", b"5"]
     match = NUMBER.fullmatch(token)
@@ -133,14 +133,16 @@ def simplerTokens(token):
             for places in range(1, len(fraction)):
                 found.append(base + b"." + fraction[:places])
             found.append(base + b"." + fraction)
-            found += roundedForms(token, len(fraction))
+            found += rounded_forms(token, len(fraction))
         if exponent:
             found.append(token[: token.lower().index(b"e")])
         digits = whole + (fraction or b"")
         for i in range(len(digits)):  # one digit less, wherever it stands
-            shorter = digits[:i] + digits[i + 1:]
+            shorter = digits[:i] + digits[i + 1 :]
             cut = len(whole) - (1 if i < len(whole) else 0)
-            found.append(sign + (shorter[:cut] or b"0") + (b"." + shorter[cut:] if fraction else b""))
+            found.append(
+                sign + (shorter[:cut] or b"0") + (b"." + shorter[cut:] if fraction else b"")
+            )
         if not fraction and not exponent and len(whole) > 1:
             found.append(sign + b"%d" % (int(whole) // 2))
     match = HEXADECIMAL.fullmatch(token)
@@ -156,13 +158,13 @@ def simplerTokens(token):
     return sorted(unique, key=simplicity)
 
 
-def simplifyTokens(lines, budget):
+def simplify_tokens(lines, budget):
     changed = True
     while changed and not budget.spent:
         changed = False
         for i, tokens in enumerate(lines):
             for j, token in enumerate(tokens):
-                for candidate in simplerTokens(token):
+                for candidate in simpler_tokens(token):
                     trial = [list(t) for t in lines]
                     trial[i][j] = candidate
                     if budget.test(layout(trial)):
@@ -172,7 +174,7 @@ def simplifyTokens(lines, budget):
     return lines
 
 
-def shrinkLines(lines, budget):
+def shrink_lines(lines, budget):
     while not budget.spent:
         before = lines
         lines = ddmin(lines, lambda c: budget.test(layout(c)))
@@ -180,32 +182,34 @@ def shrinkLines(lines, budget):
 
         def keeping(kept, lines=lines):
             kept = set(kept)
-            return [[t for j, t in enumerate(tokens) if (i, j) in kept]
-                    for i, tokens in enumerate(lines)]
+            return [
+                [t for j, t in enumerate(tokens) if (i, j) in kept]
+                for i, tokens in enumerate(lines)
+            ]
 
         kept = ddmin(places, lambda c: budget.test(layout(keeping(c))))
-        lines = simplifyTokens(keeping(kept), budget)
+        lines = simplify_tokens(keeping(kept), budget)
         if lines == before:
             break
     return lines
 
 
-def shrinkBytes(data, budget):
+def shrink_bytes(data, budget):
     return bytes(ddmin(list(data), lambda c: budget.test(bytes(c))))
 
 
 # ------------------------------------------------ as the program reads it
 
 
-def readingOf(knowledge, data):
+def reading_of(knowledge, data):
     return Reading(knowledge, data)
 
 
-def withRecords(reading, records, trailer=None):
+def with_records(reading, records, trailer=None):
     return joined(records, reading.trailer if trailer is None else trailer)
 
 
-def respelledCount(token, value):
+def respelled_count(token, value):
     """The count `token` written with the value `value`, in its own spelling
     (a hexadecimal count stays one)."""
     match = HEXADECIMAL.fullmatch(token)
@@ -215,7 +219,7 @@ def respelledCount(token, value):
     return (b"+" if token.startswith(b"+") else b"") + b"%d" % value
 
 
-def linesOf(data):
+def lines_of(data):
     """`data` cut after each LF."""
     return data.splitlines(keepends=True) if data else []
 
@@ -224,28 +228,28 @@ def linesOf(data):
 SPACED_WORD = re.compile(rb"[\x00-\x20]*[^\x00-\x20]+|[\x00-\x20]+$")
 
 
-def dropUnread(knowledge, data, budget, fill):
+def drop_unread(knowledge, data, budget, fill):
     """The text after the last record, as little of it as the failure
     needs: its lines, then its words."""
-    reading = readingOf(knowledge, data)
+    reading = reading_of(knowledge, data)
     if not reading.trailer:
         return data
 
     def test(pieces):
-        return budget.test(withRecords(reading, reading.records, b"".join(pieces)))
+        return budget.test(with_records(reading, reading.records, b"".join(pieces)))
 
-    trailer = b"".join(ddmin(linesOf(reading.trailer), test))
+    trailer = b"".join(ddmin(lines_of(reading.trailer), test))
     trailer = b"".join(ddmin(SPACED_WORD.findall(trailer), test))
-    return withRecords(reading, reading.records, trailer) if trailer != reading.trailer else data
+    return with_records(reading, reading.records, trailer) if trailer != reading.trailer else data
 
 
-def dropLastNumbers(knowledge, data, budget, fill):
+def drop_last_numbers(knowledge, data, budget, fill):
     """Where the failure needs the input to end before the numbers that the
     program reads (`fill` false), the input ended as early as it may."""
     if fill:
         return data
     while not budget.spent:
-        reading = readingOf(knowledge, data)
+        reading = reading_of(knowledge, data)
         last = [k for k, r in enumerate(reading.records) if r.tokens]
         if not last:
             return data
@@ -253,19 +257,19 @@ def dropLastNumbers(knowledge, data, budget, fill):
         record = records[last[-1]]
         record.gaps.pop()
         record.tokens.pop()
-        trial = withRecords(reading, records)
+        trial = with_records(reading, records)
         if not budget.test(trial):
             return data
         data = trial
     return data
 
 
-def dropRecords(knowledge, data, budget, fill):
+def drop_records(knowledge, data, budget, fill):
     """The records repeated by a count, as few as the failure needs, the
     count lowered by each record dropped."""
-    reading = readingOf(knowledge, data)
+    reading = reading_of(knowledge, data)
     for name, (i, j) in reading.count_fields().items():
-        value = model.parseInteger(reading.records[i].tokens[j])
+        value = model.parse_integer(reading.records[i].tokens[j])
         repeated = [k for k, r in enumerate(reading.records) if r.repeated_by == name]
         if value is None or not repeated:
             continue
@@ -274,26 +278,26 @@ def dropRecords(knowledge, data, budget, fill):
             drop = set(repeated) - set(kept)
             records = [r.copy() for k, r in enumerate(reading.records) if k not in drop]
             counted = records[i]
-            counted.tokens[j] = respelledCount(counted.tokens[j], value - len(drop))
-            return withRecords(reading, records)
+            counted.tokens[j] = respelled_count(counted.tokens[j], value - len(drop))
+            return with_records(reading, records)
 
         kept = ddmin(repeated, lambda c: budget.test(trial(c)))
         if len(kept) < len(repeated):
-            return dropRecords(knowledge, trial(kept), budget, fill)
+            return drop_records(knowledge, trial(kept), budget, fill)
     return data
 
 
-def wordsOf(tail):
+def words_of(tail):
     return [t for t in SEPARATORS.split(tail) if t]
 
 
-def plainLines(knowledge, data, budget, fill):
+def plain_lines(knowledge, data, budget, fill):
     """Each record on a line of its own, one blank between its numbers, and
     with `fill` a 0 for each number missing at the end; where the failure
     needs the text after the numbers, as few words of it as it needs."""
     k = 0
-    while k < len(readingOf(knowledge, data).records) and not budget.spent:
-        reading = readingOf(knowledge, data)
+    while k < len(reading_of(knowledge, data).records) and not budget.spent:
+        reading = reading_of(knowledge, data)
         record = reading.records[k]
         k += 1
         plain = plain_record(record, fill)
@@ -301,48 +305,50 @@ def plainLines(knowledge, data, budget, fill):
         def trial(replacement, reading=reading, at=k - 1):
             records = list(reading.records)
             records[at] = replacement
-            return withRecords(reading, records)
+            return with_records(reading, records)
 
         if plain.text() == record.text():
             continue
         if budget.test(trial(plain)):
             data = trial(plain)
             continue
-        words = wordsOf(record.tail)
+        words = words_of(record.tail)
         if not words or not record.tail.endswith(b"\n") or len(record.tokens) < len(record.fields):
             continue
 
-        def withWords(kept, plain=plain):
+        def with_words(kept, plain=plain):
             other = plain.copy()
             other.tail = b"".join(b" " + w for w in kept) + b"\n"
             return other
 
-        kept = ddmin(words, lambda c: budget.test(trial(withWords(c))))
-        if budget.test(trial(withWords(kept))):
-            data = trial(withWords(kept))
+        kept = ddmin(words, lambda c: budget.test(trial(with_words(c))))
+        if budget.test(trial(with_words(kept))):
+            data = trial(with_words(kept))
     return data
 
 
-def simplerNumbers(knowledge, data, budget, fill):
+def simpler_numbers(knowledge, data, budget, fill):
     """Each number replaced by the simplest one on which the failure stays;
     a count only by another spelling of its value."""
     changed = True
     while changed and not budget.spent:
         changed = False
-        reading = readingOf(knowledge, data)
+        reading = reading_of(knowledge, data)
         counts = set(reading.count_fields().values())
         for i, record in enumerate(reading.records):
             for j, token in enumerate(record.tokens):
                 if (i, j) in counts:
-                    value = model.parseInteger(token)
-                    candidates = [b"%d" % value] if value is not None and b"%d" % value != token else []
+                    value = model.parse_integer(token)
+                    candidates = (
+                        [b"%d" % value] if value is not None and b"%d" % value != token else []
+                    )
                 else:
-                    candidates = simplerTokens(token)
+                    candidates = simpler_tokens(token)
                 for candidate in candidates:
                     records = list(reading.records)
                     records[i] = record.copy()
                     records[i].tokens[j] = candidate
-                    trial = withRecords(reading, records)
+                    trial = with_records(reading, records)
                     if budget.test(trial):
                         data = trial
                         changed = True
@@ -354,16 +360,17 @@ def simplerNumbers(knowledge, data, budget, fill):
     return data
 
 
-READING_STEPS = (dropUnread, dropRecords, plainLines, dropLastNumbers, simplerNumbers)
+READING_STEPS = (drop_unread, drop_records, plain_lines, drop_last_numbers, simpler_numbers)
 
 
-def shrinkReading(knowledge, data, budget):
+def shrink_reading(knowledge, data, budget):
     """The input shrunk as the program of `knowledge` reads it. Whether the numbers missing at
     the end are written as 0 is decided once, on the plain form, so that no
     step undoes another."""
-    reading = readingOf(knowledge, data)
-    fill = not reading.missing() or budget.test(joined([filled_record(r) for r in reading.records],
-                                                       reading.trailer))
+    reading = reading_of(knowledge, data)
+    fill = not reading.missing() or budget.test(
+        joined([filled_record(r) for r in reading.records], reading.trailer)
+    )
     plain = joined([plain_record(r, fill) for r in reading.records])
     if plain != data and budget.test(plain):
         data = plain
@@ -382,9 +389,9 @@ def shrink(data, fails, limit=300, knowledge=None, seconds=None):
     `knowledge` (programs.Knowledge) is given."""
     budget = Budget(fails, limit, seconds)
     if knowledge is not None:
-        return shrinkReading(knowledge, data, budget), budget.tests
+        return shrink_reading(knowledge, data, budget), budget.tests
     lines = tokenized(data)
     plain = layout(lines)
     if plain != data and not budget.test(plain):
-        return shrinkBytes(data, budget), budget.tests
-    return layout(shrinkLines(lines, budget)), budget.tests
+        return shrink_bytes(data, budget), budget.tests
+    return layout(shrink_lines(lines, budget)), budget.tests

@@ -16,7 +16,7 @@ def shown(data):
     return repr(data)[1:]
 
 
-def runLine(run):
+def run_line(run):
     if run.ending != "exit":
         return run.describe()
     return "%s, exit code %d" % (shown(run.output), run.code)
@@ -40,49 +40,55 @@ def failed(run):
     return run.ending != "exit" or run.code != 0
 
 
-def stderrLines(run):
+def stderr_lines(run):
     """The first lines of the run's standard error, as text."""
     text = (run.stderr or b"").decode("utf-8", "replace").replace("\r", "")
     lines = [line.rstrip() for line in text.split("\n") if line.strip()]
-    shown = [line if len(line) <= STDERR_WIDTH else line[:STDERR_WIDTH - 3] + "..."
-             for line in lines[:STDERR_LINES]]
+    shown = [
+        line if len(line) <= STDERR_WIDTH else line[: STDERR_WIDTH - 3] + "..."
+        for line in lines[:STDERR_LINES]
+    ]
     if len(lines) > STDERR_LINES:
         shown.append("(%d more lines)" % (len(lines) - STDERR_LINES))
     return shown
 
 
-def studentErrorLines(run, prefix="    "):
+def student_error_lines(run, prefix="    "):
     if not failed(run):
         return []
-    shown = stderrLines(run)
+    shown = stderr_lines(run)
     if not shown:
         return [prefix + "student's standard error: (nothing)"]
     return [prefix + "student's standard error:"] + [prefix + "    " + line for line in shown]
 
 
-def groupLines(index, group, small, exposed):
+def group_lines(index, group, small, exposed):
     """The report of one group; `exposed`, when given, the names of the
     cases with rounding hazards."""
     o = small.outcome
-    lines = ["[%d] %s: %d %s (first: %s)" % (
-        index, o.kind, len(group), "input" if len(group) == 1 else "inputs", group[0].case.name)]
+    lines = [
+        "[%d] %s: %d %s (first: %s)"
+        % (index, o.kind, len(group), "input" if len(group) == 1 else "inputs", group[0].case.name)
+    ]
     if exposed is not None:
         flagged = sum(member.case.name in exposed for member in group)
         lines.append("    %d of them flagged as rounding hazards" % flagged)
-    lines.append("    shrunk from %d to %d bytes in %d runs:" % (
-        len(group[0].case.data), len(o.case.data), small.tests))
+    lines.append(
+        "    shrunk from %d to %d bytes in %d runs:"
+        % (len(group[0].case.data), len(o.case.data), small.tests)
+    )
     lines.append(indented(o.case.data))
-    lines.append("    reference: %s" % runLine(o.reference))
-    lines.append("    student:   %s" % runLine(o.student))
+    lines.append("    reference: %s" % run_line(o.reference))
+    lines.append("    student:   %s" % run_line(o.student))
     lines.append("    %s" % o.message)
     lines += ["    input: " + note for note in small.notes]
-    lines += studentErrorLines(o.student)
+    lines += student_error_lines(o.student)
     if small.hint:
         lines.append("    hint: " + small.hint)
     return lines
 
 
-def caseFiles(folder, index, shrunk):
+def case_files(folder, index, shrunk):
     """Writes NAME.in, NAME.ans and NAME.desc; returns NAME."""
     o = shrunk.outcome
     name = "%02d-%s" % (index, SLUG.sub("-", o.kind.lower()).strip("-"))
@@ -91,11 +97,19 @@ def caseFiles(folder, index, shrunk):
     with open(os.path.join(folder, name + ".ans"), "wb") as f:
         f.write(o.answer + b"\n")
     with open(os.path.join(folder, name + ".desc"), "w") as f:
-        f.write("%s\nreference: %s\nstudent: %s\nshrunk from the input %s (%d bytes) in %d runs\n" % (
-            o.message, runLine(o.reference), runLine(o.student), shrunk.original.case.name,
-            len(shrunk.original.case.data), shrunk.tests))
+        f.write(
+            "%s\nreference: %s\nstudent: %s\nshrunk from the input %s (%d bytes) in %d runs\n"
+            % (
+                o.message,
+                run_line(o.reference),
+                run_line(o.student),
+                shrunk.original.case.name,
+                len(shrunk.original.case.data),
+                shrunk.tests,
+            )
+        )
         f.write("".join("input: %s\n" % note for note in shrunk.notes))
-        f.write("".join(line[4:] + "\n" for line in studentErrorLines(o.student)))
+        f.write("".join(line[4:] + "\n" for line in student_error_lines(o.student)))
         if shrunk.hint:
             f.write("hint: %s\n" % shrunk.hint)
     return name

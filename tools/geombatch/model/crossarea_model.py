@@ -6,20 +6,30 @@ decimals.
     result(values)     the bytes written once the result file was created
 """
 
-from .program_model import TWO, checkIo, div, fromInt, readInteger, renderReal, skipLine, storeReal, toInteger
+from .program_model import (
+    TWO,
+    check_io,
+    div,
+    from_int,
+    read_integer,
+    render_real,
+    skip_line,
+    store_real,
+    to_integer,
+)
 
 
 def read(rd, values):
-    read = [readInteger(rd) for _ in range(6)]
-    skipLine(rd)
-    checkIo(rd)
+    read = [read_integer(rd) for _ in range(6)]
+    skip_line(rd)
+    check_io(rd)
     values += read
 
 
 def result(values):
     x1, y1, x2, y2, x3, y3 = values
-    d1 = toInteger(toInteger(x1 * y2) - toInteger(x2 * y1))
-    d2 = toInteger(toInteger(x2 * y3) - toInteger(x3 * y2))
-    s = toInteger(d1 + d2)
-    m = toInteger(-s) if s < 0 else s
-    return renderReal(storeReal(div(fromInt(m), TWO)))
+    d1 = to_integer(to_integer(x1 * y2) - to_integer(x2 * y1))
+    d2 = to_integer(to_integer(x2 * y3) - to_integer(x3 * y2))
+    s = to_integer(d1 + d2)
+    m = to_integer(-s) if s < 0 else s
+    return render_real(store_real(div(from_int(m), TWO)))

@@ -14,7 +14,7 @@ HEADER = "error_numbers.h"
 ENTRY = re.compile(r"^constexpr Integer (\w+) = (\d+);$")
 
 
-def headerPath():
+def header_path():
     """The header beside this module, or in common/ of the tree above it."""
     here = os.path.dirname(os.path.abspath(__file__))
     folder = here
@@ -28,7 +28,7 @@ def headerPath():
         folder = parent
 
 
-def readNumbers(path):
+def read_numbers(path):
     """Every entry of the header; a definition in another form is an error."""
     numbers = {}
     with open(path) as f:
@@ -37,11 +37,13 @@ def readNumbers(path):
                 continue
             entry = ENTRY.match(line)
             if entry is None:
-                raise ValueError("%s:%d: not a number this reader knows: %s" % (path, number, line.strip()))
+                raise ValueError(
+                    "%s:%d: not a number this reader knows: %s" % (path, number, line.strip())
+                )
             numbers[entry.group(1)] = int(entry.group(2))
     if not numbers:
         raise ValueError("%s: no numbers found" % path)
     return numbers
 
 
-NUMBERS = readNumbers(headerPath())
+NUMBERS = read_numbers(header_path())

@@ -7,21 +7,36 @@ lines; the area by the shoelace formula, halved, with two decimals.
     result(values)     the bytes written once the result file was created
 """
 
-from .program_model import (CODE_COUNT_OUT_OF_RANGE, PLUS_ZERO, TWO, Stop, absolute, add, checkIo,
-                            div, mul, pairs, readInteger, readPointLines, renderReal, skipLine,
-                            storeReal, sub)
+from .program_model import (
+    CODE_COUNT_OUT_OF_RANGE,
+    PLUS_ZERO,
+    TWO,
+    Stop,
+    absolute,
+    add,
+    check_io,
+    div,
+    mul,
+    pairs,
+    read_integer,
+    read_point_lines,
+    render_real,
+    skip_line,
+    store_real,
+    sub,
+)
 
 MOST_VERTICES = 99
 
 
 def read(rd, values):
-    count = readInteger(rd)
-    skipLine(rd)
-    checkIo(rd)
+    count = read_integer(rd)
+    skip_line(rd)
+    check_io(rd)
     values.append(count)
     if count < 0 or count > MOST_VERTICES:
         raise Stop(CODE_COUNT_OUT_OF_RANGE)
-    readPointLines(rd, count, values)
+    read_point_lines(rd, count, values)
 
 
 def result(values):
@@ -31,6 +46,6 @@ def result(values):
     for i in range(len(vertices)):
         p = mul(closed[i][0], closed[i + 1][1])
         q = mul(closed[i + 1][0], closed[i][1])
-        area = storeReal(add(sub(p, q), area))
-    area = storeReal(div(absolute(area), TWO))
-    return renderReal(area)
+        area = store_real(add(sub(p, q), area))
+    area = store_real(div(absolute(area), TWO))
+    return render_real(area)

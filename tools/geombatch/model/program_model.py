@@ -64,14 +64,14 @@ PLUS_ZERO = (0, 0, 0)
 PLUS_INFINITY = (0, None, 0)
 
 
-def roundExact(sign, m, e, fmt):
+def round_exact(sign, m, e, fmt):
     """Rounds sign * m * 2**e (m >= 0) into fmt, ties to even."""
     if m == 0:
         return (sign, 0, 0)
-    bits, quantumMin, topMax = fmt
+    bits, quantum_min, top_max = fmt
     quantum = m.bit_length() + e - bits
-    if quantum < quantumMin:
-        quantum = quantumMin
+    if quantum < quantum_min:
+        quantum = quantum_min
     shift = quantum - e
     if shift > 0:
         kept = m >> shift
@@ -82,16 +82,16 @@ def roundExact(sign, m, e, fmt):
         if kept == 0:
             return (sign, 0, 0)
         m, e = kept, quantum
-    if m.bit_length() - 1 + e > topMax:
+    if m.bit_length() - 1 + e > top_max:
         raise Stop(CODE_OVERFLOW)
     return (sign, m, e)
 
 
-def isInfinite(v):
+def is_infinite(v):
     return v[1] is None
 
 
-def isZero(v):
+def is_zero(v):
     return v[1] == 0
 
 
@@ -123,8 +123,8 @@ def add(a, b, fmt=EXTENDED):
     if total == 0:
         return PLUS_ZERO
     if total < 0:
-        return roundExact(1, -total, e, fmt)
-    return roundExact(0, total, e, fmt)
+        return round_exact(1, -total, e, fmt)
+    return round_exact(0, total, e, fmt)
 
 
 def sub(a, b, fmt=EXTENDED):
@@ -137,7 +137,7 @@ def mul(a, b, fmt=EXTENDED):
         if a[1] == 0 or b[1] == 0:
             raise Stop(CODE_INVALID)
         return (sign, None, 0)
-    return roundExact(sign, a[1] * b[1], a[2] + b[2], fmt)
+    return round_exact(sign, a[1] * b[1], a[2] + b[2], fmt)
 
 
 def div(a, b, fmt=EXTENDED):
@@ -156,18 +156,18 @@ def div(a, b, fmt=EXTENDED):
     # enough quotient bits that the last one only carries the sticky remainder
     shift = max(fmt[0] + 4 + mb.bit_length() - ma.bit_length(), 0)
     q, r = divmod(ma << shift, mb)
-    return roundExact(sign, (q << 1) | (1 if r else 0), a[2] - b[2] - shift - 1, fmt)
+    return round_exact(sign, (q << 1) | (1 if r else 0), a[2] - b[2] - shift - 1, fmt)
 
 
-def storeReal(v):
+def store_real(v):
     """The extended value stored into a Real: rounded to 53 bits, 205 beyond."""
     if v[1] is None:
         return v
-    return roundExact(v[0], v[1], v[2], DOUBLE)
+    return round_exact(v[0], v[1], v[2], DOUBLE)
 
 
-def fromInt(n):
-    return roundExact(1 if n < 0 else 0, abs(n), 0, EXTENDED)
+def from_int(n):
+    return round_exact(1 if n < 0 else 0, abs(n), 0, EXTENDED)
 
 
 def compare(a, b):
@@ -194,11 +194,11 @@ def _rank(v):
     return -r if sign else r
 
 
-def lessEqual(a, b):
+def less_equal(a, b):
     return compare(a, b) <= 0
 
 
-def realBits(v):
+def real_bits(v):
     """The IEEE binary64 pattern of a stored Real."""
     sign, m, e = v
     if m is None:
@@ -211,22 +211,22 @@ def realBits(v):
     return struct.unpack("<Q", struct.pack("<d", x))[0] | (sign << 63)
 
 
-def renderReal(v):
+def render_real(v):
     """writeReal with width 0 and 2 decimals of a stored Real."""
-    return render_model.render(realBits(v), 0, 2).encode("ascii")
+    return render_model.render(real_bits(v), 0, 2).encode("ascii")
 
 
 # -------------------------------------------------------- power of ten
 
-TEN = fromInt(10)
-TWO = fromInt(2)
-T1 = [fromInt(10**k) for k in range(32)]
-T2 = [None] + [fromInt(10 ** (32 * k)) for k in range(1, 16)]
-T3 = [None] + [fromInt(10 ** (512 * k)) for k in range(1, 10)]
+TEN = from_int(10)
+TWO = from_int(2)
+T1 = [from_int(10**k) for k in range(32)]
+T2 = [None] + [from_int(10 ** (32 * k)) for k in range(1, 16)]
+T3 = [None] + [from_int(10 ** (512 * k)) for k in range(1, 10)]
 SCALE_LIMIT = 5120
 
 
-def scaleByPowerOfTen(v, n):
+def scale_by_power_of_ten(v, n):
     if n == 0:
         return v
     if n >= SCALE_LIMIT:
@@ -251,7 +251,7 @@ INTEGER_CAP = 32
 REAL_CAP = 64
 
 
-def parseInteger(token):
+def parse_integer(token):
     """The Integer of a token, or None when it is malformed."""
     i = 0
     negative = False
@@ -261,7 +261,7 @@ def parseInteger(token):
     rest = token[i:]
     for prefix in (b"$", b"0x", b"0X", b"x", b"X"):
         if rest.startswith(prefix):
-            return _parseHex(rest[len(prefix) :], negative)
+            return _parse_hex(rest[len(prefix) :], negative)
     if not rest or any(c not in DIGITS for c in rest):
         return None
     value = 0
@@ -274,7 +274,7 @@ def parseInteger(token):
     return -value if negative else value
 
 
-def _parseHex(digits, negative):
+def _parse_hex(digits, negative):
     if not digits or any(c not in HEX_DIGITS for c in digits):
         return None
     value = 0
@@ -284,16 +284,16 @@ def _parseHex(digits, negative):
         value = value * 16 + int(chr(c), 16)
     if negative:
         value = -value
-    return toInteger(value)
+    return to_integer(value)
 
 
-def toInteger(n):
+def to_integer(n):
     """n reduced into the 32-bit two's-complement range."""
     n &= 0xFFFFFFFF
     return n - (1 << 32) if n & 0x80000000 else n
 
 
-def realSyntax(token):
+def real_syntax(token):
     """(negative, mantissa digits, digits after the point, exponent) or None."""
     n = len(token)
     i = 0
@@ -318,9 +318,9 @@ def realSyntax(token):
     exponent = 0
     if i < n and token[i] in b"eE":
         i += 1
-        exponentNegative = False
+        exponent_negative = False
         if i < n and token[i] in b"+-":
-            exponentNegative = token[i] == 45
+            exponent_negative = token[i] == 45
             i += 1
         start = i
         while i < n and token[i] in DIGITS:
@@ -328,23 +328,23 @@ def realSyntax(token):
         if i == start:
             return None
         exponent = int(token[start:i])
-        if exponentNegative:
+        if exponent_negative:
             exponent = -exponent
     if i != n:
         return None
     return negative, mantissa, after, exponent
 
 
-def parseReal(token):
+def parse_real(token):
     """The extended value of a token, or None when it is malformed; may stop with 205."""
-    syntax = realSyntax(token)
+    syntax = real_syntax(token)
     if syntax is None:
         return None
     negative, mantissa, after, exponent = syntax
     m = PLUS_ZERO
     for c in mantissa:
-        m = add(mul(m, TEN), fromInt(c - 48))
-    m = scaleByPowerOfTen(m, exponent - after)
+        m = add(mul(m, TEN), from_int(c - 48))
+    m = scale_by_power_of_ten(m, exponent - after)
     return neg(m) if negative else m
 
 
@@ -358,16 +358,16 @@ class Reader:
     """The input text as the reading operations see it, with the pending code;
     `tokens`, when it is a list, receives each number token as collected."""
 
-    __slots__ = ("data", "pos", "ioResult", "tokens")
+    __slots__ = ("data", "pos", "io_result", "tokens")
 
     def __init__(self, data, tokens=None):
         self.data = data
         self.pos = 0
-        self.ioResult = 0
+        self.io_result = 0
         self.tokens = tokens
 
 
-def nextChar(rd):
+def next_char(rd):
     """The next byte, or None at the end of the input (which a byte 26 marks too)."""
     if rd.pos >= len(rd.data) or rd.data[rd.pos] == END_MARK:
         return None
@@ -376,10 +376,10 @@ def nextChar(rd):
     return c
 
 
-def skipSeparators(rd):
+def skip_separators(rd):
     """True when a token follows."""
     while True:
-        c = nextChar(rd)
+        c = next_char(rd)
         if c is None:
             return False
         if c > 32:
@@ -387,10 +387,10 @@ def skipSeparators(rd):
             return True
 
 
-def collectToken(rd, cap):
+def collect_token(rd, cap):
     token = bytearray()
     while len(token) < cap:
-        c = nextChar(rd)
+        c = next_char(rd)
         if c is None:
             break
         if c <= 32:
@@ -402,36 +402,36 @@ def collectToken(rd, cap):
     return bytes(token)
 
 
-def readInteger(rd):
-    if not skipSeparators(rd):
+def read_integer(rd):
+    if not skip_separators(rd):
         return 0
-    value = parseInteger(collectToken(rd, INTEGER_CAP))
+    value = parse_integer(collect_token(rd, INTEGER_CAP))
     if value is None:
-        rd.ioResult = CODE_BAD_NUMBER
+        rd.io_result = CODE_BAD_NUMBER
         return 0
     return value
 
 
-def readReal(rd):
-    if not skipSeparators(rd):
+def read_real(rd):
+    if not skip_separators(rd):
         return PLUS_ZERO
-    value = parseReal(collectToken(rd, REAL_CAP))
+    value = parse_real(collect_token(rd, REAL_CAP))
     if value is None:
-        rd.ioResult = CODE_BAD_NUMBER
+        rd.io_result = CODE_BAD_NUMBER
         return PLUS_ZERO
     return value
 
 
-def skipLine(rd):
+def skip_line(rd):
     while True:
-        c = nextChar(rd)
+        c = next_char(rd)
         if c is None or c == LINE_FEED:
             return
 
 
-def checkIo(rd):
-    if rd.ioResult:
-        raise Stop(rd.ioResult & 0xFF)
+def check_io(rd):
+    if rd.io_result:
+        raise Stop(rd.io_result & 0xFF)
 
 
 # ------------------------------------------------------------ programs
@@ -445,21 +445,23 @@ class ModelError(Exception):
     """No model of a program."""
 
 
-def programModel(program):
+def program_model(program):
     """The module that models `program`."""
     try:
         return importlib.import_module("%s.%s_model" % (__package__, program))
     except ModuleNotFoundError as error:
         if error.name != "%s.%s_model" % (__package__, program):
             raise
-        raise ModelError("no exact model of the program %s: tools/geombatch/model/%s_model.py is missing" % (
-            program, program)) from None
+        raise ModelError(
+            "no exact model of the program %s: tools/geombatch/model/%s_model.py is missing"
+            % (program, program)
+        ) from None
 
 
 def run(program, data):
     """(exit code, bytes of the result file or None for untouched) of `program`
     on the bytes `data` of its input file."""
-    model = programModel(program)
+    model = program_model(program)
     values = []
     try:
         model.read(Reader(data), values)
@@ -471,13 +473,13 @@ def run(program, data):
         return stop.code, b""
 
 
-def readPointLines(rd, count, values):
+def read_point_lines(rd, count, values):
     """Reads `count` lines of two reals each, as polyarea and segcross do."""
     for _ in range(count):
-        x = storeReal(readReal(rd))
-        y = storeReal(readReal(rd))
-        skipLine(rd)
-        checkIo(rd)
+        x = store_real(read_real(rd))
+        y = store_real(read_real(rd))
+        skip_line(rd)
+        check_io(rd)
         values += [x, y]
 
 
@@ -485,7 +487,7 @@ def pairs(values):
     return [(values[i], values[i + 1]) for i in range(0, len(values) - 1, 2)]
 
 
-def readValues(program, data, tokens=None):
+def read_values(program, data, tokens=None):
     """(values, stop code or 0) of the program's reading of its input bytes.
 
     The values are those read before a stop, each as the program stores it;
@@ -493,7 +495,7 @@ def readValues(program, data, tokens=None):
     one, in the same order (a number missing at the end has none)."""
     values = []
     try:
-        programModel(program).read(Reader(data, tokens), values)
+        program_model(program).read(Reader(data, tokens), values)
     except Stop as stop:
         return values, stop.code
     return values, 0

@@ -7,17 +7,30 @@ coordinate, or the message that the segments do not meet.
     result(values)     the bytes written once the result file was created
 """
 
-from .program_model import (PLUS_ZERO, add, compare, div, isZero, lessEqual, mul, neg, pairs,
-                            readPointLines, renderReal, storeReal, sub)
+from .program_model import (
+    PLUS_ZERO,
+    add,
+    compare,
+    div,
+    is_zero,
+    less_equal,
+    mul,
+    neg,
+    pairs,
+    read_point_lines,
+    render_real,
+    store_real,
+    sub,
+)
 
 
 def read(rd, values):
-    readPointLines(rd, 4, values)
+    read_point_lines(rd, 4, values)
 
 
-def countInBox(ex1, ey1, ex2, ey2, qx, qy):
+def count_in_box(ex1, ey1, ex2, ey2, qx, qy):
     """1 when (qx, qy) lies in the closed bounding box of the segment, else 0."""
-    le = lessEqual
+    le = less_equal
     if le(ex2, ex1) and le(ey2, ey1):
         hit = le(ex2, qx) and le(qx, ex1) and le(ey2, qy) and le(qy, ey1)
     elif le(ex2, ex1):
@@ -29,27 +42,27 @@ def countInBox(ex1, ey1, ex2, ey2, qx, qy):
     return 1 if hit else 0
 
 
-def lineCoefficients(x1, y1, x2, y2):
-    a = storeReal(sub(y2, y1))
-    b = storeReal(sub(x1, x2))
-    c = storeReal(neg(add(mul(a, x1), mul(b, y1))))
+def line_coefficients(x1, y1, x2, y2):
+    a = store_real(sub(y2, y1))
+    b = store_real(sub(x1, x2))
+    c = store_real(neg(add(mul(a, x1), mul(b, y1))))
     return a, b, c
 
 
-def onLine(a, b, c, x, y):
-    return isZero(add(add(mul(a, x), mul(b, y)), c))
+def on_line(a, b, c, x, y):
+    return is_zero(add(add(mul(a, x), mul(b, y)), c))
 
 
-def normalZero(v):
-    return PLUS_ZERO if isZero(v) else v
+def normal_zero(v):
+    return PLUS_ZERO if is_zero(v) else v
 
 
-def isEndPoint(x, y, ends):
+def is_end_point(x, y, ends):
     """Whether (x, y) equals one of the points in ends, exactly (+0 equal to -0)."""
     return any(compare(x, ex) == 0 and compare(y, ey) == 0 for ex, ey in ends)
 
 
-def commonEndPoint(p, line1, line2):
+def common_end_point(p, line1, line2):
     """The common end point of two segments on parallel lines, or None.
 
     An end point of one segment is a candidate when it lies on the other
@@ -58,15 +71,15 @@ def commonEndPoint(p, line1, line2):
     (x1, y1), (x2, y2), (x3, y3), (x4, y4) = p
     found = []
     for x, y in ((x1, y1), (x2, y2)):
-        if isEndPoint(x, y, ((x3, y3), (x4, y4))) or (
-            countInBox(x3, y3, x4, y4, x, y) and onLine(*line2, x, y)
+        if is_end_point(x, y, ((x3, y3), (x4, y4))) or (
+            count_in_box(x3, y3, x4, y4, x, y) and on_line(*line2, x, y)
         ):
-            found.append((normalZero(x), normalZero(y)))
+            found.append((normal_zero(x), normal_zero(y)))
     for x, y in ((x3, y3), (x4, y4)):
-        if isEndPoint(x, y, ((x1, y1), (x2, y2))) or (
-            countInBox(x1, y1, x2, y2, x, y) and onLine(*line1, x, y)
+        if is_end_point(x, y, ((x1, y1), (x2, y2))) or (
+            count_in_box(x1, y1, x2, y2, x, y) and on_line(*line1, x, y)
         ):
-            found.append((normalZero(x), normalZero(y)))
+            found.append((normal_zero(x), normal_zero(y)))
     best = None
     for point in found:
         if best is None:
@@ -86,23 +99,23 @@ MESSAGE_NONE = b"Vidrizki ne peretynayutsia"
 def result(values):
     points = pairs(values)
     (x1, y1), (x2, y2), (x3, y3), (x4, y4) = points
-    a1, b1, c1 = lineCoefficients(x1, y1, x2, y2)
-    a2, b2, c2 = lineCoefficients(x3, y3, x4, y4)
-    numeratorX = sub(mul(b1, c2), mul(b2, c1))
+    a1, b1, c1 = line_coefficients(x1, y1, x2, y2)
+    a2, b2, c2 = line_coefficients(x3, y3, x4, y4)
+    numerator_x = sub(mul(b1, c2), mul(b2, c1))
     d = sub(mul(a1, b2), mul(a2, b1))
-    if isZero(d):
-        point = commonEndPoint(points, (a1, b1, c1), (a2, b2, c2))
+    if is_zero(d):
+        point = common_end_point(points, (a1, b1, c1), (a2, b2, c2))
         if point is None:
             return MESSAGE_NONE
         px, py = point
     else:
-        px = storeReal(div(numeratorX, d))
-        numeratorY = neg(sub(mul(a1, c2), mul(a2, c1)))
+        px = store_real(div(numerator_x, d))
+        numerator_y = neg(sub(mul(a1, c2), mul(a2, c1)))
         d = sub(mul(a1, b2), mul(a2, b1))
-        py = storeReal(div(numeratorY, d))
-        px = normalZero(px)
-        py = normalZero(py)
-        hits = countInBox(x1, y1, x2, y2, px, py) + countInBox(x3, y3, x4, y4, px, py)
+        py = store_real(div(numerator_y, d))
+        px = normal_zero(px)
+        py = normal_zero(py)
+        hits = count_in_box(x1, y1, x2, y2, px, py) + count_in_box(x3, y3, x4, y4, px, py)
         if hits != 2:
             return MESSAGE_NONE
-    return MESSAGE_POINT + renderReal(px) + MESSAGE_POINT_Y + renderReal(py)
+    return MESSAGE_POINT + render_real(px) + MESSAGE_POINT_Y + render_real(py)

@@ -2,12 +2,21 @@
 page, the cases sorted into samples, secret and invalid inputs, and the
 texts that every format makes of them."""
 
-from .manpage import errorCauses
+from .manpage import error_causes
 
 
 class Contents:
-    def __init__(self, manifest, program, page, layout, version, checker=None, packageName=None,
-                 credits=None):
+    def __init__(
+        self,
+        manifest,
+        program,
+        page,
+        layout,
+        version,
+        checker=None,
+        package_name=None,
+        credits=None,
+    ):
         self.manifest = manifest
         self.program = program  # the manifest's Program
         self.page = page  # its manual page
@@ -15,13 +24,15 @@ class Contents:
         self.version = version
         self.samples = []  # verdicts with an answer (a sequence, read back one at a time)
         self.secret = []
-        self.secretIsSamples = False  # the samples are the only judged inputs
+        self.secret_is_samples = False  # the samples are the only judged inputs
         self.invalid = []  # Verdicts of inputs that are no judged input
-        self.causes = errorCauses(page)  # error number: its cause
+        self.causes = error_causes(page)  # error number: its cause
         self.checker = checker  # the package's checker (--checker), or None
-        self.packageName = packageName  # the name of the package's folder, the problem's short name
+        self.package_name = (
+            package_name  # the name of the package's folder, the problem's short name
+        )
         self.credits = credits  # metadata.Credits
-        self.timeLimit = None  # in whole seconds, from the reference's runs
+        self.time_limit = None  # in whole seconds, from the reference's runs
         self.slowest = None  # the seconds of the reference's slowest run on a judged input
 
 
@@ -29,8 +40,10 @@ def numbered(verdicts):
     """(name, verdict) pairs, one at a time: the names numbered in order,
     then the label."""
     width = max(3, len(str(len(verdicts))))
-    return (("%0*d-%s" % (width, index, verdict.case.label), verdict)
-            for index, verdict in enumerate(verdicts, start=1))
+    return (
+        ("%0*d-%s" % (width, index, verdict.case.label), verdict)
+        for index, verdict in enumerate(verdicts, start=1)
+    )
 
 
 def answer(verdict):
@@ -45,4 +58,7 @@ def description(contents, verdict):
         cause = contents.causes.get(outcome.code)
         return verdict.reason + (": " + cause if cause else "")
     return "%s; %s reads it all the same and writes %s" % (
-        verdict.reason, contents.program.name, outcome.output.decode("ascii", "replace"))
+        verdict.reason,
+        contents.program.name,
+        outcome.output.decode("ascii", "replace"),
+    )

@@ -19,11 +19,11 @@ LEFT_OUT = "left out"
 DUPLICATE = "duplicate"  # a status beside triage's: the same bytes as an input before it
 
 
-def fateOf(status, isSample, keepsInvalid):
+def fate_of(status, is_sample, keeps_invalid):
     """The place of an input of the verdict's `status`, or LEFT_OUT."""
     if status == triage.WRITTEN:
-        return SAMPLE if isSample else SECRET
-    if status in (triage.STOPS, triage.LAYOUT) and keepsInvalid:
+        return SAMPLE if is_sample else SECRET
+    if status in (triage.STOPS, triage.LAYOUT) and keeps_invalid:
         return INVALID
     return LEFT_OUT
 
@@ -54,21 +54,30 @@ def reasons(outcomes, program):
     def counted(wanted):
         return sum(count for (status, _), count in outcomes.items() if status == wanted)
 
-    return [(sum(stops.values()), "on which %s stops (run-time error %s)" % (program, report.countsText(stops))),
-            (counted(triage.LAYOUT), "not in the strict input layout"),
-            (counted(triage.TEXT), "that a text file of the package cannot hold"),
-            (counted(DUPLICATE), "the same as an input before it")]
+    return [
+        (
+            sum(stops.values()),
+            "on which %s stops (run-time error %s)" % (program, report.counts_text(stops)),
+        ),
+        (counted(triage.LAYOUT), "not in the strict input layout"),
+        (counted(triage.TEXT), "that a text file of the package cannot hold"),
+        (counted(DUPLICATE), "the same as an input before it"),
+    ]
 
 
-def summarySections(outcomes_of, skipped, program, keepsInvalid):
+def summary_sections(outcomes_of, skipped, program, keeps_invalid):
     """The summary's account of the inputs that are not judged: [(heading,
     [(count, what)])]; `outcomes_of(fate)` the count of each (status, exit
     code) pair of the inputs of a fate."""
     sections = []
-    if keepsInvalid:
+    if keeps_invalid:
         sections.append(("invalid inputs", reasons(outcomes_of(INVALID), program)))
     sections.append(("left out", reasons(outcomes_of(LEFT_OUT), program)))
     if skipped:
-        sections.append(("passed over", [(len(skipped), "that %s no input file" % (
-            "is" if len(skipped) == 1 else "are"))]))
+        sections.append(
+            (
+                "passed over",
+                [(len(skipped), "that %s no input file" % ("is" if len(skipped) == 1 else "are"))],
+            )
+        )
     return sections

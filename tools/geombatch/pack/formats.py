@@ -4,7 +4,7 @@ front end reads this table alone. A new format is its module and its line
 here."""
 
 from . import cms, kattis_2025, kattis_legacy
-from .package_files import isOurPackage
+from . import package_files
 
 FORMATS = {module.FORMAT.name: module.FORMAT for module in (kattis_legacy, kattis_2025, cms)}
 DEFAULT_FORMAT = kattis_legacy.FORMAT.name
@@ -12,4 +12,6 @@ DEFAULT_FORMAT = kattis_legacy.FORMAT.name
 
 def is_our_package(folder):
     """Whether `folder` holds a package that this tool made, in any format."""
-    return isOurPackage(folder, list(dict.fromkeys(f.mark_file for f in FORMATS.values())))
+    return package_files.is_our_package(
+        folder, list(dict.fromkeys(f.mark_file for f in FORMATS.values()))
+    )

@@ -9,9 +9,11 @@ from typing import Callable, Dict, Iterable, List, NamedTuple, Tuple
 
 # The options that only some formats take, each group with the attributes
 # of the parsed command line that it covers.
-OPTION_GROUPS = {"limits": ("time_limit", "memory_limit"),
-                 "team message": ("team_message",),
-                 "credits": ("license", "author", "source")}
+OPTION_GROUPS = {
+    "limits": ("time_limit", "memory_limit"),
+    "team message": ("team_message",),
+    "credits": ("license", "author", "source"),
+}
 
 
 class JudgeFormat(NamedTuple):

@@ -15,7 +15,7 @@ versions write: kattis.py).
 """
 
 from . import kattis
-from .package_files import yamlString
+from .package_files import yaml_string
 
 NAME = "2025-09"
 STATEMENT_FOLDER = "statement"
@@ -26,11 +26,19 @@ DOMJUDGE_GROUP_FILE = "testdata.yaml"
 
 def problem_yaml(contents, title):
     """problem.yaml: the authors as a list, the time limit in `limits`."""
-    authors = ["credits:", "  authors: [%s]" % ", ".join(yamlString(a) for a in contents.credits.authors)]
-    lines = [kattis.problemMark(contents, NAME), "problem_format_version: %s" % NAME, "type: pass-fail",
-             "name:", "  en: %s" % yamlString(title)]
-    lines += kattis.creditLines(contents, authors)
-    lines += ["limits:", "  time_limit: %d" % contents.timeLimit]
+    authors = [
+        "credits:",
+        "  authors: [%s]" % ", ".join(yaml_string(a) for a in contents.credits.authors),
+    ]
+    lines = [
+        kattis.problem_mark(contents, NAME),
+        "problem_format_version: %s" % NAME,
+        "type: pass-fail",
+        "name:",
+        "  en: %s" % yaml_string(title),
+    ]
+    lines += kattis.credit_lines(contents, authors)
+    lines += ["limits:", "  time_limit: %d" % contents.time_limit]
     return "\n".join(lines) + "\n"
 
 
@@ -44,19 +52,28 @@ def own_files(contents):
     the format, which DOMjudge reads as well): the format's own tools pass
     that file over, where in a test_group.yaml they would warn of a
     deprecated key."""
-    flags = kattis.validatorFlags(contents)
+    flags = kattis.validator_flags(contents)
     if not flags:
         return {}
-    files = {"data/test_group.yaml": "output_validator_args: [%s]\n" % ", ".join(yamlString(f) for f in flags)}
+    files = {
+        "data/test_group.yaml": "output_validator_args: [%s]\n"
+        % ", ".join(yaml_string(f) for f in flags)
+    }
     for group in ("sample", "secret"):
-        files["data/%s/%s" % (group, DOMJUDGE_GROUP_FILE)] = "output_validator_flags: %s\n" % yamlString(
-            " ".join(flags))
+        files[
+            "data/%s/%s" % (group, DOMJUDGE_GROUP_FILE)
+        ] = "output_validator_flags: %s\n" % yaml_string(" ".join(flags))
     return files
 
 
-VERSION = kattis.Version(problem_yaml, own_files, STATEMENT_FOLDER, CHECKER_FOLDER, keepsInvalid=True)
+VERSION = kattis.Version(
+    problem_yaml, own_files, STATEMENT_FOLDER, CHECKER_FOLDER, keeps_invalid=True
+)
 
 
-FORMAT = kattis.judgeFormat(
-    NAME, "Kattis problem package, 2025-09 format",
-    "2025-09: its newer version, with the invalid inputs", VERSION)
+FORMAT = kattis.judge_format(
+    NAME,
+    "Kattis problem package, 2025-09 format",
+    "2025-09: its newer version, with the invalid inputs",
+    VERSION,
+)

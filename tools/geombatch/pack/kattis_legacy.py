@@ -12,7 +12,7 @@ as well (the files both versions write: kattis.py).
 """
 
 from . import kattis
-from .package_files import yamlString
+from .package_files import yaml_string
 
 NAME = "legacy"
 STATEMENT_FOLDER = "problem_statement"
@@ -23,24 +23,29 @@ TIME_LIMIT_FILE = ".timelimit"
 
 def problem_yaml(contents, title):
     """problem.yaml: the authors as one text, how the answers are judged."""
-    authors = ["author: %s" % yamlString(", ".join(contents.credits.authors))]
-    lines = [kattis.problemMark(contents, NAME), "name: %s" % yamlString(title)]
-    lines += kattis.creditLines(contents, authors)
-    flags = kattis.validatorFlags(contents)
+    authors = ["author: %s" % yaml_string(", ".join(contents.credits.authors))]
+    lines = [kattis.problem_mark(contents, NAME), "name: %s" % yaml_string(title)]
+    lines += kattis.credit_lines(contents, authors)
+    flags = kattis.validator_flags(contents)
     lines.append("validation: %s" % ("default" if contents.checker is None else "custom"))
     if flags:
-        lines.append("validator_flags: %s" % yamlString(" ".join(flags)))
+        lines.append("validator_flags: %s" % yaml_string(" ".join(flags)))
     return "\n".join(lines) + "\n"
 
 
 def own_files(contents):
     """{path: text} of the files of this version alone."""
-    return {TIME_LIMIT_FILE: "%d\n" % contents.timeLimit}
+    return {TIME_LIMIT_FILE: "%d\n" % contents.time_limit}
 
 
-VERSION = kattis.Version(problem_yaml, own_files, STATEMENT_FOLDER, CHECKER_FOLDER, keepsInvalid=False)
+VERSION = kattis.Version(
+    problem_yaml, own_files, STATEMENT_FOLDER, CHECKER_FOLDER, keeps_invalid=False
+)
 
 
-FORMAT = kattis.judgeFormat(
-    NAME, "Kattis problem package, legacy format",
-    "legacy: the Kattis format that DOMjudge imports (the default)", VERSION)
+FORMAT = kattis.judge_format(
+    NAME,
+    "Kattis problem package, legacy format",
+    "legacy: the Kattis format that DOMjudge imports (the default)",
+    VERSION,
+)

@@ -49,11 +49,19 @@ class Page:
 SPECIAL_CHARACTERS = {"mu": "\u00d7", "em": "\u2014", "en": "\u2013"}
 # An argument of a request: a word, or a quoted text in which "" is a quote.
 REQUEST_ARGUMENT = re.compile(r'"((?:[^"]|"")*)"|(\S+)')
-FONT_REQUESTS = {"B": "B", "I": "I", "BR": "BR", "RB": "RB", "IR": "IR", "RI": "RI", "BI": "BI",
-                 "IB": "IB"}
+FONT_REQUESTS = {
+    "B": "B",
+    "I": "I",
+    "BR": "BR",
+    "RB": "RB",
+    "IR": "IR",
+    "RI": "RI",
+    "BI": "BI",
+    "IB": "IB",
+}
 
 
-def readPageText(path):
+def read_page_text(path):
     if path is None:
         raise PageError("the manifest names no manual page")
     try:
@@ -61,10 +69,12 @@ def readPageText(path):
         with opener(path, "rb") as page:
             return page.read().decode("utf-8")
     except OSError as error:
-        raise PageError("cannot read the manual page %s: %s" % (path, error.strerror or error)) from None
+        raise PageError(
+            "cannot read the manual page %s: %s" % (path, error.strerror or error)
+        ) from None
 
 
-def textRuns(text, font):
+def text_runs(text, font):
     """(runs, font after the text) of a line of text with its escapes."""
     runs, previous, plain = [], font, []
 
@@ -80,10 +90,10 @@ def textRuns(text, font):
             plain.append(char)
             index += 1
             continue
-        code = text[index + 1:index + 2]
+        code = text[index + 1 : index + 2]
         if code == "f":
             close()
-            wanted = text[index + 2:index + 3]
+            wanted = text[index + 2 : index + 3]
             if wanted == "P":
                 font, previous = previous, font
             elif wanted in ("B", "I", "R"):
@@ -92,7 +102,7 @@ def textRuns(text, font):
                 raise PageError("unknown font \\f%s" % wanted)
             index += 3
         elif code == "(":
-            name = text[index + 2:index + 4]
+            name = text[index + 2 : index + 4]
             if name not in SPECIAL_CHARACTERS:
                 raise PageError("unknown character \\(%s" % name)
             plain.append(SPECIAL_CHARACTERS[name])
@@ -106,47 +116,49 @@ def textRuns(text, font):
     return runs, font
 
 
-def fontRequestRuns(request, arguments):
+def font_request_runs(request, arguments):
     """The runs of a font request: its arguments in alternating fonts, or,
     for a request of one font (.B, .I), in that font with a blank between
     them, as roff sets them."""
     fonts = FONT_REQUESTS[request]
-    words = [match[1].replace('""', '"') if match[1] is not None else match[2]
-             for match in REQUEST_ARGUMENT.finditer(arguments)]
+    words = [
+        match[1].replace('""', '"') if match[1] is not None else match[2]
+        for match in REQUEST_ARGUMENT.finditer(arguments)
+    ]
     if len(fonts) == 1:
         words = [" ".join(words)] if words else []
     runs = []
     for index, word in enumerate(words):
         font = fonts[index % len(fonts)]
-        runs += textRuns(word, font)[0]
+        runs += text_runs(word, font)[0]
     return runs
 
 
-def parsePage(source):
+def parse_page(source):
     page = Page(source)
     blocks = None
     block = None
-    expectTag = False
+    expect_tag = False
     font = "R"
 
-    def newBlock(kind):
+    def new_block(kind):
         nonlocal block
         block = Block(kind)
         blocks.append(block)
         return block
 
-    def addRuns(runs):
-        nonlocal expectTag
+    def add_runs(runs):
+        nonlocal expect_tag
         if blocks is None:
             raise PageError("text before the first section")
         if block is not None and block.kind == "display":
             block.lines.append(runs)
             return
-        if expectTag:
+        if expect_tag:
             block.tag = runs
-            expectTag = False
+            expect_tag = False
             return
-        current = block if block is not None else newBlock("text")
+        current = block if block is not None else new_block("text")
         if current.text:
             current.text.append(("R", " "))
         current.text.extend(runs)
@@ -155,64 +167,64 @@ def parsePage(source):
         if line.startswith('.\\"'):
             continue
         if not line.startswith("."):
-            runs, font = textRuns(line, font)
-            addRuns(runs)
+            runs, font = text_runs(line, font)
+            add_runs(runs)
             continue
         request, _, arguments = line[1:].partition(" ")
         if request == "TH":
             continue
         if request == "SH":
-            blocks, block, expectTag = [], None, False
+            blocks, block, expect_tag = [], None, False
             page.sections.append((arguments.strip().strip('"'), blocks))
         elif request == "PP":
-            block, expectTag = None, False
+            block, expect_tag = None, False
         elif request == "TP":
-            newBlock("item")
-            expectTag = True
+            new_block("item")
+            expect_tag = True
         elif request in ("RS", "RE"):
             if block is not None and block.kind != "display":
                 block = None
         elif request == "nf":
-            newBlock("display")
+            new_block("display")
         elif request == "fi":
             block = None
         elif request in FONT_REQUESTS:
-            addRuns(fontRequestRuns(request, arguments))
+            add_runs(font_request_runs(request, arguments))
         else:
             raise PageError("unknown request .%s" % request)
     for title, content in page.sections:
         if title == "NAME":
-            name, _, summary = plainText(content[0].text).partition(" - ")
+            name, _, summary = plain_text(content[0].text).partition(" - ")
             page.name, page.summary = name.strip(), summary.strip()
     if page.name is None:
         raise PageError("a manual page without a NAME section")
     return page
 
 
-def plainText(runs):
+def plain_text(runs):
     return "".join(text for _, text in runs)
 
 
-def readPage(path):
+def read_page(path):
     try:
-        return parsePage(readPageText(path))
+        return parse_page(read_page_text(path))
     except PageError as error:
         raise PageError("%s: %s" % (path, error)) from None
 
 
-def errorCauses(page):
+def error_causes(page):
     """{error number: its cause}, from the items of the page's EXIT STATUS
     section; the first item that names a number gives its cause."""
     causes = {}
     for block in page.section("EXIT STATUS"):
         if block.kind != "item":
             continue
-        for number in re.findall(r"\d+", plainText(block.tag)):
-            causes.setdefault(int(number), plainText(block.text).strip().rstrip("."))
+        for number in re.findall(r"\d+", plain_text(block.tag)):
+            causes.setdefault(int(number), plain_text(block.text).strip().rstrip("."))
     return causes
 
 
-def groffAvailable():
+def groff_available():
     return shutil.which("groff") is not None
 
 
@@ -222,7 +234,7 @@ def groffAvailable():
 FIXED_EPOCH = "315532800"
 
 
-def endGroup(process):
+def end_group(process):
     """Ends groff's process group, whatever is left of it, and waits for groff."""
     try:
         os.killpg(process.pid, signal.SIGKILL)
@@ -237,28 +249,40 @@ def typeset(text, macros="man", device="pdf"):
     # groff's own temporary files in a folder of ours, removed even where a
     # stop of the tool ends groff (and the programs it started, its process
     # group) before it removes them itself.
-    with tempfile.TemporaryDirectory(prefix="geombatch-groff-", ignore_cleanup_errors=True) as scratch:
+    with tempfile.TemporaryDirectory(
+        prefix="geombatch-groff-", ignore_cleanup_errors=True
+    ) as scratch:
         environment = dict(os.environ, SOURCE_DATE_EPOCH=FIXED_EPOCH, TZ="UTC", TMPDIR=scratch)
         try:
-            process = subprocess.Popen(["groff", "-" + macros, "-T" + device], stdin=subprocess.PIPE,
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
-                                       cwd=scratch, start_new_session=True)
+            process = subprocess.Popen(
+                ["groff", "-" + macros, "-T" + device],
+                stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                env=environment,
+                cwd=scratch,
+                start_new_session=True,
+            )
         except OSError as error:
             raise PageError("cannot run groff: %s" % error.strerror) from None
         try:
             stdout, stderr = process.communicate(text.encode("utf-8"), timeout=120)
         finally:
-            endGroup(process)
+            end_group(process)
         run = subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
     made = run.stdout.startswith(b"%PDF") if device == "pdf" else bool(run.stdout.strip())
     if run.returncode != 0 or not made:
         message = run.stderr.decode("utf-8", "replace").strip().splitlines()
-        raise PageError("groff could not make %s: %s" % (
-            "a PDF" if device == "pdf" else "the " + device.upper(),
-            message[-1] if message else "exit code %d" % run.returncode))
+        raise PageError(
+            "groff could not make %s: %s"
+            % (
+                "a PDF" if device == "pdf" else "the " + device.upper(),
+                message[-1] if message else "exit code %d" % run.returncode,
+            )
+        )
     return run.stdout
 
 
-def renderPdf(pageText):
+def render_pdf(page_text):
     """The page typeset by groff as a PDF document."""
-    return typeset(pageText)
+    return typeset(page_text)

@@ -31,26 +31,29 @@ class Credits:
         self.source = source
 
     @property
-    def rightsOwner(self):
+    def rights_owner(self):
         """The authors, but where the problem is in the public domain, which
         has no owner."""
         return None if self.license == "public domain" else ", ".join(self.authors)
 
     def describe(self):
         return "licence %s (--license), author %s (--author), source %s (--source)" % (
-            self.license, " and ".join(self.authors), self.source)
+            self.license,
+            " and ".join(self.authors),
+            self.source,
+        )
 
 
-def defaultSource(version):
+def default_source(version):
     return "geombatch " + version
 
 
-def problemUuid(program, packageName):
+def problem_uuid(program, package_name):
     """The same for the same program and package name."""
-    return str(uuid.uuid5(uuid.NAMESPACE_URL, "geombatch-pack:%s:%s" % (program, packageName)))
+    return str(uuid.uuid5(uuid.NAMESPACE_URL, "geombatch-pack:%s:%s" % (program, package_name)))
 
 
-def timeLimit(seconds):
+def time_limit(seconds):
     """The time limit in whole seconds for runs of the reference that took
     `seconds` each."""
     return max(1, math.ceil(TIME_MULTIPLIER * max(seconds, default=0)))

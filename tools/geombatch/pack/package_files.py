@@ -7,7 +7,7 @@ import os
 import stat
 import zipfile
 
-from ..staging import currentUmask
+from ..staging import current_umask
 
 # The first line of a package's problem.yaml or task.yaml: a package that
 # holds it may be replaced (--replace).
@@ -38,20 +38,20 @@ def written(path, data):
     try:
         view = memoryview(data)
         while view:
-            view = view[os.write(descriptor, view):]
+            view = view[os.write(descriptor, view) :]
     finally:
         os.close(descriptor)
 
 
-def writeFile(root, relative, data, program=False):
+def write_file(root, relative, data, program=False):
     """Writes `data` (bytes or text, written as UTF-8) to root/relative."""
     path = os.path.join(root, *relative.split("/"))
     written(path, data.encode("utf-8") if isinstance(data, str) else data)
     if program:
-        os.chmod(path, PROGRAM_MODE & ~currentUmask())
+        os.chmod(path, PROGRAM_MODE & ~current_umask())
 
 
-def writeLink(root, relative, target):
+def write_link(root, relative, target):
     """A symbolic link root/relative to `target`, relative to its folder
     (judges' tools take a link for a case given once)."""
     path = os.path.join(root, *relative.split("/"))
@@ -59,19 +59,21 @@ def writeLink(root, relative, target):
     os.symlink(target, path)
 
 
-def yamlString(text):
+def yaml_string(text):
     """`text` as a YAML scalar in double quotes; a character that YAML
     holds no plain one (a control character) written as an escape."""
+
     def escaped(char):
         if char in '\\"':
             return "\\" + char
         if ord(char) < 0x20 or 0x7F <= ord(char) <= 0x9F:
             return "\\x%02X" % ord(char)
         return char
+
     return '"%s"' % "".join(escaped(char) for char in text)
 
 
-def zipBytes(members):
+def zip_bytes(members):
     """A zip archive of the (name, bytes) pairs, in that order, with fixed
     dates and modes."""
     buffer = io.BytesIO()
@@ -84,10 +86,10 @@ def zipBytes(members):
     return buffer.getvalue()
 
 
-def isOurPackage(folder, markFiles):
+def is_our_package(folder, mark_files):
     """Whether `folder` holds a package that this tool made: one of
-    `markFiles` (the formats' first files) begins with the mark."""
-    for name in markFiles:
+    `mark_files` (the formats' first files) begins with the mark."""
+    for name in mark_files:
         try:
             with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as first:
                 if first.readline().startswith(MARK):

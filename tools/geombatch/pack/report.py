@@ -9,11 +9,11 @@ def note(message):
     print("geombatch-pack: " + message, file=sys.stderr)
 
 
-def countsText(counter):
+def counts_text(counter):
     return ", ".join("%s: %d" % (key, counter[key]) for key in sorted(counter))
 
 
-def groupLines(heading, groups):
+def group_lines(heading, groups):
     """A heading with the sum of its groups' counts, then a line for each
     group: [(count, what)]."""
     groups = [(count, what) for count, what in groups if count]
@@ -30,10 +30,13 @@ def summary(title, written, sections, codes, notes=(), out=None):
     `codes`: the reference's exit codes (a Counter); `notes`: lines that
     follow (the checker, the rounding hazards)."""
     out = out or sys.stdout
-    lines = [title, "  written: " + ", ".join("%d %s" % (count, where) for where, count in written)]
+    lines = [
+        title,
+        "  written: " + ", ".join("%d %s" % (count, where) for where, count in written),
+    ]
     for heading, groups in sections:
-        lines += groupLines(heading, groups)
-    lines.append("  exit codes of the reference: " + (countsText(codes) or "no run"))
+        lines += group_lines(heading, groups)
+    lines.append("  exit codes of the reference: " + (counts_text(codes) or "no run"))
     lines += ["  " + note for note in notes]
     out.write("\n".join(lines) + "\n")
 

@@ -4,7 +4,7 @@ statement that DOMjudge imports.
 """
 
 from . import manpage
-from .statement import statementSections
+from .statement import statement_sections
 
 FONTS = {"B": "\\fB%s\\fP", "I": "\\fI%s\\fP", "R": "%s", "P": "10^%s"}
 # In a display, the fixed-width font's own bold and italic.
@@ -19,35 +19,41 @@ def escape(text):
     return "".join(SPECIAL_CHARACTERS.get(char, char) for char in text)
 
 
-def runsRoff(runs, fonts=FONTS):
+def runs_roff(runs, fonts=FONTS):
     """The runs as one line of input; \\& first, so that no text begins
     with a control character."""
     return "\\&" + "".join(fonts[font] % escape(text) for font, text in runs if text)
 
 
-def blockRoff(block):
+def block_roff(block):
     if block.kind == "display":
         # Blanks kept one for one, in a fixed-width font.
-        return [".DS I", ".ft CR"] + [runsRoff(line, DISPLAY_FONTS) for line in block.lines] + [".ft", ".DE"]
+        return (
+            [".DS I", ".ft CR"]
+            + [runs_roff(line, DISPLAY_FONTS) for line in block.lines]
+            + [".ft", ".DE"]
+        )
     if block.kind == "item":
-        return ['.IP "%s" 4' % runsRoff(block.tag).replace('"', "\\(dq"), runsRoff(block.text)]
+        return ['.IP "%s" 4' % runs_roff(block.tag).replace('"', "\\(dq"), runs_roff(block.text)]
     if block.kind == "bullet":
-        return [".IP \\(bu 2", runsRoff(block.text)]
-    return [".LP", runsRoff(block.text)]
+        return [".IP \\(bu 2", runs_roff(block.text)]
+    return [".LP", runs_roff(block.text)]
 
 
-def statementRoff(page, layout, inputName, resultName, title):
-    lines = [".TL", runsRoff([("R", title)])]
-    for heading, blocks in statementSections(page, layout, inputName, resultName):
+def statement_roff(page, layout, input_name, result_name, title):
+    lines = [".TL", runs_roff([("R", title)])]
+    for heading, blocks in statement_sections(page, layout, input_name, result_name):
         if heading is not None:
-            lines += [".SH", runsRoff([("R", heading)])]
+            lines += [".SH", runs_roff([("R", heading)])]
         for block in blocks:
-            lines += blockRoff(block)
+            lines += block_roff(block)
     return "\n".join(lines) + "\n"
 
 
-def statementFiles(page, layout, inputName, resultName, title):
+def statement_files(page, layout, input_name, result_name, title):
     """{file name: bytes} of the typeset statement: problem.pdf and problem.html."""
-    text = statementRoff(page, layout, inputName, resultName, title)
-    return {"problem.pdf": manpage.typeset(text, "ms", "pdf"),
-            "problem.html": manpage.typeset(text, "ms", "html")}
+    text = statement_roff(page, layout, input_name, result_name, title)
+    return {
+        "problem.pdf": manpage.typeset(text, "ms", "pdf"),
+        "problem.html": manpage.typeset(text, "ms", "html"),
+    }

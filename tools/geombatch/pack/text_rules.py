@@ -15,21 +15,23 @@ class CannotRewrite(Exception):
     """An input whose bytes have no faithful rewriting."""
 
 
-def textProblem(data):
+def text_problem(data):
     """Why `data` cannot be a text file of the package, or None."""
     if not data:
         return "it is empty: a text file ends with a line end"
-    crOffset = data.find(b"\r")
-    if crOffset >= 0:
-        line = data.count(b"\n", 0, crOffset) + 1
-        if data[crOffset + 1:crOffset + 2] == b"\n":
+    cr_offset = data.find(b"\r")
+    if cr_offset >= 0:
+        line = data.count(b"\n", 0, cr_offset) + 1
+        if data[cr_offset + 1 : cr_offset + 2] == b"\n":
             return "line %d ends with CR LF: a line end is LF alone" % line
         return "line %d holds a CR: a line end is LF alone" % line
     for offset, byte in enumerate(data):
         if not (byte in (0x09, 0x0A) or 0x20 <= byte <= 0x7E):
             line = data.count(b"\n", 0, offset) + 1
-            return ("line %d holds byte 0x%02X: a text file of the package holds printable ASCII,"
-                    " blanks and tabs" % (line, byte))
+            return (
+                "line %d holds byte 0x%02X: a text file of the package holds printable ASCII,"
+                " blanks and tabs" % (line, byte)
+            )
     if not data.endswith(b"\n"):
         return "the last line has no line end"
     return None
@@ -44,7 +46,7 @@ def normalize(data):
     are no ASCII (127 and up), which a rewriting could only guess at."""
     changes = []
     if data.startswith(BYTE_ORDER_MARK):
-        data = data[len(BYTE_ORDER_MARK):]
+        data = data[len(BYTE_ORDER_MARK) :]
         changes.append("dropped the byte-order mark")
     end = data.find(bytes([END_OF_INPUT]))
     if end >= 0:

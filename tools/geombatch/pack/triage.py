@@ -36,7 +36,7 @@ class InternalError(Exception):
     pass
 
 
-def textVerdict(case, normalize, textRules):
+def text_verdict(case, normalize, follows_text_rules):
     verdict = Verdict(case, case.data)
     if normalize:
         try:
@@ -44,40 +44,44 @@ def textVerdict(case, normalize, textRules):
         except text_rules.CannotRewrite as error:
             verdict.status, verdict.reason = TEXT, "%s (--normalize cannot rewrite it)" % error
             return verdict
-    problem = text_rules.textProblem(verdict.data) if textRules else None
+    problem = text_rules.text_problem(verdict.data) if follows_text_rules else None
     if problem is not None:
-        verdict.status, verdict.reason = TEXT, problem + ("" if normalize else rewriteHint(case.data))
+        verdict.status, verdict.reason = TEXT, problem + (
+            "" if normalize else rewrite_hint(case.data)
+        )
     return verdict
 
 
-def rewriteHint(data):
+def rewrite_hint(data):
     try:
         rewritten, _ = text_rules.normalize(data)
     except text_rules.CannotRewrite:
         return " (--normalize cannot rewrite it)"
-    return " (--normalize rewrites it)" if text_rules.textProblem(rewritten) is None else ""
+    return " (--normalize rewrites it)" if text_rules.text_problem(rewritten) is None else ""
 
 
-def timedReference(manifest, program, data):
+def timed_reference(manifest, program, data):
     """(the reference's Run on `data`, its wall time in seconds)."""
     started = time.monotonic()
-    outcome = runs.runReference(manifest, program, data)
+    outcome = runs.run_reference(manifest, program, data)
     return outcome, time.monotonic() - started
 
 
 def judged(manifest, program, layout, case, options):
     """The Verdict of one case (in a worker process: the run, and the
     validation beside it)."""
-    verdict = textVerdict(case, options.normalize, options.textRules)
+    verdict = text_verdict(case, options.normalize, options.follows_text_rules)
     if verdict.status is not None:
         return verdict
-    outcome, verdict.seconds = timedReference(manifest, program, verdict.data)
+    outcome, verdict.seconds = timed_reference(manifest, program, verdict.data)
     verdict.outcome = outcome
-    problem = validator.problemWith(layout, verdict.data) if options.strictLayout else None
+    problem = validator.problem_with(layout, verdict.data) if options.strict_layout else None
     if outcome.code != 0:
-        if options.strictLayout and problem is None:
-            raise InternalError("the strict layout of %s admits %s, yet %s stops on it with %d"
-                                % (program.name, verdict.case.origin, program.name, outcome.code))
+        if options.strict_layout and problem is None:
+            raise InternalError(
+                "the strict layout of %s admits %s, yet %s stops on it with %d"
+                % (program.name, verdict.case.origin, program.name, outcome.code)
+            )
         verdict.status = STOPS
         verdict.reason = "%s stops with run-time error %d" % (program.name, outcome.code)
     elif problem is not None:
@@ -92,10 +96,13 @@ def triage(manifest, program, layout, cases, options, generated=None, then=None)
     processes; with `then`, then(verdict), made in the worker. `cases`: an
     iterable of Cases, or of numbers of generated cases, which
     `generated(number)` makes in the worker. `options`: normalize,
-    textRules (the format has rules for its text files), strictLayout (its
+    follows_text_rules (the format has rules for its text files), strict_layout (its
     inputs are validated), jobs."""
+
     def one(item):
-        verdict = judged(manifest, program, layout, item if isinstance(item, Case) else generated(item), options)
+        verdict = judged(
+            manifest, program, layout, item if isinstance(item, Case) else generated(item), options
+        )
         return verdict if then is None else then(verdict)
 
-    return runs.runStream(one, cases, options.jobs)
+    return runs.run_stream(one, cases, options.jobs)

@@ -38,26 +38,26 @@ class Invalid(Exception):
     """The first way in which an input leaves the layout."""
 
 
-def integerValue(token):
+def integer_value(token):
     """The value of an integer token, or None where it is no integer."""
     match = INTEGER_TOKEN.fullmatch(token)
     if not match:
         return None
-    sign, hexDigits, decimalDigits = match.groups()
-    if hexDigits is not None:
-        value = int(hexDigits, 16)
+    sign, hex_digits, decimal_digits = match.groups()
+    if hex_digits is not None:
+        value = int(hex_digits, 16)
         if value > 0xFFFFFFFF:
             return None
         if sign == b"-":
             value = -value
         return (value + 2**31) % 2**32 - 2**31
-    value = int(decimalDigits)
+    value = int(decimal_digits)
     if value > (2**31 if sign == b"-" else 2**31 - 1):
         return None
     return -value if sign == b"-" else value
 
 
-def realValue(token):
+def real_value(token):
     """The exact decimal value of a real token, "infinite" for one that
     reads as infinity, or None where it is no real."""
     match = REAL_TOKEN.fullmatch(token)
@@ -74,7 +74,7 @@ def realValue(token):
     return decimal.Decimal("%s%sE%d" % (sign.decode(), digits, scale))
 
 
-def spellingProblem(kind, token):
+def spelling_problem(kind, token):
     """Why a number token is not written as a careful setter writes it (a
     leading + or a leading zero), or None. Only for a token of the kind."""
     if token.startswith(b"+"):
@@ -91,27 +91,31 @@ def spellingProblem(kind, token):
     return None
 
 
-def checkNumber(field, token, values):
+def check_number(field, token, values):
     """Raises Invalid unless `token` is a number of `field`'s kind and range;
     keeps an integer's value in `values` under the field's name."""
     name, kind = field["name"], field["kind"]
     shown = token.decode("ascii")
     if len(token) > TOKEN_CAPS[kind]:
-        raise Invalid("%s is a number of %d characters: the programs read at most %d as one number"
-                      % (name, len(token), TOKEN_CAPS[kind]))
+        raise Invalid(
+            "%s is a number of %d characters: the programs read at most %d as one number"
+            % (name, len(token), TOKEN_CAPS[kind])
+        )
     if kind == "integer":
-        value = integerValue(token)
+        value = integer_value(token)
         if value is None:
             raise Invalid("%s = %s is not an integer of 32 bits" % (name, shown))
-        checkSpelling(name, kind, token)
+        check_spelling(name, kind, token)
         if not field["min"] <= value <= field["max"]:
-            raise Invalid("%s = %s is outside %d to %d" % (name, shown, field["min"], field["max"]))
+            raise Invalid(
+                "%s = %s is outside %d to %d" % (name, shown, field["min"], field["max"])
+            )
         values[name] = value
         return
-    value = realValue(token)
+    value = real_value(token)
     if value is None:
         raise Invalid("%s = %s is not a real number" % (name, shown))
-    checkSpelling(name, kind, token)
+    check_spelling(name, kind, token)
     if value == "infinite":
         raise Invalid("%s = %s reads as infinity" % (name, shown))
     if abs(value) > decimal.Decimal(field["bound"]):
@@ -121,13 +125,13 @@ def checkNumber(field, token, values):
         raise Invalid("%s = %s is not 0, yet smaller than %s in size" % (name, shown, smallest))
 
 
-def checkSpelling(name, kind, token):
-    problem = spellingProblem(kind, token)
+def check_spelling(name, kind, token):
+    problem = spelling_problem(kind, token)
     if problem is not None:
         raise Invalid("%s = %s %s" % (name, token.decode("ascii"), problem))
 
 
-def checkBytes(data):
+def check_bytes(data):
     """Raises Invalid unless `data` is lines of printable ASCII, each ended by LF."""
     if not data:
         raise Invalid("the input is empty")
@@ -138,13 +142,15 @@ def checkBytes(data):
         if byte == 0x0D:
             raise Invalid("line %d: a CR byte: lines end with LF alone" % line)
         name = BYTE_NAMES.get(byte)
-        raise Invalid("line %d: byte 0x%02X%s, which no judged input holds"
-                      % (line, byte, " (%s)" % name if name else ""))
+        raise Invalid(
+            "line %d: byte 0x%02X%s, which no judged input holds"
+            % (line, byte, " (%s)" % name if name else "")
+        )
     if not data.endswith(b"\n"):
         raise Invalid("the last line has no line end")
 
 
-def splitLine(line, number):
+def split_line(line, number):
     """The tokens of a line with one blank between numbers and none around them."""
     if not line:
         raise Invalid("line %d is empty" % number)
@@ -157,34 +163,45 @@ def splitLine(line, number):
     return line.split(b" ")
 
 
-def checkRecordLine(record, index, tokens, number, values):
+def check_record_line(record, index, tokens, number, values):
     what = record["what"].format(index)
     fields = record["fields"]
     if len(tokens) < len(fields):
-        missing = " and ".join(field["name"] for field in fields[len(tokens):])
+        missing = " and ".join(field["name"] for field in fields[len(tokens) :])
         raise Invalid("line %d (%s): a missing number: %s" % (number, what, missing))
     if len(tokens) > len(fields):
-        raise Invalid("line %d (%s): text after the last number: %s"
-                      % (number, what, b" ".join(tokens[len(fields):]).decode("ascii")))
+        raise Invalid(
+            "line %d (%s): text after the last number: %s"
+            % (number, what, b" ".join(tokens[len(fields) :]).decode("ascii"))
+        )
     for field, token in zip(fields, tokens):
         try:
-            checkNumber(field, token, values)
+            check_number(field, token, values)
         except Invalid as problem:
             raise Invalid("line %d (%s): %s" % (number, what, problem)) from None
 
 
-def countMismatch(record, count, found):
+def count_mismatch(record, count, found):
     noun = record["what"].replace("{}", "").strip()
-    return Invalid("the count %s = %d does not match the %d %s line%s that follow%s"
-                   % (record["count"], count, found, noun, "" if found == 1 else "s",
-                      "s" if found == 1 else ""))
+    return Invalid(
+        "the count %s = %d does not match the %d %s line%s that follow%s"
+        % (
+            record["count"],
+            count,
+            found,
+            noun,
+            "" if found == 1 else "s",
+            "s" if found == 1 else "",
+        )
+    )
 
 
-def checkLayout(layout, data):
+def check_layout(layout, data):
     """Raises Invalid unless `data` follows `layout` strictly."""
-    checkBytes(data)
-    lines = [splitLine(line, number)
-             for number, line in enumerate(data[:-1].split(b"\n"), start=1)]
+    check_bytes(data)
+    lines = [
+        split_line(line, number) for number, line in enumerate(data[:-1].split(b"\n"), start=1)
+    ]
     values = {}
     position = 0
     for record in layout:
@@ -194,24 +211,26 @@ def checkLayout(layout, data):
         for index in range(1, count + 1):
             if position == len(lines):
                 if isinstance(record["count"], str):
-                    raise countMismatch(record, count, index - 1)
-                raise Invalid("a missing number: line %d (%s) is missing"
-                              % (position + 1, record["what"].format(index)))
-            checkRecordLine(record, index, lines[position], position + 1, values)
+                    raise count_mismatch(record, count, index - 1)
+                raise Invalid(
+                    "a missing number: line %d (%s) is missing"
+                    % (position + 1, record["what"].format(index))
+                )
+            check_record_line(record, index, lines[position], position + 1, values)
             position += 1
     extra = lines[position:]
     if extra:
         last = layout[-1]
         if isinstance(last["count"], str) and all(len(t) == len(last["fields"]) for t in extra):
             count = values[last["count"]]
-            raise countMismatch(last, count, count + len(extra))
+            raise count_mismatch(last, count, count + len(extra))
         raise Invalid("line %d: text after the last number" % (position + 1))
 
 
-def problemWith(layout, data):
+def problem_with(layout, data):
     """Why `data` does not follow `layout`, or None when it does."""
     try:
-        checkLayout(layout, data)
+        check_layout(layout, data)
     except Invalid as problem:
         return str(problem)
     return None
@@ -219,7 +238,7 @@ def problemWith(layout, data):
 
 def validate(layout):
     """The validator's run: standard input checked against `layout`."""
-    problem = problemWith(layout, sys.stdin.buffer.read())
+    problem = problem_with(layout, sys.stdin.buffer.read())
     if problem is None:
         print("valid")
         return VALID

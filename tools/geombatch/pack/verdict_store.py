@@ -33,25 +33,65 @@ FIRST_TABLE_SIZE = 1 << 10
 def digest_of(data):
     """(high, low) signed 64-bit halves of the bytes' 128-bit digest."""
     digest = hashlib.blake2b(data, digest_size=16).digest()
-    return int.from_bytes(digest[:8], "little", signed=True), int.from_bytes(digest[8:], "little", signed=True)
+    return int.from_bytes(digest[:8], "little", signed=True), int.from_bytes(
+        digest[8:], "little", signed=True
+    )
 
 
 def record_of(verdict):
     """A verdict's record in the file: its fields and those of its case and
     run, as a tuple (half the bytes of the objects pickled)."""
     case, outcome = verdict.case, verdict.outcome
-    fields = (case.name, case.label, case.origin, None if case.data is verdict.data else case.data, case.category,
-              verdict.data, verdict.status, verdict.reason, verdict.changes, verdict.seconds,
-              outcome.ending, outcome.code, outcome.output, outcome.stderr, outcome.seconds, outcome.limit)
+    fields = (
+        case.name,
+        case.label,
+        case.origin,
+        None if case.data is verdict.data else case.data,
+        case.category,
+        verdict.data,
+        verdict.status,
+        verdict.reason,
+        verdict.changes,
+        verdict.seconds,
+        outcome.ending,
+        outcome.code,
+        outcome.output,
+        outcome.stderr,
+        outcome.seconds,
+        outcome.limit,
+    )
     return pickle.dumps(fields, pickle.HIGHEST_PROTOCOL)
 
 
 def verdict_of(fields):
     """The verdict of a record's fields."""
-    (name, label, origin, case_data, category, data, status, reason, changes, seconds,
-     ending, code, output, stderr, run_seconds, limit) = fields
-    verdict = triage.Verdict(Case(name, label, origin, data if case_data is None else case_data, category), data)
-    verdict.status, verdict.reason, verdict.changes, verdict.seconds = status, reason, changes, seconds
+    (
+        name,
+        label,
+        origin,
+        case_data,
+        category,
+        data,
+        status,
+        reason,
+        changes,
+        seconds,
+        ending,
+        code,
+        output,
+        stderr,
+        run_seconds,
+        limit,
+    ) = fields
+    verdict = triage.Verdict(
+        Case(name, label, origin, data if case_data is None else case_data, category), data
+    )
+    verdict.status, verdict.reason, verdict.changes, verdict.seconds = (
+        status,
+        reason,
+        changes,
+        seconds,
+    )
     verdict.outcome = Run(ending, code, output, stderr, run_seconds, limit)
     return verdict
 
@@ -113,7 +153,9 @@ class VerdictStore:
         self.seconds = array.array("d")
         self.places = array.array("q")  # where each verdict is in the file
         self.firsts = FirstInputs()
-        self.names = {}  # input number: how a note names it, of the first inputs that are examples or given
+        self.names = (
+            {}
+        )  # input number: how a note names it, of the first inputs that are examples or given
         self.notes = []  # the notes of the inputs given (not generated), in their order
         self.path = private_folder.fresh_directory("verdicts-") + "/verdicts"
         self.file = open(self.path, "w+b")
@@ -133,12 +175,19 @@ class VerdictStore:
             digest = None if verdict.status == triage.TEXT else digest_of(verdict.data)
             # Whether the package may take it, as a sample or a secret case alike (that
             # it is the same as an input before it only the store sees, and drops it then).
-            kept = fates.fateOf(verdict.status, False, keeps_invalid) != fates.LEFT_OUT
+            kept = fates.fate_of(verdict.status, False, keeps_invalid) != fates.LEFT_OUT
             record = record_of(verdict) if kept else None
             code = NO_CODE if verdict.outcome is None else verdict.outcome.code
             seconds = 0.0 if verdict.seconds is None else verdict.seconds
             # An input given (not generated) is named in the notes: its verdict comes whole.
-            return status, code, seconds, digest, record, None if verdict.case.generated else verdict
+            return (
+                status,
+                code,
+                seconds,
+                digest,
+                record,
+                None if verdict.case.generated else verdict,
+            )
 
         return packed
 
@@ -156,9 +205,14 @@ class VerdictStore:
                     given.status = fates.DUPLICATE
                     given.reason = "the same input as %s" % self.names[earlier]
             elif given is not None:
-                self.names[index] = ("the example %s" % given.case.name if index < self.sample_count
-                                     else given.case.origin)
-        fate = FATE_NUMBERS[fates.fateOf(STATUSES[status], index < self.sample_count, self.keeps_invalid)]
+                self.names[index] = (
+                    "the example %s" % given.case.name
+                    if index < self.sample_count
+                    else given.case.origin
+                )
+        fate = FATE_NUMBERS[
+            fates.fate_of(STATUSES[status], index < self.sample_count, self.keeps_invalid)
+        ]
         self.statuses.append(status)
         self.fates.append(fate)
         self.codes.append(code)
@@ -173,10 +227,15 @@ class VerdictStore:
     def outcomes(self, fate):
         """The count of each (status, exit code) pair of the inputs of `fate`."""
         wanted = FATES.index(fate)
-        counts = collections.Counter((self.statuses[index], self.codes[index])
-                                     for index, own in enumerate(self.fates) if own == wanted)
-        return {(STATUSES[status], None if code == NO_CODE else code): count
-                for (status, code), count in counts.items()}
+        counts = collections.Counter(
+            (self.statuses[index], self.codes[index])
+            for index, own in enumerate(self.fates)
+            if own == wanted
+        )
+        return {
+            (STATUSES[status], None if code == NO_CODE else code): count
+            for (status, code), count in counts.items()
+        }
 
     def any_new_after(self, start):
         """Whether an input from number `start` on is not the same as one before it."""
@@ -191,7 +250,10 @@ class VerdictStore:
     def placed(self, fate):
         """The inputs of `fate`, in their order, as a Verdicts sequence."""
         wanted = FATES.index(fate)
-        return Verdicts(self, array.array("q", (index for index, own in enumerate(self.fates) if own == wanted)))
+        return Verdicts(
+            self,
+            array.array("q", (index for index, own in enumerate(self.fates) if own == wanted)),
+        )
 
     def verdict(self, index):
         self.file.flush()

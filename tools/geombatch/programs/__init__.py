@@ -33,17 +33,19 @@ class Knowledge:
         self.hazards = module.hazards
 
 
-def knowledgeOf(program):
+def knowledge_of(program):
     """What the tools know of `program`, from its module."""
     try:
         return Knowledge(program, importlib.import_module("%s.%s" % (__name__, program)))
     except ModuleNotFoundError as error:
         if error.name != "%s.%s" % (__name__, program):
             raise
-        raise UnknownProgram("the tools know nothing of the program %s: tools/geombatch/programs/%s.py "
-                             "is missing" % (program, program)) from None
+        raise UnknownProgram(
+            "the tools know nothing of the program %s: tools/geombatch/programs/%s.py "
+            "is missing" % (program, program)
+        ) from None
 
 
-def knownPrograms():
+def known_programs():
     """The names of the programs that the tools know, in the order of their names."""
     return sorted(module.name for module in pkgutil.iter_modules(__path__))

@@ -7,14 +7,26 @@ from fractions import Fraction
 import math
 
 from ..model import program_model as model
-from ..generate import (BAD_REALS, UNICODE_MINUS, coordinate, decimalText, edgeReal, lines, relaid,
-                        respell, rowsOf, sameCount, shortest, spoil)
-from ..hazards import Approx, add, digitHazard, leaf, mul, sub
-from ..layouts import integerField, realField
+from ..generate import (
+    BAD_REALS,
+    UNICODE_MINUS,
+    coordinate,
+    fixed_decimals,
+    edge_real,
+    lines,
+    in_lenient_layout,
+    with_other_spellings,
+    rows_of,
+    same_count,
+    shortest,
+    with_bad_token,
+)
+from ..hazards import Approx, add, digit_hazard, exact_operand, mul, sub
+from ..layouts import integer_field, real_field
 
 LAYOUT = [
-    {"what": "the vertex count", "count": 1, "fields": [integerField("n", 0, 99)]},
-    {"what": "vertex {}", "count": "n", "fields": [realField("x"), realField("y")]},
+    {"what": "the vertex count", "count": 1, "fields": [integer_field("n", 0, 99)]},
+    {"what": "vertex {}", "count": "n", "fields": [real_field("x"), real_field("y")]},
 ]
 
 
@@ -33,12 +45,16 @@ def polygon(rng, count, places):
     points = []
     for angle in angles:
         radius = rng.uniform(1, 60)
-        points.append([decimalText(cx + radius * math.cos(angle), places),
-                       decimalText(cy + radius * math.sin(angle), places)])
+        points.append(
+            [
+                fixed_decimals(cx + radius * math.cos(angle), places),
+                fixed_decimals(cy + radius * math.sin(angle), places),
+            ]
+        )
     return points
 
 
-def vertexRows(points):
+def vertex_rows(points):
     return [["%d" % len(points)]] + [list(p) for p in points]
 
 
@@ -49,14 +65,14 @@ def rotated(rng, points):
     return points[::-1] if rng.random() < 0.5 else points
 
 
-def typicalCase(rng):
+def typical_case(rng):
     if rng.random() < 0.5:
-        return lines(vertexRows(polygon(rng, rng.randint(3, 12), rng.choice([0, 0, 1, 2]))))
+        return lines(vertex_rows(polygon(rng, rng.randint(3, 12), rng.choice([0, 0, 1, 2]))))
     n = rng.choice((3, 3, 4, 4, 4, 5, 6, 8))
-    return lines(vertexRows([[coordinate(rng), coordinate(rng)] for _ in range(n)]))
+    return lines(vertex_rows([[coordinate(rng), coordinate(rng)] for _ in range(n)]))
 
 
-def tiesCase(rng):
+def ties_case(rng):
     ox, oy = rng.randint(-4, 4), rng.randint(-4, 4)
     if rng.random() < 0.5:
         # halves on both legs: the area p*q/8 with p, q odd is an exact
@@ -71,10 +87,12 @@ def tiesCase(rng):
     triangle = [(ox, oy), (ox + a, oy), (ox, oy + b)]
     if rng.random() < 0.3:  # a right trapezoid of the same legs, twice as wide at the base
         triangle = [(ox, oy), (ox + 2 * a, oy), (ox + a, oy + b), (ox, oy + b)]
-    return lines(vertexRows([[shortest(x, 2), shortest(y, 2)] for x, y in rotated(rng, triangle)]))
+    return lines(
+        vertex_rows([[shortest(x, 2), shortest(y, 2)] for x, y in rotated(rng, triangle)])
+    )
 
 
-def degenerateCase(rng):
+def degenerate_case(rng):
     x, y = rng.randint(-9, 9), rng.randint(-9, 9)
     dx, dy = rng.randint(-5, 5), rng.randint(-5, 5)
     kind = rng.randrange(10)
@@ -95,30 +113,39 @@ def degenerateCase(rng):
         path = [[str(x + k), str(y + k * k)] for k in range(4)]
         points = path + path[-2:0:-1]
     elif kind == 7:  # the most vertices
-        points = [[str(round(1000 * math.cos(2 * math.pi * k / 99))),
-                   str(round(1000 * math.sin(2 * math.pi * k / 99)))] for k in range(99)]
+        points = [
+            [
+                str(round(1000 * math.cos(2 * math.pi * k / 99))),
+                str(round(1000 * math.sin(2 * math.pi * k / 99))),
+            ]
+            for k in range(99)
+        ]
     elif kind == 8:  # the largest coordinates
-        points = [["-1000000000", "-1000000000"], ["1000000000", "-1000000000"],
-                  ["1000000000", "1000000000"], ["-1000000000", "1000000000"]]
+        points = [
+            ["-1000000000", "-1000000000"],
+            ["1000000000", "-1000000000"],
+            ["1000000000", "1000000000"],
+            ["-1000000000", "1000000000"],
+        ]
     else:  # the first vertex written again at the end, seen from another vertex
         points = polygon(rng, rng.randint(3, 6), 0)
         points = rotated(rng, points + [list(points[0])])
-    return lines(vertexRows(points))
+    return lines(vertex_rows(points))
 
 
-def syntaxCase(rng):
-    rows = vertexRows(polygon(rng, rng.randint(3, 6), rng.choice([0, 1])))
+def syntax_case(rng):
+    rows = vertex_rows(polygon(rng, rng.randint(3, 6), rng.choice([0, 1])))
     if rng.random() < 0.25:
         if rng.random() < 0.3:
             rows[0] = [rng.choice(BAD_COUNTS)]
             return lines(rows)
-        return lines(spoil(rng, rows, BAD_REALS, range(1, len(rows))))
-    rows = respell(rng, rows[1:], edgeReal, rng.randint(1, 3))
-    return lines([[sameCount(rng, len(rows))]] + rows)
+        return lines(with_bad_token(rng, rows, BAD_REALS, range(1, len(rows))))
+    rows = with_other_spellings(rng, rows[1:], edge_real, rng.randint(1, 3))
+    return lines([[same_count(rng, len(rows))]] + rows)
 
 
-def layoutCase(rng):
-    rows = rowsOf(typicalCase(rng))
+def layout_case(rng):
+    rows = rows_of(typical_case(rng))
     kind = rng.randrange(6)
     if kind == 0:
         return b""
@@ -126,11 +153,11 @@ def layoutCase(rng):
         rows[0] = ["%d" % (len(rows) - 1 + rng.randint(1, 3))]
     elif kind == 2:  # fewer announced: the rest is not read
         rows[0] = ["%d" % rng.randint(0, len(rows) - 2)]
-    return relaid(rng, rows, countRow=True)
+    return in_lenient_layout(rng, rows, count_row=True)
 
 
-def invalidCase(rng):
-    rows = rowsOf(typicalCase(rng))
+def invalid_case(rng):
+    rows = rows_of(typical_case(rng))
     if rng.random() < 0.3:
         rows[0] = [rng.choice(BAD_COUNTS)]
         return lines(rows)
@@ -138,16 +165,16 @@ def invalidCase(rng):
         row = rng.choice(rows[1:])
         row[0] = UNICODE_MINUS + row[0].lstrip("-")
         return lines(rows)
-    return lines(spoil(rng, rows, BAD_REALS[:-1], range(1, len(rows))))
+    return lines(with_bad_token(rng, rows, BAD_REALS[:-1], range(1, len(rows))))
 
 
 MAKERS = {
-    "typical": typicalCase,
-    "ties": tiesCase,
-    "degenerate": degenerateCase,
-    "syntax": syntaxCase,
-    "layout": layoutCase,
-    "invalid": invalidCase,
+    "typical": typical_case,
+    "ties": ties_case,
+    "degenerate": degenerate_case,
+    "syntax": syntax_case,
+    "layout": layout_case,
+    "invalid": invalid_case,
 }
 
 
@@ -155,7 +182,7 @@ MAKERS = {
 
 
 def hazards(values):
-    vertices = [(leaf(x), leaf(y)) for x, y in model.pairs(values[1:])]
+    vertices = [(exact_operand(x), exact_operand(y)) for x, y in model.pairs(values[1:])]
     closed = vertices + vertices[:1]
     total = Approx(Fraction(0))
     for i in range(len(vertices)):
@@ -163,5 +190,5 @@ def hazards(values):
         q = mul(closed[i + 1][0], closed[i][1])
         total = add(sub(p, q), total)
     area = Approx(abs(total.value) / 2, total.error / 2)
-    found = digitHazard(area, "the area", signed=False)
+    found = digit_hazard(area, "the area", signed=False)
     return [found] if found else []

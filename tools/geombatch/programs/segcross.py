@@ -8,23 +8,51 @@ zero or away from it, an end point on the other segment's line in the
 parallel case."""
 
 from ..model import program_model as model
-from ..generate import (BAD_REALS, UNICODE_MINUS, decimalText, edgeReal, lines, relaid, respell, rowsOf,
-                        shortest, spoil)
-from ..hazards import (BOX_EDGE, DETERMINANT, ON_LINE, SAFETY, Approx, Reason, add, digitHazard, div, leaf,
-                       magnitude, mul, near, neg, sub)
-from ..hazards import decimalText as exactText
-from ..layouts import COORDINATE_SMALLEST, realField
+from ..generate import (
+    BAD_REALS,
+    UNICODE_MINUS,
+    fixed_decimals,
+    edge_real,
+    lines,
+    in_lenient_layout,
+    with_other_spellings,
+    rows_of,
+    shortest,
+    with_bad_token,
+)
+from ..hazards import (
+    BOX_EDGE,
+    DETERMINANT,
+    ON_LINE,
+    SAFETY,
+    Approx,
+    Reason,
+    add,
+    digit_hazard,
+    div,
+    exact_operand,
+    magnitude,
+    mul,
+    near,
+    neg,
+    sub,
+)
+from ..hazards import exact_decimal
+from ..layouts import COORDINATE_SMALLEST, real_field
 
 LAYOUT = [
-    {"what": "point P{}", "count": 4,
-     "fields": [realField("x", COORDINATE_SMALLEST), realField("y", COORDINATE_SMALLEST)]},
+    {
+        "what": "point P{}",
+        "count": 4,
+        "fields": [real_field("x", COORDINATE_SMALLEST), real_field("y", COORDINATE_SMALLEST)],
+    },
 ]
 
 
 # ----------------------------------------------------------- generated cases
 
 
-def pointRows(points):
+def point_rows(points):
     return [[shortest(x, 4), shortest(y, 4)] for x, y in points]
 
 
@@ -42,11 +70,18 @@ def shuffled(rng, p1, p2, p3, p4):
     return segments[0] + segments[1]
 
 
-def typicalCase(rng):
+def typical_case(rng):
     if rng.random() < 0.4:
         places = rng.choice([0, 0, 1, 2])
-        return lines([[decimalText(rng.uniform(-20, 20), places), decimalText(rng.uniform(-20, 20), places)]
-                      for _ in range(4)])
+        return lines(
+            [
+                [
+                    fixed_decimals(rng.uniform(-20, 20), places),
+                    fixed_decimals(rng.uniform(-20, 20), places),
+                ]
+                for _ in range(4)
+            ]
+        )
     # two segments through a common point, which may lie beyond their ends
     c = (rng.randint(-5, 5), rng.randint(-5, 5))
     d1 = (rng.randint(-3, 3), rng.randint(1, 3))
@@ -56,10 +91,10 @@ def typicalCase(rng):
     e, f = through(c, d2, t2)
     if rng.random() < 0.3:  # shifted along: the lines meet beyond an end
         e, f = (e[0] + 3 * d2[0], e[1] + 3 * d2[1]), (f[0] + 3 * d2[0], f[1] + 3 * d2[1])
-    return lines(pointRows(shuffled(rng, a, b, e, f)))
+    return lines(point_rows(shuffled(rng, a, b, e, f)))
 
 
-def tiesCase(rng):
+def ties_case(rng):
     if rng.random() < 0.5:
         # crossing at odd eighths: exact binary halves of a hundredth
         c = (rng.choice((-1, 1)) * rng.randrange(1, 80, 2) / 8, rng.randint(-16, 16) / 8)
@@ -75,10 +110,10 @@ def tiesCase(rng):
         d2 = (d2[0] + 1, d2[1])
     a, b = through(c, d1, 1)
     e, f = through(c, d2, 1)
-    return lines(pointRows(shuffled(rng, a, b, e, f)))
+    return lines(point_rows(shuffled(rng, a, b, e, f)))
 
 
-def degenerateCase(rng):
+def degenerate_case(rng):
     a = (rng.randint(-9, 9), rng.randint(-9, 9))
     other = (rng.randint(-9, 9), rng.randint(-9, 9))
     d = rng.choice([(1, 0), (0, 1), (1, 1), (2, -1), (3, 2), (-1, 3)])
@@ -86,8 +121,12 @@ def degenerateCase(rng):
     aside = (-d[1], d[0])
     kind = rng.randrange(11)
     if kind == 0:  # parallel, apart
-        points = [along[0], along[2], (along[0][0] + aside[0], along[0][1] + aside[1]),
-                  (along[2][0] + aside[0], along[2][1] + aside[1])]
+        points = [
+            along[0],
+            along[2],
+            (along[0][0] + aside[0], along[0][1] + aside[1]),
+            (along[2][0] + aside[0], along[2][1] + aside[1]),
+        ]
     elif kind == 1:  # on one line, overlapping
         points = [along[0], along[3], along[2], along[5]]
     elif kind == 2:  # on one line, apart
@@ -116,25 +155,25 @@ def degenerateCase(rng):
     return lines([["%d" % x, "%d" % y] for x, y in shuffled(rng, *points)])
 
 
-def syntaxCase(rng):
-    rows = rowsOf(typicalCase(rng))
+def syntax_case(rng):
+    rows = rows_of(typical_case(rng))
     if rng.random() < 0.25:
-        return lines(spoil(rng, rows, BAD_REALS, range(4)))
-    return lines(respell(rng, rows, edgeReal, rng.randint(1, 3)))
+        return lines(with_bad_token(rng, rows, BAD_REALS, range(4)))
+    return lines(with_other_spellings(rng, rows, edge_real, rng.randint(1, 3)))
 
 
-def layoutCase(rng):
-    rows = rowsOf(typicalCase(rng))
+def layout_case(rng):
+    rows = rows_of(typical_case(rng))
     kind = rng.randrange(6)
     if kind == 0:
         return b""
     if kind == 1:  # fewer points: the rest read as (0, 0)
-        rows = rows[:rng.randint(1, 3)]
-    return relaid(rng, rows)
+        rows = rows[: rng.randint(1, 3)]
+    return in_lenient_layout(rng, rows)
 
 
-def invalidCase(rng):
-    rows = rowsOf(typicalCase(rng))
+def invalid_case(rng):
+    rows = rows_of(typical_case(rng))
     row = rng.choice(rows)
     column = rng.randrange(2)
     if rng.random() < 0.1:
@@ -145,12 +184,12 @@ def invalidCase(rng):
 
 
 MAKERS = {
-    "typical": typicalCase,
-    "ties": tiesCase,
-    "degenerate": degenerateCase,
-    "syntax": syntaxCase,
-    "layout": layoutCase,
-    "invalid": invalidCase,
+    "typical": typical_case,
+    "ties": ties_case,
+    "degenerate": degenerate_case,
+    "syntax": syntax_case,
+    "layout": layout_case,
+    "invalid": invalid_case,
 }
 
 
@@ -165,7 +204,7 @@ def line(p, q):
 
 
 def classify(v, low, high):
-    """"in", "out" or "edge": where v lies for the closed interval."""
+    """ "in", "out" or "edge": where v lies for the closed interval."""
     m = SAFETY * v.error
     if low <= v.value - m and v.value + m <= high:
         return "in"
@@ -174,7 +213,7 @@ def classify(v, low, high):
     return "edge"
 
 
-def boxPosition(px, py, p, q):
+def box_position(px, py, p, q):
     xs = sorted((p[0].value, q[0].value))
     ys = sorted((p[1].value, q[1].value))
     places = (classify(px, *xs), classify(py, *ys))
@@ -183,14 +222,14 @@ def boxPosition(px, py, p, q):
     return "edge" if "edge" in places else "in"
 
 
-def lowerBound(n, d):
+def lower_bound(n, d):
     """The least magnitude that a floating n / d may have."""
     top = magnitude(n.value) - SAFETY * n.error
     return max(top, 0.0) / (magnitude(d.value) + SAFETY * d.error)
 
 
 def hazards(values):
-    points = [(leaf(x), leaf(y)) for x, y in model.pairs(values)]
+    points = [(exact_operand(x), exact_operand(y)) for x, y in model.pairs(values)]
     p1, p2, p3, p4 = points
     lines = (line(p1, p2), line(p3, p4))
     (a1, b1, c1), (a2, b2, c2) = lines
@@ -198,29 +237,39 @@ def hazards(values):
     nx = sub(mul(b1, c2), mul(b2, c1))
     ny = neg(sub(mul(a1, c2), mul(a2, c1)))
     if d.value == 0 and d.error == 0:
-        return parallelHazards(points, lines)
+        return parallel_hazards(points, lines)
     if near(d, 0):
         # Either branch may be taken: harmless where both say that the
         # segments do not meet, the lines meeting far beyond every end.
-        found, uncertain = parallelPoints(points, lines)
+        found, uncertain = parallel_points(points, lines)
         reach = max(magnitude(v.value) for p in points for v in p)
-        if found or uncertain or all(lowerBound(n, d) <= reach for n in (nx, ny)):
-            return [Reason(DETERMINANT, "the determinant %s may round to zero or away from it" %
-                           exactText(d.value))]
+        if found or uncertain or all(lower_bound(n, d) <= reach for n in (nx, ny)):
+            return [
+                Reason(
+                    DETERMINANT,
+                    "the determinant %s may round to zero or away from it"
+                    % exact_decimal(d.value),
+                )
+            ]
         return []
     px = div(nx, d)
     py = div(ny, d)
-    boxes = (boxPosition(px, py, p1, p2), boxPosition(px, py, p3, p4))
+    boxes = (box_position(px, py, p1, p2), box_position(px, py, p3, p4))
     if "out" in boxes:
         return []
     if "edge" in boxes:
-        return [Reason(BOX_EDGE, "the crossing (%s, %s) lies on the edge of segment %d's box" % (
-            exactText(px.value), exactText(py.value), 1 + boxes.index("edge")))]
-    found = [digitHazard(px, "x", signed=True), digitHazard(py, "y", signed=True)]
+        return [
+            Reason(
+                BOX_EDGE,
+                "the crossing (%s, %s) lies on the edge of segment %d's box"
+                % (exact_decimal(px.value), exact_decimal(py.value), 1 + boxes.index("edge")),
+            )
+        ]
+    found = [digit_hazard(px, "x", signed=True), digit_hazard(py, "y", signed=True)]
     return [f for f in found if f]
 
 
-def parallelPoints(points, lines):
+def parallel_points(points, lines):
     """The parallel case's candidates: (the end points on the other segment
     for sure, the reasons where rounding decides)."""
     found = []
@@ -230,23 +279,28 @@ def parallelPoints(points, lines):
         if any(x.value == e[0].value and y.value == e[1].value for e in other):
             found.append((x.value, y.value))
             continue
-        if boxPosition(x, y, *other) == "out":
+        if box_position(x, y, *other) == "out":
             continue
         a, b, c = lines[1 - k // 2]
         offset = add(add(mul(a, x), mul(b, y)), c)
         if near(offset, 0):
-            uncertain.append(Reason(ON_LINE, "P%d lies on the other segment's line or next to "
-                                             "it, where rounding decides" % (k + 1)))
+            uncertain.append(
+                Reason(
+                    ON_LINE,
+                    "P%d lies on the other segment's line or next to "
+                    "it, where rounding decides" % (k + 1),
+                )
+            )
         elif offset.value == 0:
             found.append((x.value, y.value))
     return found, uncertain
 
 
-def parallelHazards(points, lines):
+def parallel_hazards(points, lines):
     """The parallel case: the point found is an end point, printed as read."""
-    found, uncertain = parallelPoints(points, lines)
+    found, uncertain = parallel_points(points, lines)
     if uncertain or not found:
         return uncertain
     x, y = min(found)
-    found = [digitHazard(Approx(x), "x", signed=True), digitHazard(Approx(y), "y", signed=True)]
+    found = [digit_hazard(Approx(x), "x", signed=True), digit_hazard(Approx(y), "y", signed=True)]
     return [h for h in found if h]
