@@ -147,7 +147,7 @@ class Document:
                 block.append((i, line[len(INDENT) :]))
                 self.indented.add(i)
             elif block is not None and not line.strip():
-                following = next((l for l in self.lines[i + 1 :] if l.strip()), "")
+                following = next((line for line in self.lines[i + 1 :] if line.strip()), "")
                 if following.startswith(INDENT):
                     block.append((i, ""))
                     self.indented.add(i)
@@ -317,9 +317,9 @@ class Session:
         )
         if installed:
             lines = [
-                l.replace(SOURCE + os.sep, PACKAGE_TREE + "/")
-                for l in printed.split("\n")
-                if not l.startswith("    | ")
+                line.replace(SOURCE + os.sep, PACKAGE_TREE + "/")
+                for line in printed.split("\n")
+                if not line.startswith("    | ")
             ]
             return "\n".join(lines)
         return relative(printed)
@@ -491,14 +491,16 @@ class Check:
                 document,
                 command_entry[0],
                 "%s prints otherwise:\n%s"
-                % (command, "\n".join(INDENT + l for l in list(difference)[2:])),
+                % (command, "\n".join(INDENT + line for line in list(difference)[2:])),
             )
         elif output_entries:
             document.replace_lines(output_entries, lines)
         else:
             index = command_entry[0]
             current = document.edits.get(index, [document.lines[index]])
-            document.edits[index] = current[:1] + [document.rendered(l, index) for l in lines]
+            document.edits[index] = current[:1] + [
+                document.rendered(line, index) for line in lines
+            ]
 
     def check_examples(self, document, block):
         if "default" not in self.builds.manifests:

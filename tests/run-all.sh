@@ -19,7 +19,8 @@
 # builds they name (tests/documentation_test.py).
 # On the default build it then checks the installation and the Debian package
 # and follows the README as a newcomer would (tests/readme_test.py),
-# and runs clang-tidy (on the soft build too, for the software model).
+# and runs clang-tidy (on the soft build too, for the software model) and
+# the Python lint (tests/python-lint.sh).
 # On the hardware build, every system call of the programs' own is then failed
 # once, each run checked against the rules for a failed write-out, and the
 # hardware and software-model programs are sent stop signals at random
@@ -134,6 +135,8 @@ case " $presets " in
   tidy_builds=build/default
   case " $presets " in *" soft "*) tidy_builds="$tidy_builds build/soft" ;; esac
   bash tests/tidy-check.sh $tidy_builds
+  echo "=== default: Python lint"
+  bash tests/python-lint.sh
   echo "=== default: fault injection"
   python3 tests/fault_injection.py build/default
   # Requests to stop at random moments, on the hardware and the software

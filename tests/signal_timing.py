@@ -74,7 +74,11 @@ def run_once(manifest, command, form, input_name, data, signal_number=None, dela
     streams = form == "stdio"
     work = run_directory("geombatch-signal-", manifest, None if streams else input_name, data)
     try:
-        with tempfile.TemporaryFile() as standard_input, tempfile.TemporaryFile() as standard_output, tempfile.TemporaryFile() as standard_error:
+        with (
+            tempfile.TemporaryFile() as standard_input,
+            tempfile.TemporaryFile() as standard_output,
+            tempfile.TemporaryFile() as standard_error,
+        ):
             standard_input.write(data if streams else b"")
             standard_input.seek(0)
             process = subprocess.Popen(

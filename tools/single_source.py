@@ -27,7 +27,8 @@ It fails, naming the file and the line, on an include that it cannot place
 (a name that is no file of the tree, a computed include, a file of the tree
 named as a system header, a source file), on an include cycle, and on a
 macro that a source defines and does not undefine by its end, which would
-reach the sources after it. With --depfile it writes the files it read, for the build's dependencies.
+reach the sources after it. With --depfile it writes the files it read,
+for the build's dependencies.
 """
 
 import argparse

@@ -67,7 +67,8 @@ SUMMARY = re.compile(r"^(\d+) inputs: (\d+) the same, (\d+) differ", re.M)
 DOM_STUB = r"""
 const containers = {};
 globalThis.document = {
-    getElementById: (id) => (containers[id] = containers[id] || { innerHTML: "", textContent: "" }),
+    getElementById: (id) =>
+        (containers[id] = containers[id] || { innerHTML: "", textContent: "" }),
 };
 """
 DOM_CHECK = r"""

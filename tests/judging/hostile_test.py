@@ -13,6 +13,7 @@ must or must not exist.
     python3 tests/judging/hostile_test.py BUILD_DIR
 """
 
+import importlib
 import os
 import shutil
 import subprocess
@@ -22,7 +23,7 @@ import time
 import unittest
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-from judging_paths import SOURCE  # noqa: E402, F401  (the module path)
+importlib.import_module("judging_paths")  # the tools' modules on the path
 from geombatch.model import program_model  # noqa: E402
 from geombatch import sandbox  # noqa: E402
 

@@ -8,6 +8,7 @@ window of waiting results is full (a stall that once waited forever).
     python3 tests/judging/workers_test.py
 """
 
+import importlib
 import itertools
 import os
 import sys
@@ -15,7 +16,7 @@ import time
 import unittest
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-import judging_paths  # noqa: E402, F401  (the tools' modules on the path)
+importlib.import_module("judging_paths")  # the tools' modules on the path
 from geombatch import workers  # noqa: E402
 
 

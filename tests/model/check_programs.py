@@ -185,7 +185,11 @@ def run_once(build, program, form, name, data, through_pipe):
         # that the program starts and that outlives it (Wine's desktop) would
         # hold a pipe open, and the run would wait for it. Standard input of
         # the standard-streams form is a file or a pipe, beside the directory.
-        with tempfile.TemporaryFile() as errors, tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as given:
+        with (
+            tempfile.TemporaryFile() as errors,
+            tempfile.TemporaryFile() as output,
+            tempfile.TemporaryFile() as given,
+        ):
             standard_input = {"stdin": subprocess.DEVNULL}
             if form == "stdio" and through_pipe:
                 standard_input = {"input": data}

@@ -79,7 +79,9 @@ class Latex(unittest.TestCase):
             paragraphs,
         )
         self.assertIn(
-            "\\begin{quote}\\ttfamily\n\\textbf{Error:~Runtime~error~~106~at~0040A1B2}\n\\end{quote}",
+            "\\begin{quote}\\ttfamily\n"
+            "\\textbf{Error:~Runtime~error~~106~at~0040A1B2}\n"
+            "\\end{quote}",
             paragraphs,
         )
         quotes = re.findall(r"\\begin\{quote\}(.*?)\\end\{quote\}", self.tex, re.S)
@@ -145,7 +147,8 @@ class Roff(unittest.TestCase):
                     *statement_of(page, knowledge_of(program).layout)
                 )
                 self.assertTrue(files["problem.pdf"].startswith(b"%PDF-"))
-                # Dated as the package's archives are, so that a package built again has the same bytes.
+                # Dated as the package's archives are, so that a package built
+                # again has the same bytes.
                 self.assertEqual(
                     re.findall(rb"/(?:CreationDate|ModDate) \(D:(\d+)", files["problem.pdf"]),
                     [b"19800101000000"] * 2,

@@ -161,9 +161,10 @@ def generated_case(knowledge, seed, index, mix=generate.PACKAGE):
 
 
 def generated_cases(knowledge, count, seed, mix=generate.PACKAGE, accepts=None):
-    """`count` generated cases of the program of `knowledge`; where `accepts` is given, the first `count`
-    whose bytes it accepts, each named by its place among all those drawn,
-    so that a case has the same name with and without the test."""
+    """`count` generated cases of the program of `knowledge`; where `accepts`
+    is given, the first `count` whose bytes it accepts, each named by its
+    place among all those drawn, so that a case has the same name with and
+    without the test."""
     if accepts is None:
         return [generated_case(knowledge, seed, index, mix) for index in range(count)]
     cases = []

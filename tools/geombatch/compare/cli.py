@@ -64,6 +64,7 @@ something does, 2 on a misuse or a failure of the tool itself.
 """
 
 import argparse
+import functools
 import os
 import shutil
 import signal
@@ -283,6 +284,11 @@ def main(argv, manifest_path, version):
         private_folder.remove()
 
 
+def fits_layout(layout, data):
+    """Whether `data` is in `layout`, the strict input layout (--strict)."""
+    return problem_with(layout, data) is None
+
+
 def collect(args, program, knowledge):
     """(cases, what they are) of the run."""
     if args.inputs is not None:
@@ -292,10 +298,7 @@ def collect(args, program, knowledge):
         return cases, "the %d inputs of %s" % (len(cases), args.inputs)
     categories = chosen_categories(knowledge, args.category, args.strict)
     mix = generate.COMPARISON.only(categories)
-    accepts = None
-    if args.strict:
-        layout = knowledge.layout
-        accepts = lambda data: problem_with(layout, data) is None  # noqa: E731
+    accepts = functools.partial(fits_layout, knowledge.layout) if args.strict else None
     cases = inputs.generated_cases(knowledge, args.generate, args.seed, mix, accepts)
     chosen = "" if not args.category else ", %s" % ", ".join(categories)
     return cases, "%d generated inputs%s%s (seed %d)" % (

@@ -25,7 +25,9 @@ CHECKER_PATH = "check/checker"
 MARK_FILE = "task.yaml"
 # The options that a CMS task has no use for, and why.
 REFUSALS = {
-    "team message": "--team-message is for the Kattis formats: CMS shows the checker's message itself",
+    "team message": (
+        "--team-message is for the Kattis formats: CMS shows the checker's message itself"
+    ),
     "credits": "--license, --author and --source are for the Kattis formats: a CMS task has none",
 }
 
