@@ -61,7 +61,9 @@ BINUTILS_PACKAGES = {
 DEBUG_PACKAGE = "geombatch-dbgsym"
 SYSTEM_DEBUG_FOLDER = "/usr/lib/debug"
 
-# Calls whose return address a stop reports, by the called function's name.
+# Calls whose return address a stop reports, by the called function's name:
+# the library's functions that report their caller's address
+# (tests/tools/stop_calls_test.py holds the two to each other).
 STOP_CALL = re.compile(r"^(checkIo|runErrorAtCaller|ext[A-Za-z0-9]+)\(")
 CALL_MNEMONIC = re.compile(r"^(call|callq|bl|blx|brasl|basr|bras)\b")
 # The target of a direct call: its address, and its name where objdump has
