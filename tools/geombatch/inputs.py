@@ -19,6 +19,10 @@ import re
 from . import generate
 
 
+# Both tools' words for an input folder with nothing to take.
+NO_INPUT_FILE = "the input folder %s holds no input file"
+
+
 class InputError(Exception):
     pass
 

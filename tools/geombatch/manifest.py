@@ -21,6 +21,9 @@ Other kinds of line are for other tools and are passed over.
 
 import os
 
+# Both tools' words for a program that the build does not have.
+UNKNOWN_PROGRAM = "unknown program %r: this build has %s"
+
 
 class ManifestError(Exception):
     """The manifest cannot be read, or does not name what is asked for."""
@@ -62,9 +65,7 @@ class Manifest:
     def built_program(self, name):
         """The Program `name`, which must have been built."""
         if name not in self.programs:
-            raise ManifestError(
-                "unknown program %r: this build has %s" % (name, ", ".join(self.programs))
-            )
+            raise ManifestError(UNKNOWN_PROGRAM % (name, ", ".join(self.programs)))
         program = self.programs[name]
         if not os.path.exists(program.path):
             raise ManifestError(

@@ -18,6 +18,12 @@ def held():
         signal.pthread_sigmask(signal.SIG_SETMASK, old)
 
 
+def stopped_note(stop, written):
+    """The tools' note of a run that `stop`, a stop signal, ended: the signal
+    and `written`, what the run left (staging.written())."""
+    return "stopped by signal %d: %s" % (stop.number, written)
+
+
 def ignore_from_now_on():
     """At the end of a tool, once its outcome is settled: a stop signal that
     comes later has nothing left to stop (and must not raise on the way out)."""

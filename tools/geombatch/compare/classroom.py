@@ -413,7 +413,7 @@ def student_lines(student, total, exposed, case_names):
         lines.append("")
         lines += text_report.group_lines(index, group, small, exposed)
         if case_names:
-            lines.append("    case: %s.in .ans .desc" % case_names[index - 1])
+            lines.append(text_report.case_line(case_names[index - 1]))
     return lines
 
 
@@ -511,7 +511,7 @@ def write_html(path, drawing, program, title, students, total):
                 body.append("<pre>%s</pre>" % html.escape("\n".join(s.messages)))
             continue
         if not s.groups:
-            body.append("<p>No differences.</p>")
+            body.append(html_report.NO_DIFFERENCES)
         for index, (group, small) in enumerate(zip(s.groups, s.shrunk), 1):
             ident += 1
             body.append(html_report.section(program, index, len(group), small, ident))

@@ -276,7 +276,7 @@ def main(argv, manifest_path, version):
         note("interrupted: " + staging.written())
         return 128 + signal.SIGINT
     except runs.Stopped as stop:
-        note("stopped by signal %d: %s" % (stop.number, staging.written()))
+        note(stop_signals.stopped_note(stop, staging.written()))
         return 128 + stop.number
     finally:
         stop_signals.ignore_from_now_on()
@@ -294,7 +294,7 @@ def collect(args, program, knowledge):
     if args.inputs is not None:
         cases, _ = inputs.folder_cases(args.inputs, program, args.follow_symlinks)
         if not cases:
-            raise inputs.InputError("the input folder %s holds no input file" % args.inputs)
+            raise inputs.InputError(inputs.NO_INPUT_FILE % args.inputs)
         return cases, "the %d inputs of %s" % (len(cases), args.inputs)
     categories = chosen_categories(knowledge, args.category, args.strict)
     mix = generate.COMPARISON.only(categories)
@@ -468,10 +468,8 @@ def run(args, manifest_path, stages):
         lines.append("")
         lines += text_report.group_lines(index, group, small, exposed if args.hazards else None)
         if out:
-            lines.append(
-                "    case: %s.in .ans .desc"
-                % os.path.join(args.out, text_report.case_files(out.temporary, index, small))
-            )
+            path = os.path.join(args.out, text_report.case_files(out.temporary, index, small))
+            lines.append(text_report.case_line(path))
     if args.hazards:
         lines += [""] + hazard_lines
     if html:

@@ -32,12 +32,17 @@ def shown_output(data, limit=40):
     return text + ("..." if len(data) > limit else "")
 
 
+# The answer file's text where the reference stops: the words of its report
+# and the number (tests/tools/report_text_test.py holds it to the report).
+STOP_ANSWER = b"Runtime error %d"
+
+
 def answer_of(run):
     """The reference's result as an answer file's text: the result, or
     "Runtime error N" where it stops."""
     if run.code == 0:
         return run.output
-    return b"Runtime error %d" % run.code
+    return STOP_ANSWER % run.code
 
 
 # The checker's verdicts in its testlib convention: exit code, the word

@@ -12,6 +12,9 @@ from ..hazards import exact_value
 from . import text_report
 from .comparison import ToolError
 
+# A report's body, and a student's section of a class report, without a
+# group to show.
+NO_DIFFERENCES = "<p>No differences.</p>"
 STYLE = """
 body { font-family: sans-serif; margin: 2em; max-width: 60em; }
 section { border-top: 1px solid #999; margin-top: 1.5em; padding-top: 0.5em; }
@@ -151,9 +154,7 @@ def write(path, drawing, program, title, summary, groups):
     body = "".join(
         section(program, i, count, shrunk) for i, (count, shrunk) in enumerate(groups, 1)
     )
-    write_page(
-        path, drawing, title, "<p>%s</p>" % html.escape(summary), body or "<p>No differences.</p>"
-    )
+    write_page(path, drawing, title, "<p>%s</p>" % html.escape(summary), body or NO_DIFFERENCES)
 
 
 def write_page(path, drawing, title, head, body):

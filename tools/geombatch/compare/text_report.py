@@ -62,6 +62,12 @@ def student_error_lines(run, prefix="    "):
     return [prefix + "student's standard error:"] + [prefix + "    " + line for line in shown]
 
 
+def case_line(path):
+    """The line that names the case files of a group: `path` without its
+    .in, .ans and .desc."""
+    return "    case: %s.in .ans .desc" % path
+
+
 def group_lines(index, group, small, exposed):
     """The report of one group; `exposed`, when given, the names of the
     cases with rounding hazards."""

@@ -168,7 +168,7 @@ class Options:
 
 def check_arguments(parse, args, known):
     if args.program not in known:
-        parse.error("unknown program %r: this build has %s" % (args.program, ", ".join(known)))
+        parse.error(manifests.UNKNOWN_PROGRAM % (args.program, ", ".join(known)))
     if args.seed is not None and args.generate is None:
         parse.error("--seed goes with --generate")
     refuse_options(parse, args, "limits")
@@ -200,7 +200,7 @@ def collect(manifest, program, knowledge, args):
         except inputs.InputError as error:
             raise Failure(str(error), USAGE_ERROR) from None
         if not judged and args.generate is None:
-            raise Failure("the input folder %s holds no input file" % args.folder, USAGE_ERROR)
+            raise Failure(inputs.NO_INPUT_FILE % args.folder, USAGE_ERROR)
         skipped += skipped_here
     return samples, judged, skipped, args.generate or 0
 
@@ -381,7 +381,7 @@ def main(argv, manifest_path, version):
         report.note("interrupted: " + staging.written())
         return 128 + signal.SIGINT
     except runs.Stopped as stop:
-        report.note("stopped by signal %d: %s" % (stop.number, staging.written()))
+        report.note(stop_signals.stopped_note(stop, staging.written()))
         return 128 + stop.number
     finally:
         stop_signals.ignore_from_now_on()
