@@ -17,8 +17,9 @@ for bench/README.md:
 Each pair is run alternately, --repeat times, and the medians are given;
 the scaling series runs its counts of jobs in turn, --repeat times.
 
-    python3 bench/tools_bench.py BUILD_DIR [--count N] [--compare-count N] [--repeat R] [--scaling-count N]
-                                 [--sizes 10000,1000000] [--two-processors] [--launchers DIR]
+    python3 bench/tools_bench.py BUILD_DIR [--count N] [--compare-count N] [--repeat R]
+                                 [--scaling-count N] [--sizes 10000,1000000]
+                                 [--two-processors] [--launchers DIR]
 
 BUILD_DIR is a build with the tools and the test students (the default
 preset's); without a student or bubblewrap the comparison's rows are left out.

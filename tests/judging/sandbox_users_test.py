@@ -8,6 +8,7 @@ are made in a lock folder of the test's own.
     python3 tests/judging/sandbox_users_test.py
 """
 
+import importlib
 import os
 import shutil
 import sys
@@ -16,7 +17,7 @@ import unittest
 from unittest import mock
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-import judging_paths  # noqa: E402, F401  (the tools' modules on the path)
+importlib.import_module("judging_paths")  # the tools' modules on the path
 from geombatch import sandbox_users  # noqa: E402
 
 

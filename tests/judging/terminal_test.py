@@ -18,6 +18,7 @@ Exit code 77 (a skip) where this machine has no pseudo-terminals.
 """
 
 import collections
+import importlib
 import os
 import pty
 import re
@@ -31,7 +32,7 @@ import time
 import unittest
 
 sys.dont_write_bytecode = True  # no cache beside the sources
-import judging_paths  # noqa: E402,F401 (the tools' modules on the path)
+importlib.import_module("judging_paths")  # the tools' modules on the path
 from geombatch import progress  # noqa: E402
 
 SKIP = 77
