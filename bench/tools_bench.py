@@ -91,7 +91,7 @@ class Bare:
                     cwd="/",
                     stdin=subprocess.DEVNULL,
                     capture_output=True,
-                    preexec_fn=sandbox.drop_privileges,
+                    preexec_fn=sandbox.privileges_dropper(),
                 )
                 os.close(read)
             else:
