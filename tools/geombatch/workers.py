@@ -35,7 +35,6 @@ class WorkerError(Exception):
 
 class Reaper:
     enabled = False
-    number = 0  # of this worker, from 1; 0 in the tool's own process
 
 
 def become_reaper():
@@ -125,7 +124,7 @@ def serve(function, tasks, results):
             results.send((index, False, WorkerError("a result that cannot be sent: %s" % error)))
 
 
-def start(function, stop_runs, others, number):
+def start(function, stop_runs, others):
     from multiprocessing.connection import Pipe  # only where there are workers
 
     task_read, task_write = Pipe(duplex=False)
@@ -134,7 +133,6 @@ def start(function, stop_runs, others, number):
         pid = os.fork()
         if pid == 0:
             take_signals(stop_runs)
-            Reaper.number = number
     if pid == 0:
         status = 0
         try:
@@ -182,8 +180,8 @@ def stream(function, items, jobs, stop_runs):
     """function(item) for each item, in order, from `jobs` worker processes;
     an exception raised for an item is raised here, in its place."""
     pool = []
-    for number in range(1, max(1, jobs) + 1):
-        pool.append(start(function, stop_runs, pool, number))
+    for _ in range(max(1, jobs)):
+        pool.append(start(function, stop_runs, pool))
     # One poll set of the results' pipes for the whole stream, not one a wait.
     by_descriptor = {worker.results.fileno(): worker for worker in pool}
     poller = select.poll()
