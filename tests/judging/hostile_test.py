@@ -170,9 +170,8 @@ def sandbox_reason():
 class Hostile(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="geombatch-hostile-")
-        os.chmod(
-            self.work, 0o711
-        )  # the sandbox's user, under root one of no account, passes to its runs
+        # The sandbox's user, under root one of no account, passes to its runs.
+        os.chmod(self.work, 0o711)
         for folder in ("tests", "tmp", "runtime", "home", "abs"):
             os.mkdir(os.path.join(self.work, folder))
         for index, data in enumerate(INPUTS):

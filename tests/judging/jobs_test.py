@@ -69,9 +69,8 @@ def descendants(pid):
 class Jobs(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="geombatch-jobs-")
-        os.chmod(
-            self.work, 0o711
-        )  # the sandbox's user, under root one of no account, passes to its runs
+        # The sandbox's user, under root one of no account, passes to its runs.
+        os.chmod(self.work, 0o711)
         self.runtime = os.path.join(self.work, "runtime")
         os.mkdir(self.runtime)
         self.environment = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, TMPDIR=self.runtime)

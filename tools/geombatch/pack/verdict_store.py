@@ -153,9 +153,9 @@ class VerdictStore:
         self.seconds = array.array("d")
         self.places = array.array("q")  # where each verdict is in the file
         self.firsts = FirstInputs()
-        self.names = (
-            {}
-        )  # input number: how a note names it, of the first inputs that are examples or given
+        # Input number: how a note names it, of the first inputs that are
+        # examples or given.
+        self.names = {}
         self.notes = []  # the notes of the inputs given (not generated), in their order
         self.path = private_folder.fresh_directory("verdicts-") + "/verdicts"
         self.file = open(self.path, "w+b")
