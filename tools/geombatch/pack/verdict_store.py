@@ -226,7 +226,7 @@ class VerdictStore:
 
     def outcomes(self, fate):
         """The count of each (status, exit code) pair of the inputs of `fate`."""
-        wanted = FATES.index(fate)
+        wanted = FATE_NUMBERS[fate]
         counts = collections.Counter(
             (self.statuses[index], self.codes[index])
             for index, own in enumerate(self.fates)
@@ -249,7 +249,7 @@ class VerdictStore:
 
     def placed(self, fate):
         """The inputs of `fate`, in their order, as a Verdicts sequence."""
-        wanted = FATES.index(fate)
+        wanted = FATE_NUMBERS[fate]
         return Verdicts(
             self,
             array.array("q", (index for index, own in enumerate(self.fates) if own == wanted)),
